@@ -1,0 +1,44 @@
+# Compile settings shared by every target of ours (not by the outside libraries).
+#
+# Sources are UTF-8 and every narrow literal is compiled to GBK bytes: std::string holds GBK text.
+# A header with a literal GBK cannot hold fails to compile under this setting; <chrono> is one
+# (its "µs" suffix), so our code takes time from <ctime> or the platform clock instead.
+function(quillet_target target)
+  target_compile_options(${target} PRIVATE
+    -finput-charset=UTF-8 -fexec-charset=GBK
+    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
+  if(QUILLET_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(QUILLET_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+  if(WIN32)
+    target_compile_definitions(${target} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+    get_target_property(kind ${target} TYPE)
+    if(kind STREQUAL "EXECUTABLE")
+      target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+    endif()
+  endif()
+endfunction()
+
+# A static library of one subsystem folder: quillet_add_library(name SOURCES ... DEPS ...)
+function(quillet_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  quillet_target(${name})
+endfunction()
+
+# A GoogleTest binary; its cases are registered with CTest one by one.
+function(quillet_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  quillet_target(${name})
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "QUILLET_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,65 @@
+// Files named by GBK paths, with 64-bit sizes and positions.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quillet::platform {
+
+enum class OpenMode {
+  read,            // existing file, read only, others may read and write
+  read_exclusive,  // existing file, read only, nobody else may open it
+  read_write,      // existing file, read and write, others unrestricted
+  create,          // new or truncated file, read and write, nobody else may open it
+  create_new,      // like create, but fails when a file of that name exists
+};
+
+enum class SeekFrom { begin, current, end };
+
+// An open file. Closing happens in the destructor, on every path.
+class File {
+public:
+  virtual ~File() = default;
+  // Reads up to buffer.size() bytes; returns the count read (0 at the end), or nullopt on error.
+  [[nodiscard]] virtual std::optional<std::size_t> read(std::span<std::uint8_t> buffer) = 0;
+  // Writes all of data; false when any of it could not be written.
+  [[nodiscard]] virtual bool write(std::span<const std::uint8_t> data) = 0;
+  // Moves the position; returns the new position from the start, or nullopt when it would be negative or fails.
+  [[nodiscard]] virtual std::optional<std::int64_t> seek(std::int64_t offset, SeekFrom from) = 0;
+  [[nodiscard]] virtual std::optional<std::int64_t> size() const = 0;
+  // Flushes what was written to the storage device.
+  [[nodiscard]] virtual bool flush() = 0;
+};
+
+// The file system under GBK paths. On Linux the paths are converted to UTF-8 at this boundary;
+// on Windows to UTF-16 through code page 936.
+class FileSystem {
+public:
+  virtual ~FileSystem() = default;
+  [[nodiscard]] virtual std::unique_ptr<File> open(const std::string& path, OpenMode mode) = 0;
+  [[nodiscard]] virtual bool exists(const std::string& path) const = 0;
+  [[nodiscard]] virtual bool is_directory(const std::string& path) const = 0;
+  [[nodiscard]] virtual std::optional<std::int64_t> file_size(const std::string& path) const = 0;
+  [[nodiscard]] virtual bool remove(const std::string& path) = 0;
+  // Moves from over to, replacing a file already at to. Both are in the same folder or volume.
+  [[nodiscard]] virtual bool replace(const std::string& from, const std::string& to) = 0;
+  // Whether two paths name the same existing file (hard links and different spellings included).
+  [[nodiscard]] virtual bool same_file(const std::string& a, const std::string& b) const = 0;
+  [[nodiscard]] virtual bool set_hidden(const std::string& path, bool hidden) = 0;
+  // The folder part of a path, without a trailing separator ("" when the path names no folder).
+  [[nodiscard]] virtual std::string folder_of(const std::string& path) const = 0;
+  // folder + separator + name.
+  [[nodiscard]] virtual std::string join(const std::string& folder, const std::string& name) const = 0;
+};
+
+// Reads a whole file; nullopt when it cannot be opened or read.
+[[nodiscard]] std::optional<std::string> read_whole_file(FileSystem& fs, const std::string& path);
+// Writes data as the whole content of path through a temporary file in the same folder,
+// replacing path only when everything was written.
+[[nodiscard]] bool write_whole_file(FileSystem& fs, const std::string& path, std::string_view data);
+
+}  // namespace quillet::platform

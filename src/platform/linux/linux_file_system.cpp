@@ -1,0 +1,150 @@
+#include "platform/linux/linux_file_system.h"
+
+#include "platform/encoding.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace quillet::platform {
+namespace {
+
+std::optional<std::string> native(const std::string& gbk_path) {
+  if (gbk_path.empty()) return std::nullopt;
+  return gbk_to_utf8(gbk_path);
+}
+
+class PosixFile final : public File {
+public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  ~PosixFile() override { ::close(fd_); }
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
+
+  std::optional<std::size_t> read(std::span<std::uint8_t> buffer) override {
+    std::size_t total = 0;
+    while (total < buffer.size()) {
+      const ssize_t n = ::read(fd_, buffer.data() + total, buffer.size() - total);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return std::nullopt;
+      if (n == 0) break;
+      total += static_cast<std::size_t>(n);
+    }
+    return total;
+  }
+
+  bool write(std::span<const std::uint8_t> data) override {
+    std::size_t total = 0;
+    while (total < data.size()) {
+      const ssize_t n = ::write(fd_, data.data() + total, data.size() - total);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      total += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  std::optional<std::int64_t> seek(std::int64_t offset, SeekFrom from) override {
+    const int whence = from == SeekFrom::begin ? SEEK_SET : from == SeekFrom::current ? SEEK_CUR : SEEK_END;
+    const off_t pos = ::lseek(fd_, static_cast<off_t>(offset), whence);
+    if (pos < 0) return std::nullopt;
+    return static_cast<std::int64_t>(pos);
+  }
+
+  std::optional<std::int64_t> size() const override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return std::nullopt;
+    return static_cast<std::int64_t>(st.st_size);
+  }
+
+  bool flush() override { return ::fsync(fd_) == 0 || errno == EINVAL; }
+
+private:
+  int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<File> LinuxFileSystem::open(const std::string& path, OpenMode mode) {
+  const auto p = native(path);
+  if (!p) return nullptr;
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case OpenMode::read:
+    case OpenMode::read_exclusive: flags |= O_RDONLY; break;
+    case OpenMode::read_write: flags |= O_RDWR; break;
+    case OpenMode::create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case OpenMode::create_new: flags |= O_RDWR | O_CREAT | O_EXCL; break;
+  }
+  const int fd = ::open(p->c_str(), flags, 0644);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  // Sharing rules are advisory on Linux; an exclusive open takes a lock that other exclusive opens respect.
+  if ((mode == OpenMode::read_exclusive || mode == OpenMode::create || mode == OpenMode::create_new) &&
+      ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<PosixFile>(fd);
+}
+
+bool LinuxFileSystem::exists(const std::string& path) const {
+  const auto p = native(path);
+  struct stat st {};
+  return p && ::stat(p->c_str(), &st) == 0;
+}
+
+bool LinuxFileSystem::is_directory(const std::string& path) const {
+  const auto p = native(path);
+  struct stat st {};
+  return p && ::stat(p->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<std::int64_t> LinuxFileSystem::file_size(const std::string& path) const {
+  const auto p = native(path);
+  struct stat st {};
+  if (!p || ::stat(p->c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+bool LinuxFileSystem::remove(const std::string& path) {
+  const auto p = native(path);
+  return p && ::unlink(p->c_str()) == 0;
+}
+
+bool LinuxFileSystem::replace(const std::string& from, const std::string& to) {
+  const auto f = native(from);
+  const auto t = native(to);
+  return f && t && std::rename(f->c_str(), t->c_str()) == 0;
+}
+
+bool LinuxFileSystem::same_file(const std::string& a, const std::string& b) const {
+  const auto pa = native(a);
+  const auto pb = native(b);
+  struct stat sa {}, sb {};
+  if (!pa || !pb || ::stat(pa->c_str(), &sa) != 0 || ::stat(pb->c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool LinuxFileSystem::set_hidden(const std::string& path, bool) { return exists(path); }
+
+std::string LinuxFileSystem::folder_of(const std::string& path) const {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string LinuxFileSystem::join(const std::string& folder, const std::string& name) const {
+  if (folder.empty()) return name;
+  return folder.ends_with('/') ? folder + name : folder + "/" + name;
+}
+
+}  // namespace quillet::platform

@@ -1,0 +1,74 @@
+#include "platform/linux/linux_file_system.h"
+#include "platform/output_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace quillet::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder : public ::testing::Test {
+protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("quillet-platform-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  std::string path(const std::string& name) const { return (root_ / name).string(); }
+  std::size_t entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(root_), {})); }
+
+  fs::path root_;
+  LinuxFileSystem files_;
+};
+
+TEST_F(TempFolder, GbkNamesReachTheDiskAsUtf8) {
+  const std::string gbk_name = path("\xBC\xD3\xC3\xDC.txt");  // "加密.txt"
+  ASSERT_TRUE(write_whole_file(files_, gbk_name, "abc"));
+  EXPECT_TRUE(fs::exists(root_ / u8"加密.txt"));
+  EXPECT_EQ(read_whole_file(files_, gbk_name), "abc");
+  EXPECT_EQ(files_.file_size(gbk_name), 3);
+}
+
+TEST_F(TempFolder, OutputReplacesTargetOnlyOnCommit) {
+  const std::string target = path("out.bin");
+  ASSERT_TRUE(write_whole_file(files_, target, "old"));
+  {
+    OutputFile out(files_, target);
+    ASSERT_TRUE(out.ok());
+    ASSERT_TRUE(out.file().write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("new!"), 4)));
+    EXPECT_EQ(entries(), 2u);
+  }
+  EXPECT_EQ(read_whole_file(files_, target), "old");
+  EXPECT_EQ(entries(), 1u) << "the abandoned temporary file must be gone";
+  {
+    OutputFile out(files_, target);
+    ASSERT_TRUE(out.file().write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("new!"), 4)));
+    ASSERT_TRUE(out.commit());
+  }
+  EXPECT_EQ(read_whole_file(files_, target), "new!");
+  EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(TempFolder, OpenModesAndIdentity) {
+  const std::string a = path("a");
+  EXPECT_EQ(files_.open(a, OpenMode::read), nullptr);
+  ASSERT_TRUE(write_whole_file(files_, a, "12345"));
+  EXPECT_EQ(files_.open(a, OpenMode::create_new), nullptr);
+  auto f = files_.open(a, OpenMode::read_write);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->seek(-2, SeekFrom::end), 3);
+  EXPECT_FALSE(f->seek(-10, SeekFrom::end));
+  fs::create_hard_link(root_ / "a", root_ / "b");
+  EXPECT_TRUE(files_.same_file(a, path("b")));
+  EXPECT_FALSE(files_.same_file(a, path("missing")));
+  EXPECT_EQ(files_.open(root_.string(), OpenMode::read), nullptr) << "a folder is not a file";
+  EXPECT_EQ(files_.folder_of(a), root_.string());
+}
+
+}  // namespace
+}  // namespace quillet::platform
