@@ -10,8 +10,10 @@ namespace {
 std::string temporary_name(std::string_view target_name, unsigned attempt) {
   static std::atomic<unsigned> counter{0};
   static const unsigned salt = std::random_device{}();
-  return "~" + std::string(target_name.substr(0, 40)) + "." + std::to_string(salt) + "." +
-         std::to_string(counter++) + "." + std::to_string(attempt) + ".part";
+  std::string name = "~";
+  name.append(target_name.substr(0, 40)).append(".").append(std::to_string(salt));
+  name.append(".").append(std::to_string(counter++)).append(".").append(std::to_string(attempt));
+  return name.append(".part");
 }
 
 }  // namespace

@@ -1,0 +1,164 @@
+#include "platform/win32/win32_file_system.h"
+
+#include "platform/win32/wide.h"
+#include "text/gbk.h"
+
+#include <windows.h>
+
+namespace quillet::platform::win32 {
+namespace {
+
+class HandleFile final : public File {
+public:
+  explicit HandleFile(HANDLE h) : handle_(h) {}
+  ~HandleFile() override { CloseHandle(handle_); }
+  HandleFile(const HandleFile&) = delete;
+  HandleFile& operator=(const HandleFile&) = delete;
+
+  std::optional<std::size_t> read(std::span<std::uint8_t> buffer) override {
+    std::size_t total = 0;
+    while (total < buffer.size()) {
+      const DWORD want = static_cast<DWORD>(std::min<std::size_t>(buffer.size() - total, 1u << 30));
+      DWORD got = 0;
+      if (!ReadFile(handle_, buffer.data() + total, want, &got, nullptr)) return std::nullopt;
+      if (got == 0) break;
+      total += got;
+    }
+    return total;
+  }
+
+  bool write(std::span<const std::uint8_t> data) override {
+    std::size_t total = 0;
+    while (total < data.size()) {
+      const DWORD want = static_cast<DWORD>(std::min<std::size_t>(data.size() - total, 1u << 30));
+      DWORD put = 0;
+      if (!WriteFile(handle_, data.data() + total, want, &put, nullptr) || put == 0) return false;
+      total += put;
+    }
+    return true;
+  }
+
+  std::optional<std::int64_t> seek(std::int64_t offset, SeekFrom from) override {
+    LARGE_INTEGER distance{};
+    distance.QuadPart = offset;
+    LARGE_INTEGER result{};
+    const DWORD method = from == SeekFrom::begin ? FILE_BEGIN : from == SeekFrom::current ? FILE_CURRENT : FILE_END;
+    if (!SetFilePointerEx(handle_, distance, &result, method)) return std::nullopt;
+    return result.QuadPart;
+  }
+
+  std::optional<std::int64_t> size() const override {
+    LARGE_INTEGER s{};
+    if (!GetFileSizeEx(handle_, &s)) return std::nullopt;
+    return s.QuadPart;
+  }
+
+  bool flush() override { return FlushFileBuffers(handle_) != 0; }
+
+private:
+  HANDLE handle_;
+};
+
+std::optional<WIN32_FILE_ATTRIBUTE_DATA> attributes(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (path.empty() || !GetFileAttributesExW(to_wide(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  return data;
+}
+
+}  // namespace
+
+std::unique_ptr<File> Win32FileSystem::open(const std::string& path, OpenMode mode) {
+  if (path.empty()) return nullptr;
+  DWORD access = GENERIC_READ;
+  DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  DWORD disposition = OPEN_EXISTING;
+  switch (mode) {
+    case OpenMode::read: break;
+    case OpenMode::read_exclusive: share = 0; break;
+    case OpenMode::read_write: access |= GENERIC_WRITE; break;
+    case OpenMode::create:
+      access |= GENERIC_WRITE;
+      share = 0;
+      disposition = CREATE_ALWAYS;
+      break;
+    case OpenMode::create_new:
+      access |= GENERIC_WRITE;
+      share = 0;
+      disposition = CREATE_NEW;
+      break;
+  }
+  HANDLE h = CreateFileW(to_wide(path).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  return std::make_unique<HandleFile>(h);
+}
+
+bool Win32FileSystem::exists(const std::string& path) const { return attributes(path).has_value(); }
+
+bool Win32FileSystem::is_directory(const std::string& path) const {
+  const auto a = attributes(path);
+  return a && (a->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::optional<std::int64_t> Win32FileSystem::file_size(const std::string& path) const {
+  const auto a = attributes(path);
+  if (!a || (a->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::nullopt;
+  return (static_cast<std::int64_t>(a->nFileSizeHigh) << 32) | a->nFileSizeLow;
+}
+
+bool Win32FileSystem::remove(const std::string& path) {
+  const std::wstring w = to_wide(path);
+  const DWORD a = GetFileAttributesW(w.c_str());
+  if (a != INVALID_FILE_ATTRIBUTES && (a & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) != 0) {
+    SetFileAttributesW(w.c_str(), a & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  }
+  return !path.empty() && DeleteFileW(w.c_str()) != 0;
+}
+
+bool Win32FileSystem::replace(const std::string& from, const std::string& to) {
+  return MoveFileExW(to_wide(from).c_str(), to_wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool Win32FileSystem::same_file(const std::string& a, const std::string& b) const {
+  auto identity = [](const std::string& path) -> std::optional<BY_HANDLE_FILE_INFORMATION> {
+    HANDLE h = CreateFileW(to_wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const BOOL ok = GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    if (!ok) return std::nullopt;
+    return info;
+  };
+  if (a.empty() || b.empty()) return false;
+  const auto ia = identity(a);
+  const auto ib = identity(b);
+  return ia && ib && ia->dwVolumeSerialNumber == ib->dwVolumeSerialNumber &&
+         ia->nFileIndexHigh == ib->nFileIndexHigh && ia->nFileIndexLow == ib->nFileIndexLow;
+}
+
+bool Win32FileSystem::set_hidden(const std::string& path, bool hidden) {
+  const std::wstring w = to_wide(path);
+  const DWORD a = GetFileAttributesW(w.c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD wanted = hidden ? (a | FILE_ATTRIBUTE_HIDDEN) : (a & ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+  return SetFileAttributesW(w.c_str(), wanted) != 0;
+}
+
+std::string Win32FileSystem::folder_of(const std::string& path) const {
+  // The backslash can be the trail byte of a double-byte character, so search GBK-aware.
+  const std::size_t back = text::find_last(path, "\\");
+  const std::size_t slash = text::find_last(path, "/");
+  std::size_t cut = back;
+  if (cut == std::string::npos || (slash != std::string::npos && slash > cut)) cut = slash;
+  if (cut == std::string::npos) return {};
+  return path.substr(0, cut);
+}
+
+std::string Win32FileSystem::join(const std::string& folder, const std::string& name) const {
+  if (folder.empty()) return name;
+  const std::size_t last = text::find_last(folder, "\\");
+  if (last != std::string::npos && last + 1 == folder.size()) return folder + name;
+  return folder + "\\" + name;
+}
+
+}  // namespace quillet::platform::win32

@@ -1,0 +1,22 @@
+// FileSystem over the W file functions; GBK paths are converted through code page 936.
+#pragma once
+
+#include "platform/files.h"
+
+namespace quillet::platform::win32 {
+
+class Win32FileSystem final : public FileSystem {
+public:
+  std::unique_ptr<File> open(const std::string& path, OpenMode mode) override;
+  bool exists(const std::string& path) const override;
+  bool is_directory(const std::string& path) const override;
+  std::optional<std::int64_t> file_size(const std::string& path) const override;
+  bool remove(const std::string& path) override;
+  bool replace(const std::string& from, const std::string& to) override;
+  bool same_file(const std::string& a, const std::string& b) const override;
+  bool set_hidden(const std::string& path, bool hidden) override;
+  std::string folder_of(const std::string& path) const override;
+  std::string join(const std::string& folder, const std::string& name) const override;
+};
+
+}  // namespace quillet::platform::win32
