@@ -64,7 +64,7 @@ TEST(AesHex, DecryptReadsEitherCaseAndIgnoresTheStoredLength) {
 
 TEST(AesHex, MalformedInputGivesAnEmptyResult) {
   const std::string hex = aes_hex_encrypt("abc", "k", 128);
-  for (const std::string& bad : {std::string(""), std::string("00"), hex.substr(0, 46), hex + "00",
+  for (const std::string& bad : {std::string(""), std::string("00"), hex.substr(0, 46), hex + "0", hex + "00",
                                  hex.substr(0, 20) + "zz" + hex.substr(22), hex + "\xA1\xA1"}) {
     EXPECT_EQ(aes_hex_decrypt(bad, "k", 128), "") << bad;
   }

@@ -1,0 +1,191 @@
+#include "core/file_cipher.h"
+
+#include "core/file_format.h"
+#include "crypto/bytes.h"
+#include "crypto/des_seal.h"
+#include "crypto/key_derivation.h"
+#include "platform/output_file.h"
+#include "text/gbk.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quillet::core {
+namespace {
+
+using platform::Icon;
+using platform::OpenMode;
+
+constexpr std::string_view source_not_opened = "打开原始文件出错，请确认它没有被锁定";
+constexpr std::string_view source_too_large = "请不要尝试加密超过2G的大文件，这并没有被严格的检测过！";
+constexpr std::string_view encrypted_target_not_created = "创建临时文件失败，请确认有此文件夹的读写权限！";
+constexpr std::string_view chunk_not_read = "加密过程中出错,无法读入文件！";
+constexpr std::string_view chunk_not_written = "写出加密文件时出错！";
+constexpr std::string_view trailer_not_confirmed = "校验数据失败，加密没有完成！";
+constexpr std::string_view wrong_password = "您输入的密码错误！请重新输入或者尝试密码找回！";
+constexpr std::string_view bad_encrypted_file = "原始文件出错！";
+constexpr std::string_view decrypted_target_not_created = "创建解密的文件失败，请确认你有此目录的操作权限！";
+constexpr std::string_view chunk_not_unsealed = "解密过程中出错,解密进程失败！";
+
+// True when the whole buffer was filled.
+bool read_exactly(platform::File& file, std::span<std::uint8_t> buffer) {
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    const auto got = file.read(buffer.subspan(done));
+    if (!got || *got == 0) return false;
+    done += *got;
+  }
+  return true;
+}
+
+bool names_same_file(const platform::FileSystem& files, const std::string& a, const std::string& b) {
+  return a == b || files.same_file(a, b);
+}
+
+// One working buffer, never larger than a sealed full chunk, whatever the file size.
+std::vector<std::uint8_t> chunk_buffer(std::int64_t needed) {
+  return std::vector<std::uint8_t>(static_cast<std::size_t>(std::clamp<std::int64_t>(needed, 0, sealed_chunk_size)));
+}
+
+}  // namespace
+
+bool encrypt_file(const FileCipherServices& services, std::string_view source_path, std::string_view target_path,
+                  std::string_view password) {
+  const std::string key = crypto::derive_key_text(password, services.key_seed);
+  const std::string source(text::trim(source_path));
+  const std::string target(text::trim(target_path));
+
+  const auto input = services.files.open(source, OpenMode::read);
+  const auto length = input ? input->size() : std::nullopt;
+  if (!length) {
+    services.boxes.inform(source_not_opened);
+    return false;
+  }
+  const auto count = chunk_count_for(*length);
+  if (!count) {
+    services.boxes.inform(source_too_large, Icon::information);
+    return false;
+  }
+  if (names_same_file(services.files, source, target)) {
+    services.boxes.inform(encrypted_target_not_created, Icon::error);
+    return false;
+  }
+  platform::OutputFile output(services.files, target);
+  if (!output.ok()) {
+    services.boxes.inform(encrypted_target_not_created, Icon::error);
+    return false;
+  }
+
+  // Each chunk is read straight into the buffer behind the length field and sealed in place.
+  auto buffer = chunk_buffer(crypto::des_sealed_size(static_cast<std::uint64_t>(std::min(*length, chunk_size))));
+  std::int64_t left = *length;
+  for (int i = 1; i <= *count; ++i) {
+    if (i == *count && services.before_last_chunk) services.before_last_chunk();
+    const auto n = static_cast<std::size_t>(std::min(left, chunk_size));
+    const auto sealed = std::span(buffer).first(crypto::des_sealed_size(n));
+    if (!read_exactly(*input, sealed.subspan(crypto::seal_header_size, n)) ||
+        !crypto::des_seal_in_place(sealed, n, key)) {
+      services.boxes.inform(chunk_not_read, Icon::error);
+      return false;
+    }
+    if (!output.file().write(sealed)) {
+      services.boxes.inform(chunk_not_written, Icon::error);
+      return false;
+    }
+    left -= static_cast<std::int64_t>(n);
+  }
+
+  if (!output.file().write(crypto::byte_span(make_trailer(crypto::key_verifier(key), *count)))) {
+    services.boxes.inform(chunk_not_written, Icon::error);
+    return false;
+  }
+  if (!output.file().seek(-trailer_size, platform::SeekFrom::end)) {
+    services.boxes.inform(trailer_not_confirmed, Icon::error);
+    return false;
+  }
+  if (!output.commit()) {
+    services.boxes.inform(chunk_not_written, Icon::error);
+    return false;
+  }
+  return true;
+}
+
+std::optional<int> check_file_password(const FileCipherServices& services, std::string_view path,
+                                       std::string_view password) {
+  std::optional<Trailer> trailer;
+  if (const auto file = services.files.open(std::string(path), OpenMode::read_exclusive)) {
+    std::string bytes(trailer_size, '\0');
+    if (file->seek(-trailer_size, platform::SeekFrom::end) && read_exactly(*file, crypto::byte_span(bytes))) {
+      trailer = parse_trailer(bytes);
+    }
+  }
+  if (!trailer || trailer->verifier != crypto::key_verifier(crypto::derive_key_text(password, services.key_seed))) {
+    services.boxes.inform(wrong_password, Icon::warning);
+    return std::nullopt;
+  }
+  return trailer->count;
+}
+
+bool decrypt_file(const FileCipherServices& services, std::string_view path, std::string_view target_path,
+                  std::string_view password, std::optional<int> count) {
+  if (!count) {
+    services.boxes.inform(bad_encrypted_file, Icon::warning);
+    return false;
+  }
+  const std::string key = crypto::derive_key_text(password, services.key_seed);
+  const std::string source(text::trim(path));
+  const std::string target(text::trim(target_path));
+
+  const auto input = services.files.open(source, OpenMode::read);
+  const auto length = input ? input->size() : std::nullopt;
+  if (!length) {
+    services.boxes.inform(source_not_opened);
+    return false;
+  }
+  // The chunks are everything before the trailer. A count of 0 belongs to an empty plain file only.
+  const std::int64_t data_end = *length - trailer_size;
+  if (*count == 0 && data_end != 0) {
+    services.boxes.inform(bad_encrypted_file, Icon::warning);
+    return false;
+  }
+  if (names_same_file(services.files, source, target)) {
+    services.boxes.inform(decrypted_target_not_created, Icon::error);
+    return false;
+  }
+  platform::OutputFile output(services.files, target);
+  if (!output.ok()) {
+    services.boxes.inform(decrypted_target_not_created, Icon::error);
+    return false;
+  }
+
+  // Every chunk but the last is a sealed full chunk; the last is whatever lies before the trailer,
+  // and may be larger than the buffer, so it is unsealed piece by piece.
+  auto buffer = chunk_buffer((data_end + 7) / 8 * 8);
+  std::int64_t position = 0;
+  for (int i = 1; i <= *count; ++i) {
+    const std::int64_t sealed = i < *count ? sealed_chunk_size : data_end - position;
+    if (sealed <= 0 || sealed % 8 != 0 || position + sealed > data_end) {
+      services.boxes.inform(chunk_not_unsealed);
+      return false;
+    }
+    crypto::DesUnsealer unsealer(key, static_cast<std::uint64_t>(sealed));
+    for (std::int64_t left = sealed; left > 0;) {
+      const auto piece = std::span(buffer).first(
+          static_cast<std::size_t>(std::min(left, static_cast<std::int64_t>(buffer.size()))));
+      const auto plain = read_exactly(*input, piece) ? unsealer.next(piece) : std::nullopt;
+      if (!plain) {
+        services.boxes.inform(chunk_not_unsealed);
+        return false;
+      }
+      if (!output.file().write(*plain)) return false;
+      left -= static_cast<std::int64_t>(piece.size());
+    }
+    position += sealed;
+  }
+  return output.commit();
+}
+
+}  // namespace quillet::core

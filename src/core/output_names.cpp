@@ -1,0 +1,42 @@
+#include "core/output_names.h"
+
+#include "text/gbk.h"
+
+namespace quillet::core {
+namespace {
+
+constexpr std::string_view older_marker = "_加密";
+
+std::string_view without_last_four(std::string_view path) { return path.substr(0, path.size() < 4 ? 0 : path.size() - 4); }
+
+std::string_view extension(std::string_view path) {
+  const std::size_t dot = text::find_last(path, ".");
+  return dot == std::string_view::npos ? path : path.substr(dot + 1);
+}
+
+// name_加密.ext.xyz gives name_解密.ext: the part before the last "_加密", "_解密", and the
+// name without its last four bytes from its first ".".
+std::string older_output(std::string_view path, std::size_t marker) {
+  const std::string_view shortened = without_last_four(path);
+  const std::size_t dot = text::find(shortened, ".");
+  const std::string_view tail = dot == std::string_view::npos ? shortened : shortened.substr(dot);
+  return std::string(shortened.substr(0, marker)) + "_解密" + std::string(tail);
+}
+
+}  // namespace
+
+std::optional<DecryptionTarget> decryption_target(std::string_view path) {
+  const std::string_view ext = extension(path);
+  if (ext == "nef") return DecryptionTarget{EncryptedKind::nef, std::string(without_last_four(path))};
+  if (ext == "nez") return DecryptionTarget{EncryptedKind::nez, std::string(without_last_four(path))};
+  if (const std::size_t marker = text::find_last(path, older_marker); marker != std::string_view::npos) {
+    return DecryptionTarget{EncryptedKind::older_naming, older_output(path, marker)};
+  }
+  return std::nullopt;
+}
+
+std::string encryption_target(std::string_view path, bool compressed) {
+  return std::string(path) + (compressed ? ".nez" : ".nef");
+}
+
+}  // namespace quillet::core

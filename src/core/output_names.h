@@ -1,0 +1,30 @@
+// How the batch job names its outputs. Positions and lengths count bytes of the GBK path; the
+// extension is the text after the last "." (the whole path when there is none), compared exactly.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillet::core {
+
+enum class EncryptedKind {
+  nef,            // an encrypted file
+  nez,            // an encrypted zip archive
+  older_naming,   // a name containing "_加密"
+};
+
+struct DecryptionTarget {
+  EncryptedKind kind;
+  // The decrypted file; for nez, the name of what the archive unpacks to (the archive itself is
+  // this name followed by ".zip").
+  std::string output;
+};
+
+// What decrypting path produces; nullopt when the path names a file to encrypt instead.
+[[nodiscard]] std::optional<DecryptionTarget> decryption_target(std::string_view path);
+
+// The encrypted file for path: path followed by ".nez" when compressed first, else ".nef".
+[[nodiscard]] std::string encryption_target(std::string_view path, bool compressed);
+
+}  // namespace quillet::core

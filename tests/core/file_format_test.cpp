@@ -1,0 +1,45 @@
+#include "core/decimal.h"
+#include "core/file_format.h"
+
+#include <gtest/gtest.h>
+
+namespace quillet::core {
+namespace {
+
+TEST(FileFormat, ChunkCountsUpToTheTwoDigitLimit) {
+  const std::pair<std::int64_t, std::optional<int>> cases[] = {
+      {0, 0},
+      {1, 1},
+      {chunk_size, 1},
+      {chunk_size + 1, 2},
+      {max_plain_size, 99},
+      {2'076'180'480, 99},
+      {max_plain_size + 1, std::nullopt},
+      {std::int64_t{5} << 30, std::nullopt},  // beyond 4 GiB too
+  };
+  for (const auto& [length, count] : cases) EXPECT_EQ(chunk_count_for(length), count) << length;
+}
+
+TEST(FileFormat, TrailerIsTheVerifierAndTwoDigits) {
+  const std::string verifier(32, 'a');
+  EXPECT_EQ(make_trailer(verifier, 0), verifier + "00");
+  EXPECT_EQ(make_trailer(verifier, 7), verifier + "07");
+  EXPECT_EQ(make_trailer(verifier, 99), verifier + "99");
+  EXPECT_EQ(parse_trailer(verifier + "42")->count, 42);
+  EXPECT_EQ(parse_trailer(verifier + "42")->verifier, verifier);
+  EXPECT_EQ(parse_trailer(verifier + "7x")->count, 7);  // leading digits only
+  EXPECT_EQ(parse_trailer(verifier + "x7")->count, 0);
+  EXPECT_EQ(parse_trailer(verifier + "4"), std::nullopt);
+}
+
+TEST(LeadingDecimal, ReadsTheDigitsAtTheStart) {
+  EXPECT_EQ(leading_decimal("128"), 128);
+  EXPECT_EQ(leading_decimal("192abc"), 192);
+  EXPECT_EQ(leading_decimal(""), 0);
+  EXPECT_EQ(leading_decimal("AES"), 0);
+  EXPECT_EQ(leading_decimal(" 12"), 0);
+  EXPECT_GE(leading_decimal("99999999999999999999"), 1'000'000);  // no overflow
+}
+
+}  // namespace
+}  // namespace quillet::core
