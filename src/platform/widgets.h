@@ -57,6 +57,15 @@ struct ControlSpec {
   bool boxed = false;     // labels: drawn on a lighter panel with a frame (busy overlays)
 };
 
+[[nodiscard]] inline ControlSpec spec(Kind kind, std::string_view caption, Rect at = {}, std::string_view name = {}) {
+  ControlSpec s;
+  s.kind = kind;
+  s.caption = caption;
+  s.at = at;
+  s.name = name;
+  return s;
+}
+
 class Control {
 public:
   virtual ~Control() = default;

@@ -489,7 +489,7 @@ Win32Toolkit::Win32Toolkit() {
   }
   const std::wstring face = pick_font_face();
   theme_.normal = make_font(face, 13, FW_NORMAL);
-  theme_.bold = make_font(face, 17, FW_BOLD);
+  theme_.bold = make_font(face, 15, FW_BOLD);
   theme_.boxed_brush = CreateSolidBrush(colorref(theme_.boxed_background));
 }
 
