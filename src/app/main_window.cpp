@@ -1,0 +1,166 @@
+#include "app/main_window.h"
+
+#include "app/drops.h"
+
+namespace quillet::app {
+namespace {
+
+using ui::Kind;
+
+ui::ControlSpec label(std::string_view caption, ui::Rect at, ui::Color color = layout::light_text) {
+  ui::ControlSpec spec;
+  spec.kind = Kind::label;
+  spec.caption = caption;
+  spec.at = at;
+  spec.color = color;
+  return spec;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Services& services, ProcessState& state) : services_(services), state_(state) {
+  ui::WindowSpec spec;
+  spec.caption = layout::caption;
+  spec.width = layout::width;
+  spec.height = layout::height;
+  spec.background = layout::background;
+  window_ = services_.toolkit.create_window(spec);
+  build();
+
+  // Creation steps that follow the layout.
+  select_page(layout::help_page, Labels::keep);
+  for (ui::Control* l : page_labels_) l->set_color(layout::light_text);
+  identification_field_->set_text(state_.identification_code);
+  if (state_.started_with_files) select_page(layout::file_page, Labels::highlight);
+  feedback_intro_->set_text(layout::feedback_intro);
+}
+
+void MainWindow::show() { window_->show(); }
+
+void MainWindow::build() {
+  build_window_labels();
+  build_pages();
+  build_overlays();
+  build_feedback_fields();
+  route_drops();
+  window_->add_menu("关于", {
+                               {"联系作者", [this] { services_.shell.open("https://quillet.example.org/"); }},
+                               {"关于程序", [this] { select_page(layout::help_page, Labels::keep); }},
+                               {"退出程序", [this] { exit(); }},
+                           });
+  window_->on_close([this] { save_on_exit(); });
+}
+
+void MainWindow::build_window_labels() {
+  auto title = label(layout::product_name, layout::title_label);
+  title.bold = true;
+  window_->add(title).on_click([this] { window_->show_menu("关于"); });
+  window_->add(label("最小化", layout::minimize_label)).on_click([this] { window_->minimize(); });
+  window_->add(label("退出", layout::exit_label)).on_click([this] { exit(); });
+
+  ui::ControlSpec box;
+  box.kind = Kind::check_box;
+  box.at = layout::stay_on_top_box;
+  box.name = "stay_on_top";
+  stay_on_top_box_ = &window_->add(box);
+  stay_on_top_box_->on_click([this] { window_->set_topmost(stay_on_top_box_->checked()); });
+  window_->add(label(layout::stay_on_top_caption, layout::stay_on_top_label)).on_click([this] {
+    stay_on_top_box_->set_checked(!stay_on_top_box_->checked());
+    window_->set_topmost(stay_on_top_box_->checked());
+  });
+  window_->add(label("", layout::version_label));
+
+  for (int i = 0; i < layout::page_count; ++i) {
+    const auto& entry = layout::pages[static_cast<std::size_t>(i)];
+    auto spec = label(entry.label, entry.label_at);
+    spec.bold = true;
+    page_labels_[static_cast<std::size_t>(i)] = &window_->add(spec);
+    page_labels_[static_cast<std::size_t>(i)]->on_click([this, i] { select_page(i, Labels::highlight); });
+  }
+}
+
+void MainWindow::build_pages() {
+  std::vector<std::string> captions;
+  for (const auto& entry : layout::pages) captions.emplace_back(entry.page_caption);
+  pages_ = &window_->add_page_area(layout::page_area, captions);
+  for (const auto& group : layout::groups) {
+    ui::ControlSpec spec;
+    spec.kind = Kind::group_box;
+    spec.caption = group.caption;
+    spec.at = group.at;
+    groups_[std::string(group.caption)] = &pages_->page(group.page).add(spec);
+  }
+}
+
+void MainWindow::build_overlays() {
+  for (const auto& entry : layout::overlays) {
+    auto spec = label(entry.text, entry.at);
+    spec.name = entry.name;
+    spec.visible = false;
+    spec.centered = true;
+    spec.boxed = true;
+    BusyOverlay overlay;
+    overlay.panel = &pages_->page(entry.page).add(spec);
+    ui::ControlSpec bar;
+    bar.kind = Kind::progress_bar;
+    bar.name = std::string(entry.name) + "_progress";
+    bar.visible = false;
+    bar.at = {entry.at.left + 12, entry.at.top + entry.at.height - layout::overlay_bar_height - 8, entry.at.width - 24,
+              layout::overlay_bar_height};
+    overlay.bar = &pages_->page(entry.page).add(bar);
+    overlays_[std::string(entry.name)] = overlay;
+  }
+}
+
+void MainWindow::build_feedback_fields() {
+  ui::Container& help = pages_->page(layout::help_page);
+  feedback_intro_ = &help.add(label("", layout::feedback_intro_at));
+  help.add(label("识别码：", layout::identification_caption_at));
+  auto field = label("", layout::identification_at);
+  field.name = "identification_code";
+  identification_field_ = &help.add(field);
+}
+
+void MainWindow::route_drops() {
+  window_->on_drop_files(nullptr, [this](const std::vector<std::string>& paths) {
+    const std::string text = dropped_text(paths);
+    const int page = current_page();
+    if (page == layout::text_page && on_text_page_drop) on_text_page_drop(text);
+    if (page == layout::file_page && on_file_page_drop) on_file_page_drop(text);
+  });
+  window_->on_drop_files(&group(layout::md5_group), [this](const std::vector<std::string>& paths) {
+    if (on_md5_drop) on_md5_drop(dropped_text(paths));
+  });
+  window_->on_drop_files(&group(layout::split_group), [this](const std::vector<std::string>& paths) {
+    if (on_split_drop) on_split_drop(dropped_text(paths));
+  });
+}
+
+void MainWindow::select_page(int page, Labels labels) {
+  if (page < 0 || page >= layout::page_count) return;
+  pages_->select(page);
+  if (labels == Labels::keep) return;
+  for (int i = 0; i < layout::page_count; ++i) {
+    page_labels_[static_cast<std::size_t>(i)]->set_color(i == page ? layout::highlight : layout::light_text);
+  }
+}
+
+int MainWindow::current_page() const { return pages_->selected(); }
+
+void MainWindow::exit() {
+  save_on_exit();
+  window_->close();
+}
+
+void MainWindow::save_on_exit() {
+  if (remember_page_box && remember_page_box->checked()) {
+    services_.settings.write_setting("exitsavepage", std::to_string(current_page()));
+  }
+  if (remember_position_box && remember_position_box->checked()) {
+    services_.settings.write_setting("exitsavewindow", "1");
+    services_.settings.write_setting("exitleft", static_cast<std::int32_t>(window_->left()));
+    services_.settings.write_setting("exittop", static_cast<std::int32_t>(window_->top()));
+  }
+}
+
+}  // namespace quillet::app

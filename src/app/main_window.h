@@ -1,0 +1,71 @@
+// The main window: six pages behind a row of page labels, the window-level labels, the busy
+// overlays, drops routed by page, and the closing steps.
+#pragma once
+
+#include "app/jobs.h"
+#include "app/main_window_layout.h"
+#include "app/process_state.h"
+#include "app/services.h"
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace quillet::app {
+
+class MainWindow {
+public:
+  // Builds the window and runs its creation steps; show() puts it on the screen.
+  MainWindow(Services& services, ProcessState& state);
+
+  void show();
+  [[nodiscard]] ui::Window& window() { return *window_; }
+  [[nodiscard]] bool is_open() const { return window_->is_open(); }
+
+  enum class Labels { highlight, keep };
+  // Shows a page. With Labels::highlight its page label takes the highlight colour and every
+  // other page label the normal one; with Labels::keep the labels stay as they are.
+  void select_page(int page, Labels labels);
+  [[nodiscard]] int current_page() const;
+  [[nodiscard]] ui::Container& page(int index) { return pages_->page(index); }
+  [[nodiscard]] ui::Control& page_label(int index) { return *page_labels_.at(static_cast<std::size_t>(index)); }
+  [[nodiscard]] ui::Control& group(std::string_view caption) { return *groups_.at(std::string(caption)); }
+  [[nodiscard]] const BusyOverlay& overlay(std::string_view name) const { return overlays_.at(std::string(name)); }
+
+  // Where the pages take the drops meant for them. A text for page 0, a text for the file queue,
+  // and the paths dropped on the MD5 and split group boxes.
+  std::function<void(const std::string&)> on_text_page_drop;
+  std::function<void(const std::string&)> on_file_page_drop;
+  std::function<void(const std::string&)> on_md5_drop;
+  std::function<void(const std::string&)> on_split_drop;
+  // Check boxes of the settings page that the closing steps consult; none until that page exists.
+  ui::Control* remember_page_box = nullptr;
+  ui::Control* remember_position_box = nullptr;
+
+  // The "退出" label and the menu item "退出程序".
+  void exit();
+
+private:
+  void build();
+  void build_window_labels();
+  void build_pages();
+  void build_overlays();
+  void build_feedback_fields();
+  void route_drops();
+  void save_on_exit();
+
+  Services& services_;
+  ProcessState& state_;
+  std::unique_ptr<ui::Window> window_;
+  ui::PageArea* pages_ = nullptr;
+  std::array<ui::Control*, layout::page_count> page_labels_{};
+  std::map<std::string, ui::Control*> groups_;
+  std::map<std::string, BusyOverlay> overlays_;
+  ui::Control* stay_on_top_box_ = nullptr;
+  ui::Control* identification_field_ = nullptr;
+  ui::Control* feedback_intro_ = nullptr;
+};
+
+}  // namespace quillet::app

@@ -1,0 +1,99 @@
+// Where the main window's controls sit and what they say.
+#pragma once
+
+#include "platform/widgets.h"
+
+#include <array>
+#include <string_view>
+
+namespace quillet::app::layout {
+
+inline constexpr std::string_view caption = "Hushmark 3";
+inline constexpr std::string_view product_name = "Quillet";
+inline constexpr int width = 951;
+inline constexpr int height = 521;
+inline constexpr ui::Color background{21, 27, 31};
+inline constexpr ui::Color light_text{236, 236, 236};
+inline constexpr ui::Color highlight{15, 109, 199};
+
+inline constexpr ui::Rect title_label{19, 3, 133, 24};
+inline constexpr ui::Rect minimize_label{830, 7, 63, 24};
+inline constexpr ui::Rect exit_label{903, 7, 36, 24};
+inline constexpr ui::Rect stay_on_top_box{667, 32, 17, 20};
+inline constexpr ui::Rect stay_on_top_label{686, 31, 130, 22};
+inline constexpr std::string_view stay_on_top_caption = "窗口保持最前端‘";
+inline constexpr ui::Rect version_label{729, 493, 211, 20};
+inline constexpr ui::Rect page_area{19, 56, 909, 440};
+
+enum Page { text_page = 0, file_page = 1, tools_page = 2, log_page = 3, settings_page = 4, help_page = 5 };
+inline constexpr int page_count = 6;
+
+struct PageEntry {
+  std::string_view page_caption;  // the page's own caption in the page area
+  std::string_view label;         // the clickable label above the page area
+  ui::Rect label_at;
+};
+
+inline constexpr std::array<PageEntry, page_count> pages{{
+    {"文本加解密(&T)", "文本加解密", {30, 30, 90, 22}},
+    {"文件加解密(&F)", "文件加解密", {144, 31, 90, 22}},
+    {"其他操作(&M)", "其它功能", {254, 31, 80, 22}},
+    {"浏览日志(&L)", "浏览日志", {346, 31, 80, 22}},
+    {"程序设置(&S)", "程序设置", {437, 31, 80, 22}},
+    {"帮助关于(&H)", "帮助关于", {528, 31, 80, 22}},
+}};
+
+struct GroupEntry {
+  int page;
+  std::string_view caption;
+  ui::Rect at;  // on its page
+};
+
+inline constexpr std::string_view md5_group = "取MD5值(支持拖放文件)";
+inline constexpr std::string_view split_group = "文件分割及合并(可拖放)";
+inline constexpr std::string_view address_group = "下载地址转换(请键入、粘贴待转换的地址并按|回车键|)";
+inline constexpr std::string_view feedback_group = "建议反馈";
+
+inline constexpr std::array<GroupEntry, 10> groups{{
+    {tools_page, md5_group, {8, 6, 440, 196}},
+    {tools_page, split_group, {460, 6, 441, 196}},
+    {tools_page, address_group, {8, 214, 893, 184}},
+    {log_page, "查看选项", {700, 6, 201, 250}},
+    {settings_page, "常规设置", {8, 6, 440, 206}},
+    {settings_page, "进入程序密码", {460, 6, 441, 206}},
+    {settings_page, "密码找回", {8, 222, 440, 210}},
+    {settings_page, "程序卸载及清理", {460, 222, 441, 210}},
+    {help_page, "程序说明", {8, 6, 440, 426}},
+    {help_page, feedback_group, {460, 6, 441, 426}},
+}};
+
+// Busy overlays: 240 x 113 over the middle of their page, with a progress bar along the foot.
+inline constexpr std::string_view crypt_busy_text =
+    "加解密操作正在进行，\r\n请等待这个提示自动消失！\r\n\r\n期间程序可能无响应，\r\n请不要尝试关闭程序！";
+inline constexpr std::string_view split_busy_text =
+    "文件分割操作正在进行，\r\n这可能需要较长的时间！\r\n\r\n期间程序可能无响应，\r\n请不要尝试关闭程序！";
+inline constexpr std::string_view md5_busy_text =
+    "正在计算大文件的MD5值，\r\n这个操作可能需要较长时间！\r\n\r\n期间程序可能无响应，\r\n请不要尝试关闭程序！";
+
+struct OverlayEntry {
+  std::string_view name;
+  int page;
+  ui::Rect at;
+  std::string_view text;
+};
+
+inline constexpr std::array<OverlayEntry, 4> overlays{{
+    {"file_busy", file_page, {334, 163, 240, 113}, crypt_busy_text},
+    {"text_busy", text_page, {334, 159, 240, 113}, crypt_busy_text},
+    {"split_busy", tools_page, {334, 163, 240, 113}, split_busy_text},
+    {"md5_busy", tools_page, {334, 163, 240, 113}, md5_busy_text},
+}};
+inline constexpr int overlay_bar_height = 10;
+
+// Inside the feedback group, in page coordinates.
+inline constexpr std::string_view feedback_intro = "如您在使用中遇到任何问题，欢迎和我联系！";
+inline constexpr ui::Rect feedback_intro_at{476, 32, 400, 22};
+inline constexpr ui::Rect identification_caption_at{476, 66, 60, 22};
+inline constexpr ui::Rect identification_at{540, 66, 300, 22};
+
+}  // namespace quillet::app::layout

@@ -1,0 +1,13 @@
+#include "app/services.h"
+
+namespace quillet::app {
+
+crypto::KeyTexts key_texts_from(platform::SettingsStore& settings) {
+  return crypto::load_key_texts([&settings](std::string_view name) -> std::optional<std::string> {
+    std::string value = settings.read_setting_text(name);
+    if (value.empty()) return std::nullopt;
+    return value;
+  });
+}
+
+}  // namespace quillet::app

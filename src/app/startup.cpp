@@ -1,0 +1,94 @@
+#include "app/startup.h"
+
+#include "app/command_line.h"
+#include "help/user_guide.h"
+#include "settings/identification.h"
+
+namespace quillet::app {
+namespace {
+
+constexpr std::string_view tampered_message =
+    "您的程序进入密码可能已经被恶意破坏！\r\n请进入程序程序并查看日志，以确定非法操作是否给您带来危害！";
+constexpr std::string_view tampered_caption = "严重问题！";
+constexpr std::string_view first_run_message = "首次运行程序，请务必阅读程序说明！";
+
+}  // namespace
+
+Application::Application(Services& services, ProcessState& state)
+    : services_(services),
+      state_(state),
+      instance_(services.files, services.folders, services.instance_lock, services.boxes) {}
+
+void Application::start(std::string_view raw_command_line) {
+  open_startup_window();
+  state_.command_line_files = parse_command_line(raw_command_line);
+  state_.started_with_files = !state_.command_line_files.empty();
+  if (!instance_.claim()) return;
+  decide();
+}
+
+void Application::open_startup_window() {
+  ui::WindowSpec spec;
+  spec.caption = startup_caption;
+  spec.width = startup_width;
+  spec.height = startup_height;
+  startup_ = services_.toolkit.create_window(spec);
+
+  ui::ControlSpec name;
+  name.caption = "Quillet";
+  name.at = {0, 92, startup_width, 32};
+  name.centered = true;
+  name.bold = true;
+  startup_->add(name);
+  ui::ControlSpec line;
+  line.caption = "文本与文件加密工具箱";
+  line.at = {0, 130, startup_width, 22};
+  line.centered = true;
+  line.color = {15, 109, 199};
+  startup_->add(line);
+  line.caption = "正在启动...";
+  line.at = {0, 236, startup_width, 22};
+  line.color = {150, 160, 168};
+  startup_->add(line);
+
+  startup_->show();
+  startup_->after(startup_milliseconds, [this] { startup_->close(); });
+}
+
+void Application::decide() {
+  const crypto::KeyTexts keys = key_texts_from(services_.settings);
+  state_.identification_code =
+      settings::identification_code(services_.machine.disk_serial(), services_.machine.processor_id());
+  state_.no_password_locker_value = settings::locker_value(state_.identification_code, keys.locker_key);
+
+  const std::string locker = services_.settings.read_setting_text("locker");
+  if (!locker.empty() && locker != state_.no_password_locker_value) {
+    // An entry password is set. The lock window is not built yet, so the main window opens.
+    open_main_window();
+    return;
+  }
+  if (locker.empty()) {
+    if (services_.settings.read_setting_text("firstrun") == "0") {
+      services_.boxes.show(tampered_message, tampered_caption, platform::Icon::warning, platform::Buttons::ok);
+      services_.settings.write_setting("locker", state_.no_password_locker_value);
+    }
+    if (services_.settings.read_setting_text("firstrun").empty()) first_run();
+  }
+  open_main_window();
+}
+
+void Application::first_run() {
+  services_.boxes.inform(first_run_message);
+  const std::string readme = services_.files.join(services_.folders.program_folder(), "readme.txt");
+  (void)platform::write_whole_file(services_.files, readme, help::user_guide_text());
+  services_.shell.open(readme);
+  services_.settings.write_setting("locker", state_.no_password_locker_value);
+  services_.settings.write_setting("firstrun", "0");
+}
+
+void Application::open_main_window() {
+  main_ = std::make_unique<MainWindow>(services_, state_);
+  main_->show();
+}
+
+}  // namespace quillet::app

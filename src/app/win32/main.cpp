@@ -1,0 +1,46 @@
+// Process entry of ravel.exe.
+#include "app/startup.h"
+#include "platform/win32/registry_settings_store.h"
+#include "platform/win32/wide.h"
+#include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_machine_facts.h"
+#include "platform/win32/win32_message_boxes.h"
+#include "platform/win32/win32_shell.h"
+#include "platform/win32/win32_widgets.h"
+
+#include <windows.h>
+
+namespace {
+
+// Libraries are loaded only from the system folder, never from the program's or the current folder.
+void restrict_library_search() {
+  using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+  if (HMODULE kernel = GetModuleHandleW(L"kernel32.dll")) {
+    const auto set_default = reinterpret_cast<SetDefaultDllDirectoriesFn>(
+        reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
+    if (set_default) set_default(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  }
+  SetDllDirectoryW(L"");
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  restrict_library_search();
+  using namespace quillet;
+  platform::win32::Win32FileSystem files;
+  platform::win32::RegistrySettingsStore settings;
+  platform::win32::Win32MessageBoxes boxes;
+  platform::win32::Win32Shell shell;
+  platform::win32::Win32Folders folders;
+  platform::win32::Win32MachineFacts machine;
+  platform::win32::Win32InstanceLock instance_lock;
+  ui::win32::Win32Toolkit toolkit;
+  app::ThreadJobLauncher jobs;
+  app::Services services{files, settings, boxes, shell, folders, machine, instance_lock, toolkit, jobs};
+
+  app::ProcessState state;
+  app::Application application(services, state);
+  application.start(platform::win32::from_wide(GetCommandLineW()));
+  return toolkit.run_message_loop();
+}

@@ -1,0 +1,206 @@
+#include "platform/fake/fake_widgets.h"
+
+namespace quillet::ui {
+
+FakeControl::FakeControl(const ControlSpec& spec) : spec_(spec), text_(spec.caption) {}
+
+Kind FakeControl::kind() const { return spec_.kind; }
+std::string FakeControl::name() const { return spec_.name; }
+std::string FakeControl::text() const {
+  std::lock_guard lock(mutex_);
+  return text_;
+}
+void FakeControl::set_text(std::string_view text) {
+  std::lock_guard lock(mutex_);
+  text_ = text;
+}
+bool FakeControl::enabled() const {
+  std::lock_guard lock(mutex_);
+  return enabled_;
+}
+void FakeControl::set_enabled(bool enabled) {
+  std::lock_guard lock(mutex_);
+  enabled_ = enabled;
+}
+bool FakeControl::visible() const {
+  std::lock_guard lock(mutex_);
+  return spec_.visible;
+}
+void FakeControl::set_visible(bool visible) {
+  std::lock_guard lock(mutex_);
+  spec_.visible = visible;
+}
+bool FakeControl::checked() const {
+  std::lock_guard lock(mutex_);
+  return checked_;
+}
+void FakeControl::set_checked(bool checked) {
+  std::lock_guard lock(mutex_);
+  checked_ = checked;
+}
+Color FakeControl::color() const {
+  std::lock_guard lock(mutex_);
+  return spec_.color;
+}
+void FakeControl::set_color(Color color) {
+  std::lock_guard lock(mutex_);
+  spec_.color = color;
+}
+bool FakeControl::masked() const {
+  std::lock_guard lock(mutex_);
+  return spec_.masked;
+}
+void FakeControl::set_masked(bool masked) {
+  std::lock_guard lock(mutex_);
+  spec_.masked = masked;
+}
+int FakeControl::progress() const {
+  std::lock_guard lock(mutex_);
+  return progress_;
+}
+void FakeControl::set_progress(int percent) {
+  std::lock_guard lock(mutex_);
+  progress_ = percent;
+}
+void FakeControl::on_click(Handler handler) { on_click_ = std::move(handler); }
+void FakeControl::on_change(Handler handler) { on_change_ = std::move(handler); }
+
+void FakeControl::click() {
+  if (!enabled() || !visible()) return;
+  if (spec_.kind == Kind::check_box) set_checked(!checked());
+  if (spec_.kind == Kind::option_button) set_checked(true);
+  if (on_click_) on_click_();
+}
+
+void FakeControl::type(std::string_view text) {
+  if (!enabled()) return;
+  set_text(text);
+  if (on_change_) on_change_();
+}
+
+Control& FakeContainer::add(const ControlSpec& spec) {
+  std::lock_guard lock(mutex_);
+  controls_.push_back(std::make_unique<FakeControl>(spec));
+  return *controls_.back();
+}
+
+std::vector<FakeControl*> FakeContainer::controls() const {
+  std::lock_guard lock(mutex_);
+  std::vector<FakeControl*> all;
+  for (const auto& c : controls_) all.push_back(c.get());
+  return all;
+}
+
+FakePageArea::FakePageArea(std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) pages_.push_back(std::make_unique<FakeContainer>());
+}
+int FakePageArea::page_count() const { return static_cast<int>(pages_.size()); }
+Container& FakePageArea::page(int index) { return fake_page(index); }
+void FakePageArea::select(int index) {
+  if (index >= 0 && index < page_count()) selected_ = index;
+}
+int FakePageArea::selected() const { return selected_; }
+
+FakeWindow::FakeWindow(WindowSpec spec) : spec_(std::move(spec)) {}
+
+Control& FakeWindow::add(const ControlSpec& spec) { return own_.add(spec); }
+std::string FakeWindow::caption() const { return spec_.caption; }
+int FakeWindow::left() const { return left_; }
+int FakeWindow::top() const { return top_; }
+void FakeWindow::move_to(int left, int top) {
+  left_ = left;
+  top_ = top;
+}
+void FakeWindow::show() { open_ = true; }
+void FakeWindow::minimize() { minimized_ = true; }
+void FakeWindow::close() {
+  if (!open_) return;
+  if (on_close_) on_close_();
+  open_ = false;
+}
+bool FakeWindow::is_open() const { return open_; }
+void FakeWindow::set_topmost(bool topmost) { topmost_ = topmost; }
+bool FakeWindow::topmost() const { return topmost_; }
+
+PageArea& FakeWindow::add_page_area(Rect, const std::vector<std::string>& captions) {
+  pages_ = std::make_unique<FakePageArea>(captions.size());
+  return *pages_;
+}
+
+void FakeWindow::add_menu(const std::string& caption, const std::vector<MenuItem>& items) { menus_[caption] = items; }
+
+void FakeWindow::show_menu(const std::string& caption) { menu_shown_ = caption; }
+
+void FakeWindow::on_drop_files(const Control* target, DropFilesHandler handler) {
+  drop_handlers_.emplace_back(target, std::move(handler));
+}
+void FakeWindow::on_close(Handler handler) { on_close_ = std::move(handler); }
+void FakeWindow::after(int, Handler handler) { timers_.push_back(std::move(handler)); }
+
+std::vector<FakeControl*> FakeWindow::all_controls() const {
+  std::vector<FakeControl*> all = own_.controls();
+  if (pages_) {
+    for (int i = 0; i < pages_->page_count(); ++i) {
+      const auto page = pages_->fake_page(i).controls();
+      all.insert(all.end(), page.begin(), page.end());
+    }
+  }
+  return all;
+}
+
+FakeControl& FakeWindow::find(std::string_view caption_or_name) const {
+  for (FakeControl* c : all_controls()) {
+    if (c->name() == caption_or_name) return *c;
+  }
+  for (FakeControl* c : all_controls()) {
+    if (c->text() == caption_or_name) return *c;
+  }
+  throw std::out_of_range("no control '" + std::string(caption_or_name) + "' in window '" + spec_.caption + "'");
+}
+
+FakePageArea& FakeWindow::pages() const {
+  if (!pages_) throw std::out_of_range("window '" + spec_.caption + "' has no pages");
+  return *pages_;
+}
+
+void FakeWindow::click_menu(std::string_view menu, std::string_view item) {
+  const auto it = menus_.find(menu);
+  if (it == menus_.end()) throw std::out_of_range("no menu '" + std::string(menu) + "'");
+  for (const auto& entry : it->second) {
+    if (entry.caption == item) {
+      entry.on_click();
+      return;
+    }
+  }
+  throw std::out_of_range("no menu item '" + std::string(item) + "'");
+}
+
+void FakeWindow::drop_files(const Control* target, const std::vector<std::string>& paths) {
+  for (const auto& [where, handler] : drop_handlers_) {
+    if (where == target) {
+      handler(paths);
+      return;
+    }
+  }
+}
+
+void FakeWindow::run_timers() {
+  auto due = std::move(timers_);
+  timers_.clear();
+  for (auto& timer : due) timer();
+}
+
+std::unique_ptr<Window> FakeToolkit::create_window(const WindowSpec& spec) {
+  auto window = std::make_unique<FakeWindow>(spec);
+  windows_.push_back(window.get());
+  return window;
+}
+
+FakeWindow& FakeToolkit::window(std::string_view caption) const {
+  for (FakeWindow* w : windows_) {
+    if (w->caption() == caption) return *w;
+  }
+  throw std::out_of_range("no window '" + std::string(caption) + "'");
+}
+
+}  // namespace quillet::ui

@@ -1,0 +1,137 @@
+// Widgets kept in memory. Tests click, type, tick, drop and read back what a page shows.
+#pragma once
+
+#include "platform/widgets.h"
+
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+namespace quillet::ui {
+
+class FakeControl final : public Control {
+public:
+  explicit FakeControl(const ControlSpec& spec);
+
+  Kind kind() const override;
+  std::string name() const override;
+  std::string text() const override;
+  void set_text(std::string_view text) override;
+  bool enabled() const override;
+  void set_enabled(bool enabled) override;
+  bool visible() const override;
+  void set_visible(bool visible) override;
+  bool checked() const override;
+  void set_checked(bool checked) override;
+  Color color() const override;
+  void set_color(Color color) override;
+  bool masked() const override;
+  void set_masked(bool masked) override;
+  int progress() const override;
+  void set_progress(int percent) override;
+  void on_click(Handler handler) override;
+  void on_change(Handler handler) override;
+
+  [[nodiscard]] const Rect& at() const { return spec_.at; }
+  // What the user does. A disabled control ignores the user.
+  void click();
+  void type(std::string_view text);
+
+private:
+  mutable std::recursive_mutex mutex_;
+  ControlSpec spec_;
+  std::string text_;
+  bool enabled_ = true;
+  bool checked_ = false;
+  int progress_ = 0;
+  Handler on_click_;
+  Handler on_change_;
+};
+
+class FakeContainer : public Container {
+public:
+  Control& add(const ControlSpec& spec) override;
+  [[nodiscard]] std::vector<FakeControl*> controls() const;
+
+private:
+  mutable std::mutex mutex_;
+  std::vector<std::unique_ptr<FakeControl>> controls_;
+};
+
+class FakePageArea final : public PageArea {
+public:
+  explicit FakePageArea(std::size_t count);
+  int page_count() const override;
+  Container& page(int index) override;
+  void select(int index) override;
+  int selected() const override;
+  [[nodiscard]] FakeContainer& fake_page(int index) { return *pages_.at(static_cast<std::size_t>(index)); }
+
+private:
+  std::vector<std::unique_ptr<FakeContainer>> pages_;
+  int selected_ = 0;
+};
+
+class FakeWindow final : public Window {
+public:
+  explicit FakeWindow(WindowSpec spec);
+
+  Control& add(const ControlSpec& spec) override;
+  std::string caption() const override;
+  int left() const override;
+  int top() const override;
+  void move_to(int left, int top) override;
+  void show() override;
+  void minimize() override;
+  void close() override;
+  bool is_open() const override;
+  void set_topmost(bool topmost) override;
+  bool topmost() const override;
+  PageArea& add_page_area(Rect at, const std::vector<std::string>& captions) override;
+  void add_menu(const std::string& caption, const std::vector<MenuItem>& items) override;
+  void show_menu(const std::string& caption) override;
+  void on_drop_files(const Control* target, DropFilesHandler handler) override;
+  void on_close(Handler handler) override;
+  void after(int ms, Handler handler) override;
+
+  // Finding controls: by caption (the text they were created with or show now) or by name.
+  // Throws std::out_of_range when there is none, so a test fails with a clear message.
+  [[nodiscard]] FakeControl& find(std::string_view caption_or_name) const;
+  [[nodiscard]] std::vector<FakeControl*> all_controls() const;
+  [[nodiscard]] FakePageArea& pages() const;
+  [[nodiscard]] bool minimized() const { return minimized_; }
+  [[nodiscard]] const std::string& menu_shown() const { return menu_shown_; }
+  void click_menu(std::string_view menu, std::string_view item);
+  // Drops files on a group box (or the window when target is nullptr).
+  void drop_files(const Control* target, const std::vector<std::string>& paths);
+  // Runs the timers that are due, as the passing of time would.
+  void run_timers();
+
+private:
+  WindowSpec spec_;
+  FakeContainer own_;
+  std::unique_ptr<FakePageArea> pages_;
+  std::map<std::string, std::vector<MenuItem>, std::less<>> menus_;
+  std::vector<std::pair<const Control*, DropFilesHandler>> drop_handlers_;
+  std::vector<Handler> timers_;
+  Handler on_close_;
+  int left_ = 0;
+  int top_ = 0;
+  bool open_ = false;
+  bool topmost_ = false;
+  bool minimized_ = false;
+  std::string menu_shown_;
+};
+
+class FakeToolkit final : public Toolkit {
+public:
+  std::unique_ptr<Window> create_window(const WindowSpec& spec) override;
+  // Every window made so far, in order of creation (owned by whoever took them).
+  [[nodiscard]] const std::vector<FakeWindow*>& windows() const { return windows_; }
+  [[nodiscard]] FakeWindow& window(std::string_view caption) const;
+
+private:
+  std::vector<FakeWindow*> windows_;
+};
+
+}  // namespace quillet::ui

@@ -1,0 +1,26 @@
+// Facts about the machine the program runs on.
+#pragma once
+
+#include <string>
+
+namespace quillet::platform {
+
+class MachineFacts {
+public:
+  virtual ~MachineFacts() = default;
+  // Serial text of physical disk 0 with blanks trimmed; empty when the disk cannot be asked
+  // (the usual case without administrator rights).
+  [[nodiscard]] virtual std::string disk_serial() = 0;
+  // "%08X-%08X-%08X-%08X" of CPUID function 1 EDX and EAX and function 3 EDX and ECX.
+  [[nodiscard]] virtual std::string processor_id() = 0;
+};
+
+class FakeMachineFacts final : public MachineFacts {
+public:
+  std::string disk_serial() override { return disk; }
+  std::string processor_id() override { return processor; }
+  std::string disk;
+  std::string processor = "0F8BFBFF-000906EA-00000000-00000000";
+};
+
+}  // namespace quillet::platform

@@ -1,0 +1,159 @@
+// The widget layer that page code is written against. Page code creates its controls with the
+// positions and captions it needs and connects handlers; it never sees a window handle.
+//
+// Every method may be called from any thread. A backend carries each call to the thread that owns
+// the window and returns only when it has been done there.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillet::ui {
+
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  [[nodiscard]] bool contains(int x, int y) const {
+    return x >= left && y >= top && x < left + width && y < top + height;
+  }
+};
+
+struct Color {
+  std::uint8_t r = 0;
+  std::uint8_t g = 0;
+  std::uint8_t b = 0;
+  friend bool operator==(const Color&, const Color&) = default;
+};
+
+enum class Kind {
+  label,           // static text; clickable; its colour can change
+  button,          // push button
+  check_box,       // with its caption beside the box
+  option_button,   // radio button; one of a group on the same page
+  edit,            // one-line edit box; masked shows "*" for each character
+  multiline_edit,  // editor with scroll bars
+  group_box,       // frame with a caption; controls inside it are created on its page
+  progress_bar,    // 0 to 100
+};
+
+using Handler = std::function<void()>;
+
+struct ControlSpec {
+  Kind kind = Kind::label;
+  std::string caption;  // GBK
+  Rect at;              // relative to the page or window the control is created on
+  std::string name;     // finds controls that carry no caption (edit boxes, overlays)
+  Color color{236, 236, 236};
+  bool masked = false;   // edit boxes
+  bool visible = true;
+  bool centered = false;  // labels: centre the text
+  bool bold = false;      // labels: emphasised font
+  bool boxed = false;     // labels: drawn on a lighter panel with a frame (busy overlays)
+};
+
+[[nodiscard]] inline ControlSpec spec(Kind kind, std::string_view caption, Rect at = {}, std::string_view name = {}) {
+  ControlSpec s;
+  s.kind = kind;
+  s.caption = caption;
+  s.at = at;
+  s.name = name;
+  return s;
+}
+
+class Control {
+public:
+  virtual ~Control() = default;
+  [[nodiscard]] virtual Kind kind() const = 0;
+  [[nodiscard]] virtual std::string name() const = 0;
+  [[nodiscard]] virtual std::string text() const = 0;
+  virtual void set_text(std::string_view text) = 0;
+  [[nodiscard]] virtual bool enabled() const = 0;
+  virtual void set_enabled(bool enabled) = 0;
+  [[nodiscard]] virtual bool visible() const = 0;
+  virtual void set_visible(bool visible) = 0;
+  [[nodiscard]] virtual bool checked() const = 0;
+  virtual void set_checked(bool checked) = 0;
+  [[nodiscard]] virtual Color color() const = 0;
+  virtual void set_color(Color color) = 0;
+  [[nodiscard]] virtual bool masked() const = 0;
+  virtual void set_masked(bool masked) = 0;
+  [[nodiscard]] virtual int progress() const = 0;
+  virtual void set_progress(int percent) = 0;
+  // Labels, buttons, check boxes and option buttons: the user clicked.
+  virtual void on_click(Handler handler) = 0;
+  // Edit boxes: the user changed the text.
+  virtual void on_change(Handler handler) = 0;
+};
+
+// Something controls are created on: a window or a page.
+class Container {
+public:
+  virtual ~Container() = default;
+  virtual Control& add(const ControlSpec& spec) = 0;
+};
+
+// Pages stacked in one area; exactly one is visible.
+class PageArea {
+public:
+  virtual ~PageArea() = default;
+  [[nodiscard]] virtual int page_count() const = 0;
+  virtual Container& page(int index) = 0;
+  virtual void select(int index) = 0;
+  [[nodiscard]] virtual int selected() const = 0;
+};
+
+struct MenuItem {
+  std::string caption;
+  Handler on_click;
+};
+
+// Files dropped on a target arrive as their full paths, in the order the system lists them.
+using DropFilesHandler = std::function<void(const std::vector<std::string>& paths)>;
+
+struct WindowSpec {
+  std::string caption;
+  int width = 0;
+  int height = 0;
+  Color background{21, 27, 31};
+  bool framed = false;  // false: no system frame; the window draws its own title and exit labels
+  bool centered = true;  // placed in the middle of the screen when first shown
+};
+
+class Window : public Container {
+public:
+  [[nodiscard]] virtual std::string caption() const = 0;
+  [[nodiscard]] virtual int left() const = 0;
+  [[nodiscard]] virtual int top() const = 0;
+  virtual void move_to(int left, int top) = 0;
+  virtual void show() = 0;
+  virtual void minimize() = 0;
+  // Closes the window; its close handler runs first, on every way of closing.
+  virtual void close() = 0;
+  [[nodiscard]] virtual bool is_open() const = 0;
+  virtual void set_topmost(bool topmost) = 0;
+  [[nodiscard]] virtual bool topmost() const = 0;
+  virtual PageArea& add_page_area(Rect at, const std::vector<std::string>& captions) = 0;
+  virtual void add_menu(const std::string& caption, const std::vector<MenuItem>& items) = 0;
+  // Shows a menu made by add_menu at the mouse pointer.
+  virtual void show_menu(const std::string& caption) = 0;
+  // target: nullptr for the whole window, or a group box whose area takes its own drops.
+  virtual void on_drop_files(const Control* target, DropFilesHandler handler) = 0;
+  virtual void on_close(Handler handler) = 0;
+  // Runs handler once, about ms milliseconds from now, on the window's thread.
+  virtual void after(int ms, Handler handler) = 0;
+};
+
+// Creates windows. The Win32 backend also owns the message loop.
+class Toolkit {
+public:
+  virtual ~Toolkit() = default;
+  virtual std::unique_ptr<Window> create_window(const WindowSpec& spec) = 0;
+};
+
+}  // namespace quillet::ui

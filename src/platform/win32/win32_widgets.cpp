@@ -1,0 +1,524 @@
+#include "platform/win32/win32_widgets.h"
+
+#include "platform/win32/wide.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <algorithm>
+
+namespace quillet::ui::win32 {
+namespace {
+
+using platform::win32::from_wide;
+using platform::win32::to_wide;
+
+constexpr wchar_t window_class[] = L"QuilletWindow";
+constexpr wchar_t page_class[] = L"QuilletPage";
+constexpr int drag_strip_height = 28;
+
+COLORREF colorref(Color c) { return RGB(c.r, c.g, c.b); }
+
+int CALLBACK font_found(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+// The first installed face of a list that shows Chinese text well on Windows and under Wine.
+std::wstring pick_font_face() {
+  HDC dc = GetDC(nullptr);
+  std::wstring chosen;
+  for (const wchar_t* face : {L"Microsoft YaHei UI", L"Microsoft YaHei", L"WenQuanYi Micro Hei", L"SimSun"}) {
+    LOGFONTW lf{};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    bool found = false;
+    EnumFontFamiliesExW(dc, &lf, font_found, reinterpret_cast<LPARAM>(&found), 0);
+    if (found) {
+      chosen = face;
+      break;
+    }
+  }
+  ReleaseDC(nullptr, dc);
+  return chosen;
+}
+
+HFONT make_font(const std::wstring& face, int pixel_height, int weight) {
+  if (face.empty()) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  return CreateFontW(-pixel_height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, face.c_str());
+}
+
+struct ClassAndStyle {
+  const wchar_t* window_class;
+  DWORD style;
+  DWORD ex_style;
+};
+
+ClassAndStyle class_and_style(const ControlSpec& spec) {
+  const DWORD base = WS_CHILD | (spec.visible ? WS_VISIBLE : 0);
+  switch (spec.kind) {
+    case Kind::label:
+      return {L"STATIC", base | SS_NOTIFY | (spec.centered ? SS_CENTER : SS_LEFT) | (spec.boxed ? WS_BORDER : 0), 0};
+    case Kind::button: return {L"BUTTON", base | WS_TABSTOP | BS_PUSHBUTTON, 0};
+    case Kind::check_box: return {L"BUTTON", base | WS_TABSTOP | BS_AUTOCHECKBOX, 0};
+    case Kind::option_button: return {L"BUTTON", base | WS_TABSTOP | BS_AUTORADIOBUTTON, 0};
+    case Kind::edit:
+      return {L"EDIT", base | WS_TABSTOP | ES_AUTOHSCROLL | (spec.masked ? ES_PASSWORD : 0), WS_EX_CLIENTEDGE};
+    case Kind::multiline_edit:
+      return {L"EDIT", base | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL,
+              WS_EX_CLIENTEDGE};
+    case Kind::group_box: return {L"BUTTON", base | BS_GROUPBOX, 0};
+    case Kind::progress_bar: return {PROGRESS_CLASSW, base | PBS_SMOOTH, 0};
+  }
+  return {L"STATIC", base, 0};
+}
+
+// Controls are found from their handles through a window property, which no system control uses.
+constexpr wchar_t control_property[] = L"QuilletControl";
+
+Win32Control* control_of(HWND hwnd) {
+  return hwnd ? static_cast<Win32Control*>(GetPropW(hwnd, control_property)) : nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Controls
+
+Win32Control::Win32Control(const UiThread& ui, Win32Window&, const ControlSpec& spec, HWND parent, const Theme& theme)
+    : ui_(ui), spec_(spec) {
+  ui_.run([&] {
+    const auto [cls, style, ex_style] = class_and_style(spec_);
+    hwnd_ = CreateWindowExW(ex_style, cls, to_wide(spec_.caption).c_str(), style, spec_.at.left, spec_.at.top,
+                            spec_.at.width, spec_.at.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetPropW(hwnd_, control_property, this);
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(spec_.bold ? theme.bold : theme.normal), FALSE);
+    if (spec_.kind == Kind::progress_bar) SendMessageW(hwnd_, PBM_SETRANGE32, 0, 100);
+    if (spec_.kind == Kind::multiline_edit || spec_.kind == Kind::edit) SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);
+  });
+}
+
+std::string Win32Control::text() const {
+  return ui_.get<std::string>([&] {
+    const int n = GetWindowTextLengthW(hwnd_);
+    std::wstring w(static_cast<std::size_t>(n) + 1, L'\0');
+    const int got = GetWindowTextW(hwnd_, w.data(), n + 1);
+    w.resize(static_cast<std::size_t>(std::max(got, 0)));
+    return from_wide(w);
+  });
+}
+
+void Win32Control::set_text(std::string_view text) {
+  const std::wstring w = to_wide(text);
+  ui_.run([&] {
+    SetWindowTextW(hwnd_, w.c_str());
+    // A label drawn over the page background leaves the old text behind unless its area is repainted.
+    if (spec_.kind == Kind::label) {
+      RECT r{};
+      GetWindowRect(hwnd_, &r);
+      HWND parent = GetParent(hwnd_);
+      MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+      InvalidateRect(parent, &r, TRUE);
+      UpdateWindow(parent);
+    }
+  });
+}
+
+bool Win32Control::enabled() const { return ui_.get<bool>([&] { return IsWindowEnabled(hwnd_) != 0; }); }
+void Win32Control::set_enabled(bool enabled) { ui_.run([&] { EnableWindow(hwnd_, enabled); }); }
+
+bool Win32Control::visible() const {
+  return ui_.get<bool>([&] { return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; });
+}
+void Win32Control::set_visible(bool visible) {
+  ui_.run([&] {
+    ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE);
+    if (visible) {
+      SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      UpdateWindow(hwnd_);
+    } else {
+      HWND parent = GetParent(hwnd_);
+      InvalidateRect(parent, nullptr, TRUE);
+      UpdateWindow(parent);
+    }
+  });
+}
+
+bool Win32Control::checked() const {
+  return ui_.get<bool>([&] { return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED; });
+}
+void Win32Control::set_checked(bool checked) {
+  ui_.run([&] { SendMessageW(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0); });
+}
+
+Color Win32Control::color() const {
+  return ui_.get<Color>([&] { return spec_.color; });
+}
+void Win32Control::set_color(Color color) {
+  ui_.run([&] {
+    spec_.color = color;
+    InvalidateRect(hwnd_, nullptr, TRUE);
+  });
+}
+
+bool Win32Control::masked() const {
+  return ui_.get<bool>([&] { return SendMessageW(hwnd_, EM_GETPASSWORDCHAR, 0, 0) != 0; });
+}
+void Win32Control::set_masked(bool masked) {
+  ui_.run([&] {
+    SendMessageW(hwnd_, EM_SETPASSWORDCHAR, masked ? L'*' : 0, 0);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+  });
+}
+
+int Win32Control::progress() const {
+  return ui_.get<int>([&] { return static_cast<int>(SendMessageW(hwnd_, PBM_GETPOS, 0, 0)); });
+}
+void Win32Control::set_progress(int percent) {
+  ui_.run([&] { SendMessageW(hwnd_, PBM_SETPOS, static_cast<WPARAM>(std::clamp(percent, 0, 100)), 0); });
+}
+
+void Win32Control::notify(WORD code) {
+  const bool clicked = code == BN_CLICKED || (spec_.kind == Kind::label && code == STN_CLICKED);
+  if (clicked && spec_.kind != Kind::edit && spec_.kind != Kind::multiline_edit && on_click_) {
+    on_click_();
+  } else if (code == EN_CHANGE && on_change_) {
+    on_change_();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages
+
+class Win32Window::Pages final : public PageArea {
+public:
+  class Page final : public Container {
+  public:
+    Page(Win32Window& window, HWND hwnd) : window_(window), hwnd_(hwnd) {}
+    Control& add(const ControlSpec& spec) override { return window_.add_to(hwnd_, spec); }
+    HWND hwnd() const { return hwnd_; }
+
+  private:
+    Win32Window& window_;
+    HWND hwnd_;
+  };
+
+  Pages(Win32Window& window, Rect at, std::size_t count) : window_(window) {
+    for (std::size_t i = 0; i < count; ++i) {
+      HWND page = CreateWindowExW(WS_EX_CONTROLPARENT, page_class, L"", WS_CHILD | WS_CLIPSIBLINGS | (i == 0 ? WS_VISIBLE : 0),
+                                  at.left, at.top, at.width, at.height, window.hwnd(), nullptr,
+                                  GetModuleHandleW(nullptr), &window);
+      pages_.push_back(std::make_unique<Page>(window, page));
+    }
+  }
+  int page_count() const override { return static_cast<int>(pages_.size()); }
+  Container& page(int index) override { return *pages_.at(static_cast<std::size_t>(index)); }
+  void select(int index) override {
+    if (index < 0 || index >= page_count()) return;
+    window_.toolkit_.ui().run([&] {
+      selected_ = index;
+      for (int i = 0; i < page_count(); ++i) {
+        ShowWindow(pages_[static_cast<std::size_t>(i)]->hwnd(), i == index ? SW_SHOW : SW_HIDE);
+      }
+    });
+  }
+  int selected() const override {
+    return window_.toolkit_.ui().get<int>([&] { return selected_; });
+  }
+
+private:
+  Win32Window& window_;
+  std::vector<std::unique_ptr<Page>> pages_;
+  int selected_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Windows
+
+Win32Window::Win32Window(Win32Toolkit& toolkit, const WindowSpec& spec) : toolkit_(toolkit), spec_(spec) {
+  toolkit_.ui().run([&] {
+    background_ = CreateSolidBrush(colorref(spec_.background));
+    const DWORD style = spec_.framed ? (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX)
+                                     : (WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN);
+    RECT r{0, 0, spec_.width, spec_.height};
+    AdjustWindowRectEx(&r, style, FALSE, WS_EX_CONTROLPARENT);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    const int x = spec_.centered ? (GetSystemMetrics(SM_CXSCREEN) - width) / 2 : CW_USEDEFAULT;
+    const int y = spec_.centered ? (GetSystemMetrics(SM_CYSCREEN) - height) / 2 : CW_USEDEFAULT;
+    hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_APPWINDOW, window_class, to_wide(spec_.caption).c_str(), style, x,
+                            y, width, height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    toolkit_.window_opened();
+  });
+}
+
+Win32Window::~Win32Window() {
+  toolkit_.ui().run([&] {
+    if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
+    DeleteObject(background_);
+  });
+}
+
+Control& Win32Window::add(const ControlSpec& spec) { return add_to(hwnd_, spec); }
+
+Control& Win32Window::add_to(HWND parent, const ControlSpec& spec) {
+  auto control = std::make_unique<Win32Control>(toolkit_.ui(), *this, spec, parent, toolkit_.theme());
+  Win32Control& ref = *control;
+  toolkit_.ui().run([&] { controls_.push_back(std::move(control)); });
+  return ref;
+}
+
+std::string Win32Window::caption() const { return spec_.caption; }
+
+int Win32Window::left() const {
+  return toolkit_.ui().get<int>([&] {
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    return static_cast<int>(r.left);
+  });
+}
+
+int Win32Window::top() const {
+  return toolkit_.ui().get<int>([&] {
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    return static_cast<int>(r.top);
+  });
+}
+
+void Win32Window::move_to(int left, int top) {
+  toolkit_.ui().run([&] { SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); });
+}
+
+void Win32Window::show() {
+  toolkit_.ui().run([&] {
+    ShowWindow(hwnd_, SW_SHOWNORMAL);
+    UpdateWindow(hwnd_);
+  });
+}
+
+void Win32Window::minimize() {
+  toolkit_.ui().run([&] { ShowWindow(hwnd_, SW_MINIMIZE); });
+}
+
+void Win32Window::close() {
+  toolkit_.ui().run([&] {
+    if (IsWindow(hwnd_)) SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+  });
+}
+
+bool Win32Window::is_open() const {
+  return toolkit_.ui().get<bool>([&] { return IsWindow(hwnd_) != 0; });
+}
+
+void Win32Window::set_topmost(bool topmost) {
+  toolkit_.ui().run([&] {
+    SetWindowPos(hwnd_, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  });
+}
+
+bool Win32Window::topmost() const {
+  return toolkit_.ui().get<bool>([&] { return (GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; });
+}
+
+PageArea& Win32Window::add_page_area(Rect at, const std::vector<std::string>& captions) {
+  toolkit_.ui().run([&] { pages_ = std::make_unique<Pages>(*this, at, captions.size()); });
+  return *pages_;
+}
+
+void Win32Window::add_menu(const std::string& caption, const std::vector<MenuItem>& items) {
+  toolkit_.ui().run([&] { menus_[caption] = items; });
+}
+
+void Win32Window::show_menu(const std::string& caption) {
+  toolkit_.ui().run([&] {
+    const auto it = menus_.find(caption);
+    if (it == menus_.end()) return;
+    HMENU menu = CreatePopupMenu();
+    for (std::size_t i = 0; i < it->second.size(); ++i) {
+      AppendMenuW(menu, MF_STRING, i + 1, to_wide(it->second[i].caption).c_str());
+    }
+    POINT at{};
+    GetCursorPos(&at);
+    SetForegroundWindow(hwnd_);
+    const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN, at.x, at.y, 0, hwnd_, nullptr);
+    DestroyMenu(menu);
+    if (chosen > 0) {
+      const Handler handler = it->second[static_cast<std::size_t>(chosen - 1)].on_click;
+      if (handler) handler();
+    }
+  });
+}
+
+void Win32Window::on_drop_files(const Control* target, DropFilesHandler handler) {
+  toolkit_.ui().run([&] {
+    drop_handlers_.emplace_back(target, std::move(handler));
+    DragAcceptFiles(hwnd_, TRUE);
+  });
+}
+
+void Win32Window::after(int ms, Handler handler) {
+  toolkit_.ui().run([&] {
+    const UINT_PTR id = next_timer_++;
+    timers_[id] = std::move(handler);
+    SetTimer(hwnd_, id, static_cast<UINT>(ms), nullptr);
+  });
+}
+
+void Win32Window::drop(HDROP drop) {
+  std::vector<std::string> paths;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT n = DragQueryFileW(drop, i, nullptr, 0);
+    std::wstring path(n + 1, L'\0');
+    DragQueryFileW(drop, i, path.data(), n + 1);
+    path.resize(n);
+    paths.push_back(from_wide(path));
+  }
+  POINT at{};
+  DragQueryPoint(drop, &at);
+  DragFinish(drop);
+  // A visible group box registered as a target takes the drops that land inside it.
+  const DropFilesHandler* chosen = nullptr;
+  for (const auto& [target, handler] : drop_handlers_) {
+    if (target == nullptr) {
+      if (!chosen) chosen = &handler;
+      continue;
+    }
+    const auto* box = static_cast<const Win32Control*>(target);
+    if (!IsWindowVisible(box->hwnd())) continue;
+    RECT r{};
+    GetWindowRect(box->hwnd(), &r);
+    MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
+    if (PtInRect(&r, at)) {
+      chosen = &handler;
+      break;
+    }
+  }
+  if (chosen && *chosen) (*chosen)(paths);
+}
+
+LRESULT CALLBACK Win32Window::window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(hwnd, message, wparam, lparam);
+  try {
+    return self->handle(hwnd, message, wparam, lparam);
+  } catch (...) {
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+}
+
+LRESULT Win32Window::handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  const bool top_level = hwnd == hwnd_ || hwnd_ == nullptr;
+  switch (message) {
+    case WM_COMMAND:
+      if (Win32Control* control = control_of(reinterpret_cast<HWND>(lparam))) control->notify(HIWORD(wparam));
+      return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+      HDC dc = reinterpret_cast<HDC>(wparam);
+      Win32Control* control = control_of(reinterpret_cast<HWND>(lparam));
+      const bool boxed = control && control->boxed();
+      SetTextColor(dc, colorref(control ? control->color() : Color{236, 236, 236}));
+      SetBkColor(dc, colorref(boxed ? toolkit_.theme().boxed_background : spec_.background));
+      return reinterpret_cast<LRESULT>(boxed ? toolkit_.theme().boxed_brush : background_);
+    }
+    case WM_ERASEBKGND: {
+      RECT r{};
+      GetClientRect(hwnd, &r);
+      FillRect(reinterpret_cast<HDC>(wparam), &r, background_);
+      return 1;
+    }
+    default: break;
+  }
+  if (!top_level) return DefWindowProcW(hwnd, message, wparam, lparam);
+  switch (message) {
+    case WM_NCHITTEST: {
+      // A window without a frame is moved by dragging its top strip.
+      const LRESULT hit = DefWindowProcW(hwnd, message, wparam, lparam);
+      if (hit != HTCLIENT || spec_.framed) return hit;
+      POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+      ScreenToClient(hwnd, &at);
+      return at.y < drag_strip_height ? HTCAPTION : hit;
+    }
+    case WM_TIMER: {
+      KillTimer(hwnd, wparam);
+      const auto it = timers_.find(wparam);
+      if (it != timers_.end()) {
+        const Handler handler = std::move(it->second);
+        timers_.erase(it);
+        if (handler) handler();
+      }
+      return 0;
+    }
+    case WM_DROPFILES: drop(reinterpret_cast<HDROP>(wparam)); return 0;
+    case WM_CLOSE:
+      if (closing_) return 0;
+      closing_ = true;
+      if (on_close_) on_close_();
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_DESTROY:
+      toolkit_.window_destroyed();
+      return 0;
+    default: return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Toolkit
+
+Win32Toolkit::Win32Toolkit() {
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&icc);
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  for (const wchar_t* cls : {window_class, page_class}) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = Win32Window::window_proc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    wc.lpszClassName = cls;
+    RegisterClassExW(&wc);
+  }
+  const std::wstring face = pick_font_face();
+  theme_.normal = make_font(face, 13, FW_NORMAL);
+  theme_.bold = make_font(face, 15, FW_BOLD);
+  theme_.boxed_brush = CreateSolidBrush(colorref(theme_.boxed_background));
+}
+
+Win32Toolkit::~Win32Toolkit() {
+  DeleteObject(theme_.normal);
+  DeleteObject(theme_.bold);
+  DeleteObject(theme_.boxed_brush);
+}
+
+std::unique_ptr<Window> Win32Toolkit::create_window(const WindowSpec& spec) {
+  return std::make_unique<Win32Window>(*this, spec);
+}
+
+void Win32Toolkit::window_destroyed() {
+  if (--open_windows_ <= 0 && loop_running_) PostQuitMessage(0);
+}
+
+int Win32Toolkit::run_message_loop() {
+  if (open_windows_ <= 0) return 0;
+  loop_running_ = true;
+  MSG msg{};
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+    if (root && IsDialogMessageW(root, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  loop_running_ = false;
+  return static_cast<int>(msg.wParam);
+}
+
+}  // namespace quillet::ui::win32

@@ -1,0 +1,133 @@
+// The widget layer over real Win32 controls.
+#pragma once
+
+#include "platform/widgets.h"
+#include "platform/win32/ui_thread.h"
+
+#include <map>
+#include <memory>
+
+#include <windows.h>
+#include <shellapi.h>
+
+namespace quillet::ui::win32 {
+
+class Win32Window;
+
+// Fonts and brushes shared by every window of the toolkit.
+struct Theme {
+  HFONT normal = nullptr;
+  HFONT bold = nullptr;
+  HBRUSH boxed_brush = nullptr;
+  Color boxed_background{34, 44, 52};
+};
+
+class Win32Control final : public Control {
+public:
+  Win32Control(const UiThread& ui, Win32Window& owner, const ControlSpec& spec, HWND parent, const Theme& theme);
+  ~Win32Control() override = default;
+
+  Kind kind() const override { return spec_.kind; }
+  std::string name() const override { return spec_.name; }
+  std::string text() const override;
+  void set_text(std::string_view text) override;
+  bool enabled() const override;
+  void set_enabled(bool enabled) override;
+  bool visible() const override;
+  void set_visible(bool visible) override;
+  bool checked() const override;
+  void set_checked(bool checked) override;
+  Color color() const override;
+  void set_color(Color color) override;
+  bool masked() const override;
+  void set_masked(bool masked) override;
+  int progress() const override;
+  void set_progress(int percent) override;
+  void on_click(Handler handler) override { on_click_ = std::move(handler); }
+  void on_change(Handler handler) override { on_change_ = std::move(handler); }
+
+  [[nodiscard]] HWND hwnd() const { return hwnd_; }
+  [[nodiscard]] bool boxed() const { return spec_.boxed; }
+  // A WM_COMMAND notification for this control, on the user-interface thread.
+  void notify(WORD code);
+
+private:
+  const UiThread& ui_;
+  ControlSpec spec_;
+  HWND hwnd_ = nullptr;
+  Handler on_click_;
+  Handler on_change_;
+};
+
+class Win32Toolkit;
+
+class Win32Window final : public Window {
+public:
+  Win32Window(Win32Toolkit& toolkit, const WindowSpec& spec);
+  ~Win32Window() override;
+
+  Control& add(const ControlSpec& spec) override;
+  std::string caption() const override;
+  int left() const override;
+  int top() const override;
+  void move_to(int left, int top) override;
+  void show() override;
+  void minimize() override;
+  void close() override;
+  bool is_open() const override;
+  void set_topmost(bool topmost) override;
+  bool topmost() const override;
+  PageArea& add_page_area(Rect at, const std::vector<std::string>& captions) override;
+  void add_menu(const std::string& caption, const std::vector<MenuItem>& items) override;
+  void show_menu(const std::string& caption) override;
+  void on_drop_files(const Control* target, DropFilesHandler handler) override;
+  void on_close(Handler handler) override { on_close_ = std::move(handler); }
+  void after(int ms, Handler handler) override;
+
+  [[nodiscard]] HWND hwnd() const { return hwnd_; }
+  Control& add_to(HWND parent, const ControlSpec& spec);
+  // The shared window procedure of top-level windows and their pages.
+  static LRESULT CALLBACK window_proc(HWND, UINT, WPARAM, LPARAM);
+
+private:
+  class Pages;
+  LRESULT handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  void drop(HDROP drop);
+
+  Win32Toolkit& toolkit_;
+  WindowSpec spec_;
+  HWND hwnd_ = nullptr;
+  HBRUSH background_ = nullptr;
+  std::vector<std::unique_ptr<Win32Control>> controls_;
+  std::unique_ptr<Pages> pages_;
+  std::map<std::string, std::vector<MenuItem>, std::less<>> menus_;
+  std::vector<std::pair<const Control*, DropFilesHandler>> drop_handlers_;
+  std::map<UINT_PTR, Handler> timers_;
+  UINT_PTR next_timer_ = 1;
+  Handler on_close_;
+  bool closing_ = false;
+};
+
+class Win32Toolkit final : public Toolkit {
+public:
+  Win32Toolkit();
+  ~Win32Toolkit() override;
+  std::unique_ptr<Window> create_window(const WindowSpec& spec) override;
+
+  // Runs until a window is destroyed while no other window of the program is open;
+  // returns at once when none is open.
+  int run_message_loop();
+
+  [[nodiscard]] const UiThread& ui() const { return ui_; }
+  [[nodiscard]] const Theme& theme() const { return theme_; }
+  void window_opened() { ++open_windows_; }
+  void window_destroyed();
+
+private:
+  UiThread ui_;
+  Theme theme_;
+  int open_windows_ = 0;
+  bool loop_running_ = false;
+};
+
+}  // namespace quillet::ui::win32

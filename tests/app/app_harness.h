@@ -1,0 +1,57 @@
+// A program folder and temporary folder on disk, with every other service faked.
+#pragma once
+
+#include "app/services.h"
+#include "app/startup.h"
+#include "platform/fake/fake_message_boxes.h"
+#include "platform/fake/fake_settings_store.h"
+#include "platform/fake/fake_shell.h"
+#include "platform/fake/fake_widgets.h"
+#include "platform/linux/linux_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace quillet::app {
+
+class AppHarness : public ::testing::Test {
+protected:
+  AppHarness()
+      : root_(std::filesystem::temp_directory_path() /
+              ("quillet-app-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+        folders_((root_ / "program").string(), (root_ / "temp").string() + "/") {
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ / "program");
+    std::filesystem::create_directories(root_ / "temp");
+  }
+  ~AppHarness() override { std::filesystem::remove_all(root_); }
+
+  // Runs the start routine as the process would with this command line.
+  Application& start(std::string_view command_line = "ravel.exe") {
+    app_ = std::make_unique<Application>(services_, state_);
+    app_->start(command_line);
+    return *app_;
+  }
+  ui::FakeWindow& main_window() { return toolkit_.window("Hushmark 3"); }
+  std::filesystem::path program_file(const std::string& name) const { return root_ / "program" / name; }
+  std::filesystem::path marker() const { return root_ / "temp" / "quillet.tmp"; }
+
+  std::filesystem::path root_;
+  platform::LinuxFileSystem files_;
+  platform::FakeSettingsStore settings_;
+  platform::FakeMessageBoxes boxes_;
+  platform::FakeShell shell_;
+  platform::FakeFolders folders_;
+  platform::FakeMachineFacts machine_;
+  platform::FakeInstanceLock lock_;
+  ui::FakeToolkit toolkit_;
+  InlineJobLauncher jobs_;
+  Services services_{files_, settings_, boxes_, shell_, folders_, machine_, lock_, toolkit_, jobs_};
+  ProcessState state_;
+  std::unique_ptr<Application> app_;
+};
+
+}  // namespace quillet::app

@@ -1,0 +1,100 @@
+#include "app_harness.h"
+#include "help/user_guide.h"
+#include "settings/identification.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace quillet::app {
+namespace {
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class StartupTest : public AppHarness {
+protected:
+  std::string no_password_value() {
+    const auto keys = crypto::default_key_texts();
+    return settings::locker_value(
+        settings::identification_code(machine_.disk_serial(), machine_.processor_id()), keys.locker_key);
+  }
+};
+
+TEST_F(StartupTest, StartupWindowClosesItselfOnItsTimer) {
+  start();
+  ui::FakeWindow& splash = toolkit_.window("Hushmark 正在启动...");
+  EXPECT_TRUE(splash.is_open());
+  splash.run_timers();
+  EXPECT_FALSE(splash.is_open());
+  EXPECT_TRUE(main_window().is_open());
+}
+
+TEST_F(StartupTest, FirstRunWritesAndOpensTheGuideAndSetsTheStore) {
+  start();
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"首次运行程序，请务必阅读程序说明！"});
+  EXPECT_EQ(slurp(program_file("readme.txt")), help::user_guide_text());
+  EXPECT_EQ(shell_.opened, std::vector<std::string>{program_file("readme.txt").string()});
+  EXPECT_EQ(settings_.read_setting_text("locker"), no_password_value());
+  EXPECT_EQ(settings_.read_setting_text("firstrun"), "0");
+  EXPECT_EQ(state_.no_password_locker_value, no_password_value());
+  EXPECT_TRUE(main_window().is_open());
+}
+
+TEST_F(StartupTest, LockerRemovedBehindTheProgramsBackIsReportedAndRestored) {
+  settings_.write_setting("firstrun", "0");
+  start();
+  const auto shown = boxes_.shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "您的程序进入密码可能已经被恶意破坏！\r\n请进入程序程序并查看日志，以确定非法操作是否给您带来危害！");
+  EXPECT_EQ(shown[0].caption, "严重问题！");
+  EXPECT_EQ(shown[0].icon, platform::Icon::warning);
+  EXPECT_EQ(settings_.read_setting_text("locker"), no_password_value());
+  EXPECT_FALSE(std::filesystem::exists(program_file("readme.txt")));
+  EXPECT_TRUE(main_window().is_open());
+}
+
+TEST_F(StartupTest, QuietStarts) {
+  struct Case {
+    std::string firstrun;
+    bool no_password_locker;
+    std::string locker_after;  // "*" for the no-password value
+  };
+  const Case cases[] = {
+      {"1", false, ""},   // an unexpected firstrun: every start takes this path, locker stays empty
+      {"0", true, "*"},   // no entry password
+  };
+  for (const auto& c : cases) {
+    settings_.write_setting("firstrun", c.firstrun);
+    if (c.no_password_locker) settings_.write_setting("locker", no_password_value());
+    boxes_.clear();
+    start();
+    EXPECT_TRUE(boxes_.texts().empty()) << c.firstrun;
+    EXPECT_EQ(settings_.read_setting_text("locker"), c.locker_after == "*" ? no_password_value() : c.locker_after);
+    EXPECT_TRUE(toolkit_.windows().back()->is_open());
+  }
+}
+
+TEST_F(StartupTest, SecondInstanceIsTurnedAwayAndMakesNoMainWindow) {
+  lock_.held_elsewhere.insert("QuilletSingleInstance");
+  start("ravel.exe D:\\a.nef");
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{std::string(another_instance_message)});
+  EXPECT_EQ(app_->main_window(), nullptr);
+  EXPECT_FALSE(settings_.raw("locker"));
+  EXPECT_TRUE(toolkit_.window("Hushmark 正在启动...").is_open()) << "it ends when the start-up window closes";
+}
+
+TEST_F(StartupTest, AStaleMarkerIsReplacedAndHeld) {
+  { std::ofstream(marker()) << "left over"; }
+  settings_.write_setting("firstrun", "0");
+  settings_.write_setting("locker", no_password_value());
+  start();
+  EXPECT_EQ(slurp(marker()), "temp file");
+  EXPECT_NE(app_->main_window(), nullptr);
+}
+
+}  // namespace
+}  // namespace quillet::app
