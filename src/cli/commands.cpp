@@ -1,0 +1,175 @@
+#include "cli/commands.h"
+
+#include "cli/stderr_message_boxes.h"
+#include "cli/terminal_text.h"
+#include "core/file_cipher.h"
+#include "core/output_names.h"
+#include "core/text_cipher.h"
+#include "text/gbk.h"
+
+#include <istream>
+#include <iterator>
+#include <ostream>
+#include <random>
+#include <variant>
+
+namespace quillet::cli {
+namespace {
+
+using platform::Icon;
+
+constexpr std::string_view no_compression = "this build has no compression: .nez files cannot be made or unpacked yet";
+
+struct Passwords {
+  std::string first;
+  std::string repeat;
+};
+
+// The password from --pass, or asked for on the terminal (twice when twice is set).
+std::variant<Passwords, UsageError> obtain_passwords(const Options& options, CommandContext& context, bool twice) {
+  if (const auto& spec = options.pass) {
+    std::optional<std::string> password;
+    if (spec->starts_with("env:")) {
+      password = context.environment(std::string_view(*spec).substr(4));
+      if (!password) return UsageError{"the environment variable " + spec->substr(4) + " is not set or not GBK text"};
+    } else {
+      const auto content = platform::read_whole_file(context.files, spec->substr(5));
+      if (!content) return UsageError{"cannot read the password file " + spec->substr(5)};
+      password = terminal_to_gbk(content->substr(0, content->find('\n')));
+      if (!password) return UsageError{"the password file holds a character GBK cannot hold"};
+      if (password->ends_with('\r')) password->pop_back();
+    }
+    return Passwords{*password, *password};
+  }
+  const auto first = context.ask_password("请输入密码：");
+  const auto repeat = twice && first ? context.ask_password("请重复输入密码：") : first;
+  if (!first || !repeat) {
+    return UsageError{"no terminal to ask for the password on (or a character GBK cannot hold); use --pass"};
+  }
+  return Passwords{*first, *repeat};
+}
+
+int encrypt_files(const Options& options, CommandContext& context, const std::string& password) {
+  if (options.zip) {
+    print_line(context.err, no_compression);
+    return exit_usage;
+  }
+  const core::FileCipherServices services{context.files, context.boxes, context.keys.key_seed};
+  int status = exit_success;
+  for (const auto& file : options.files) {
+    const bool ok = core::encrypt_file(services, file, core::encryption_target(file, false), password);
+    print_line(context.err, file + ": " + (ok ? "加密成功" : "加密失败"));
+    if (!ok) status = exit_failure;
+  }
+  return status;
+}
+
+int decrypt_files(const Options& options, CommandContext& context, const std::string& password) {
+  const core::FileCipherServices services{context.files, context.boxes, context.keys.key_seed};
+  int status = exit_success;
+  for (const auto& file : options.files) {
+    const auto target = core::decryption_target(file);
+    bool ok = false;
+    if (!target) {
+      print_line(context.err, file + ": not an encrypted file name (.nef, .nez, or a name with \"_加密\")");
+    } else if (target->kind == core::EncryptedKind::nez) {
+      print_line(context.err, file + ": " + std::string(no_compression));
+    } else {
+      const auto count = core::check_file_password(services, file, password);
+      ok = core::decrypt_file(services, file, target->output, password, count);
+      print_line(context.err, target->output + ": " + (ok ? "解密成功" : "解密失败"));
+    }
+    if (!ok) status = exit_failure;
+  }
+  return status;
+}
+
+// Standard input as GBK text; nullopt (after a message) when it cannot be converted.
+std::optional<std::string> read_text(const Options& options, CommandContext& context) {
+  const std::string input{std::istreambuf_iterator<char>(context.in), {}};
+  if (options.raw) return input;
+  auto text = terminal_to_gbk(input);
+  if (!text) print_line(context.err, "the text holds a character GBK cannot hold (--raw passes GBK bytes)");
+  return text;
+}
+
+core::TextCipher text_cipher(CipherChoice choice) {
+  if (choice == CipherChoice::aes) return core::TextCipher::aes;
+  if (choice == CipherChoice::blowfish) return core::TextCipher::blowfish;
+  std::random_device random;
+  return random() % 2 == 0 ? core::TextCipher::aes : core::TextCipher::blowfish;
+}
+
+int encrypt_text(const Options& options, CommandContext& context, const Passwords& passwords) {
+  if (passwords.first.empty() || passwords.repeat.empty()) {
+    context.boxes.inform("请先输入密码再加密吧...", Icon::information);
+    return exit_failure;
+  }
+  if (passwords.first != passwords.repeat) {
+    context.boxes.inform("貌似两次输入的密码不一致...", Icon::information);
+    return exit_failure;
+  }
+  const auto text = read_text(options, context);
+  if (!text) return exit_failure;
+  if (text::trim(*text).empty()) {
+    context.boxes.inform("请输入一些文本再加密吧...", Icon::information);
+    return exit_failure;
+  }
+  context.out << core::encrypt_text(*text, passwords.first, text_cipher(options.cipher), context.keys.key_seed) << '\n';
+  return exit_success;
+}
+
+int decrypt_text(const Options& options, CommandContext& context, const Passwords& passwords) {
+  if (passwords.first.empty()) {
+    context.boxes.inform("请先输入密码再解密吧...", Icon::information);
+    return exit_failure;
+  }
+  auto text = read_text(options, context);
+  if (!text) return exit_failure;
+  while (text->ends_with('\n') || text->ends_with('\r')) text->pop_back();
+  if (text::trim(*text).empty()) {
+    context.boxes.inform("请输入一些文本再解密吧...", Icon::information);
+    return exit_failure;
+  }
+  const std::string plain = core::decrypt_text(*text, passwords.first, context.keys.key_seed, context.boxes);
+  if (plain.empty()) return exit_failure;
+  if (options.raw) {
+    context.out << plain;
+    return exit_success;
+  }
+  const auto shown = gbk_to_terminal(plain);
+  if (!shown) {
+    print_line(context.err, "the decrypted text cannot be shown in the terminal's encoding; --raw gives its GBK bytes");
+    return exit_failure;
+  }
+  context.out << *shown;
+  return exit_success;
+}
+
+}  // namespace
+
+int run_command(const Options& options, CommandContext& context) {
+  const bool encrypting = options.action == Action::encrypt || options.action == Action::encrypt_text;
+  const auto obtained = obtain_passwords(options, context, encrypting);
+  if (const auto* error = std::get_if<UsageError>(&obtained)) {
+    print_line(context.err, error->message);
+    return exit_usage;
+  }
+  const auto& passwords = std::get<Passwords>(obtained);
+  switch (options.action) {
+    case Action::encrypt:
+    case Action::decrypt:
+      if (passwords.first.empty() || passwords.first != passwords.repeat) {
+        context.boxes.inform("您的密码没有输入，或者两次的输入不一致，请检查！", Icon::warning);
+        return exit_failure;
+      }
+      return options.action == Action::encrypt ? encrypt_files(options, context, passwords.first)
+                                               : decrypt_files(options, context, passwords.first);
+    case Action::encrypt_text: return encrypt_text(options, context, passwords);
+    case Action::decrypt_text: return decrypt_text(options, context, passwords);
+    case Action::help: break;
+  }
+  return exit_usage;
+}
+
+}  // namespace quillet::cli

@@ -1,0 +1,36 @@
+// The commands of quillet over the file cipher and the text forms.
+#pragma once
+
+#include "cli/options.h"
+#include "crypto/key_texts.h"
+#include "platform/files.h"
+#include "platform/message_boxes.h"
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillet::cli {
+
+inline constexpr int exit_success = 0;
+inline constexpr int exit_failure = 1;
+inline constexpr int exit_usage = 2;
+
+// Everything a command reaches outside itself; all texts are GBK.
+struct CommandContext {
+  platform::FileSystem& files;
+  platform::MessageBoxes& boxes;
+  const crypto::KeyTexts& keys;
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+  std::function<std::optional<std::string>(std::string_view prompt)> ask_password;
+  std::function<std::optional<std::string>(std::string_view name)> environment;
+};
+
+// Runs one command (not help) and returns the exit status.
+[[nodiscard]] int run_command(const Options& options, CommandContext& context);
+
+}  // namespace quillet::cli

@@ -1,0 +1,61 @@
+// quillet: the command-line front end over the file cipher and the text forms.
+#include "cli/commands.h"
+#include "cli/options.h"
+#include "cli/password_prompt.h"
+#include "cli/stderr_message_boxes.h"
+#include "cli/terminal_text.h"
+
+#ifdef _WIN32
+#include "platform/win32/win32_file_system.h"
+#else
+#include "platform/linux/linux_file_system.h"
+#endif
+
+#include <iostream>
+#include <variant>
+
+namespace {
+
+#ifdef _WIN32
+using NativeFileSystem = quillet::platform::win32::Win32FileSystem;
+#else
+using NativeFileSystem = quillet::platform::LinuxFileSystem;
+#endif
+
+// QUILLET_KEYSEED for the setting "keyseed", and so on.
+std::optional<std::string> key_text_variable(std::string_view setting) {
+  std::string name = "QUILLET_";
+  for (const char c : setting) name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return quillet::cli::gbk_environment(name);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace quillet::cli;
+  use_binary_standard_streams();
+  const auto arguments = gbk_arguments(argc, argv);
+  if (!arguments) {
+    print_line(std::cerr, "an argument holds a character GBK cannot hold");
+    return exit_usage;
+  }
+  const auto parsed = parse_options(*arguments);
+  if (const auto* error = std::get_if<UsageError>(&parsed)) {
+    print_line(std::cerr, error->message + " (quillet --help explains the commands)");
+    return exit_usage;
+  }
+  const auto& options = std::get<Options>(parsed);
+  if (options.action == Action::help) {
+    const auto help = gbk_to_terminal(help_text());
+    std::cout << help.value_or(help_text());
+    return exit_success;
+  }
+
+  NativeFileSystem files;
+  StderrMessageBoxes boxes(std::cerr);
+  const auto keys = quillet::crypto::load_key_texts(key_text_variable);
+  CommandContext context{files, boxes, keys, std::cin, std::cout, std::cerr, ask_password, gbk_environment};
+  const int status = run_command(options, context);
+  std::cout.flush();
+  return status;
+}

@@ -1,0 +1,112 @@
+#include "cli/options.h"
+
+#include <string_view>
+
+namespace quillet::cli {
+namespace {
+
+std::optional<Action> action_named(std::string_view name) {
+  if (name == "encrypt") return Action::encrypt;
+  if (name == "decrypt") return Action::decrypt;
+  if (name == "encrypt-text") return Action::encrypt_text;
+  if (name == "decrypt-text") return Action::decrypt_text;
+  if (name == "help" || name == "--help" || name == "-h") return Action::help;
+  return std::nullopt;
+}
+
+bool takes_files(Action action) { return action == Action::encrypt || action == Action::decrypt; }
+
+}  // namespace
+
+std::variant<Options, UsageError> parse_options(const std::vector<std::string>& arguments) {
+  Options options;
+  if (arguments.empty()) return UsageError{"no command given"};
+  const auto action = action_named(arguments[0]);
+  if (!action) return UsageError{"unknown command \"" + arguments[0] + "\""};
+  options.action = *action;
+  bool only_files = false;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (only_files || !argument.starts_with("--")) {
+      if (!takes_files(options.action)) return UsageError{"unexpected argument \"" + argument + "\""};
+      options.files.push_back(argument);
+    } else if (argument == "--") {
+      only_files = true;
+    } else if (argument == "--help") {
+      options.action = Action::help;
+    } else if (argument == "--pass" || argument == "--cipher") {
+      if (i + 1 == arguments.size()) return UsageError{argument + " needs a value"};
+      const std::string& value = arguments[++i];
+      if (argument == "--pass") {
+        if (!value.starts_with("env:") && !value.starts_with("file:")) {
+          return UsageError{"--pass takes env:NAME or file:PATH"};
+        }
+        options.pass = value;
+      } else if (options.action != Action::encrypt_text) {
+        return UsageError{"--cipher belongs to encrypt-text"};
+      } else if (value == "aes" || value == "blf") {
+        options.cipher = value == "aes" ? CipherChoice::aes : CipherChoice::blowfish;
+      } else {
+        return UsageError{"--cipher takes aes or blf"};
+      }
+    } else if (argument == "--zip" && options.action == Action::encrypt) {
+      options.zip = true;
+    } else if (argument == "--raw" && !takes_files(options.action)) {
+      options.raw = true;
+    } else {
+      return UsageError{"unknown option " + argument};
+    }
+  }
+  if (takes_files(options.action) && options.files.empty()) return UsageError{"no files given"};
+  return options;
+}
+
+const char* help_text() {
+  return R"(quillet - encrypt and decrypt files and texts
+
+Usage:
+  quillet encrypt [--zip] [--pass SPEC] FILE...
+      Encrypts each FILE into FILE.nef beside it, replacing an earlier FILE.nef.
+      --zip (compress first, into FILE.nez) is accepted but refused for now:
+      this build has no compression.
+  quillet decrypt [--pass SPEC] FILE...
+      Decrypts each FILE beside it, named as the file page names them:
+        NAME.nef                  -> NAME
+        NAME.nez                  -> refused for now (needs compression)
+        name_加密.ext.xyz         -> name_解密.ext
+  quillet encrypt-text [--cipher aes|blf] [--pass SPEC] [--raw]
+      Encrypts standard input into the current encrypted text form on standard
+      output, followed by a line break. The cipher is chosen at random unless
+      --cipher names it.
+  quillet decrypt-text [--pass SPEC] [--raw]
+      Decrypts an encrypted text (current or older form) from standard input;
+      line breaks after it are ignored. The plain text goes to standard output
+      exactly as it was encrypted.
+  quillet --help
+      Shows this text.
+
+Passwords:
+  --pass env:NAME    the password is the value of the environment variable NAME
+  --pass file:PATH   the password is the first line of the file PATH
+  Without --pass the password is asked for on the terminal without echo, twice
+  when encrypting. A password is never given in the argument list.
+
+Texts and encodings:
+  Encrypted data is made from GBK text. Passwords, file names and texts are
+  converted from the terminal's encoding (the locale's, on Windows the
+  console's code page) to GBK and back; a character GBK cannot hold is an
+  error. --raw passes standard input and output through as bytes unchanged.
+
+Key texts:
+  The environment variables QUILLET_KEYSEED (1024 lowercase letters and
+  digits), QUILLET_RECOVERYKEY and QUILLET_LOCKERKEY (1024 uppercase
+  hexadecimal digits each) replace the built-in key texts when well-formed.
+  Files and texts can only be decrypted under the key seed they were made with.
+
+Messages go to standard error. Exit status: 0 when everything succeeded,
+1 when any file or text failed (the other files are still processed),
+2 for a usage error.
+)";
+}
+
+}  // namespace quillet::cli

@@ -1,0 +1,26 @@
+// Texts between the user's terminal and GBK. On Linux the terminal's encoding is the locale's
+// (UTF-8 when the locale names plain ASCII); on Windows it is the console's code page and the
+// arguments and environment are taken in UTF-16.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillet::cli {
+
+// nullopt when the text holds a character the other side cannot express.
+[[nodiscard]] std::optional<std::string> terminal_to_gbk(std::string_view text);
+[[nodiscard]] std::optional<std::string> gbk_to_terminal(std::string_view gbk);
+
+// The program's arguments after its name, as GBK; nullopt when one cannot be expressed in GBK.
+[[nodiscard]] std::optional<std::vector<std::string>> gbk_arguments(int argc, char** argv);
+
+// An environment variable as GBK; nullopt when it is not set or cannot be expressed in GBK.
+[[nodiscard]] std::optional<std::string> gbk_environment(std::string_view name);
+
+// Standard input and output carry bytes unchanged (no newline translation on Windows).
+void use_binary_standard_streams();
+
+}  // namespace quillet::cli

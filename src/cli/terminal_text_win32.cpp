@@ -1,0 +1,95 @@
+#include "cli/terminal_text.h"
+#include "cli/utf16_win32.h"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace quillet::cli {
+namespace {
+
+constexpr UINT gbk = gbk_code_page;
+
+UINT console_code_page(UINT (*query)()) {
+  const UINT code_page = query();
+  return code_page != 0 ? code_page : GetACP();
+}
+
+std::optional<std::string> convert(UINT from, UINT to, std::string_view text) {
+  const auto wide = to_utf16(from, text);
+  if (!wide) return std::nullopt;
+  return from_utf16(to, *wide);
+}
+
+}  // namespace
+
+std::optional<std::wstring> to_utf16(unsigned code_page, std::string_view text) {
+  if (text.empty()) return std::wstring();
+  const int size = static_cast<int>(text.size());
+  const int n = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  if (n <= 0) return std::nullopt;
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), n);
+  return wide;
+}
+
+std::optional<std::string> from_utf16(unsigned code_page, std::wstring_view wide) {
+  if (wide.empty()) return std::string();
+  // UTF-8 and UTF-7 take no default character; every other code page reports a lossy conversion.
+  const bool unicode = code_page == CP_UTF8 || code_page == CP_UTF7;
+  const DWORD flags = unicode ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+  const int size = static_cast<int>(wide.size());
+  BOOL lossy = FALSE;
+  BOOL* lossy_flag = unicode ? nullptr : &lossy;
+  const int n = WideCharToMultiByte(code_page, flags, wide.data(), size, nullptr, 0, nullptr, lossy_flag);
+  if (n <= 0 || lossy) return std::nullopt;
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(code_page, flags, wide.data(), size, out.data(), n, nullptr, lossy_flag);
+  return out;
+}
+
+std::optional<std::string> terminal_to_gbk(std::string_view text) {
+  return convert(console_code_page(GetConsoleCP), gbk, text);
+}
+
+std::optional<std::string> gbk_to_terminal(std::string_view gbk_text) {
+  return convert(gbk, console_code_page(GetConsoleOutputCP), gbk_text);
+}
+
+std::optional<std::vector<std::string>> gbk_arguments(int, char**) {
+  // The narrow arguments went through the system's ANSI code page already; the wide ones did not.
+  int count = 0;
+  const std::unique_ptr<LPWSTR, decltype(&LocalFree)> wide(CommandLineToArgvW(GetCommandLineW(), &count),
+                                                            &LocalFree);
+  if (!wide) return std::nullopt;
+  std::vector<std::string> arguments;
+  for (int i = 1; i < count; ++i) {
+    auto argument = from_utf16(gbk, wide.get()[i]);
+    if (!argument) return std::nullopt;
+    arguments.push_back(std::move(*argument));
+  }
+  return arguments;
+}
+
+std::optional<std::string> gbk_environment(std::string_view name) {
+  const auto wide_name = to_utf16(CP_UTF8, name);
+  if (!wide_name) return std::nullopt;
+  const DWORD n = GetEnvironmentVariableW(wide_name->c_str(), nullptr, 0);
+  if (n == 0) return std::nullopt;
+  std::wstring value(n, L'\0');
+  const DWORD written = GetEnvironmentVariableW(wide_name->c_str(), value.data(), n);
+  value.resize(written);
+  return from_utf16(gbk, value);
+}
+
+void use_binary_standard_streams() {
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+}
+
+}  // namespace quillet::cli
