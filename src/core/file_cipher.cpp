@@ -136,8 +136,8 @@ bool decrypt_file(const FileCipherServices& services, std::string_view path, std
     return false;
   }
   const std::string key = crypto::derive_key_text(password, services.key_seed);
-  const std::string source(text::trim(path));
-  const std::string target(text::trim(target_path));
+  const std::string source(path);
+  const std::string target(target_path);
 
   const auto input = services.files.open(source, OpenMode::read);
   const auto length = input ? input->size() : std::nullopt;
