@@ -1,0 +1,68 @@
+#include "platform/output_file.h"
+#include "platform/win32/wide.h"
+#include "platform/win32/win32_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+namespace quillet::platform::win32 {
+namespace {
+
+class Win32FilesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    folder_ = from_wide(temp) + "quillet-files-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryW(to_wide(folder_).c_str(), nullptr);
+    ASSERT_TRUE(files_.is_directory(folder_)) << folder_;
+  }
+  void TearDown() override {
+    for (const auto& name : created_) (void)files_.remove(name);
+    RemoveDirectoryW(to_wide(folder_).c_str());
+  }
+  std::string path(const std::string& name) {
+    created_.push_back(files_.join(folder_, name));
+    return created_.back();
+  }
+  Win32FileSystem files_;
+  std::string folder_;
+  std::vector<std::string> created_;
+};
+
+TEST_F(Win32FilesTest, GbkNamesAndReplacingOutputs) {
+  // "\x95\x5C" ends in a backslash byte: the folder of the path must not be cut there.
+  const std::string name = path("\xBC\xD3\xC3\xDC\x95\x5C.txt");
+  EXPECT_EQ(files_.folder_of(name), folder_);
+  ASSERT_TRUE(write_whole_file(files_, name, "old"));
+  EXPECT_TRUE(files_.exists(name));
+  ASSERT_TRUE(write_whole_file(files_, name, "new content"));
+  EXPECT_EQ(read_whole_file(files_, name), "new content");
+  EXPECT_EQ(files_.file_size(name), 11);
+}
+
+TEST_F(Win32FilesTest, AHeldFileCannotBeDeletedAndHiddenFilesCan) {
+  const std::string name = path("held.tmp");
+  ASSERT_TRUE(write_whole_file(files_, name, "temp file"));
+  {
+    auto held = files_.open(name, OpenMode::read_write);
+    ASSERT_NE(held, nullptr);
+    EXPECT_FALSE(files_.remove(name)) << "open without delete sharing";
+  }
+  EXPECT_TRUE(files_.set_hidden(name, true));
+  EXPECT_TRUE(files_.remove(name));
+  EXPECT_FALSE(files_.exists(name));
+}
+
+TEST_F(Win32FilesTest, SameFileSeesThroughSpellings) {
+  const std::string name = path("same.bin");
+  ASSERT_TRUE(write_whole_file(files_, name, "x"));
+  std::string other = name;
+  for (auto& c : other) c = static_cast<char>(c == '\\' ? '/' : c);
+  EXPECT_TRUE(files_.same_file(name, other));
+  EXPECT_FALSE(files_.same_file(name, path("missing.bin")));
+}
+
+}  // namespace
+}  // namespace quillet::platform::win32

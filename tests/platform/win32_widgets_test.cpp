@@ -1,0 +1,87 @@
+#include "platform/win32/win32_widgets.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace quillet::ui::win32 {
+namespace {
+
+TEST(Win32Widgets, ControlsKeepGbkTextsStatesAndColours) {
+  Win32Toolkit toolkit;
+  auto window = toolkit.create_window({"控件测试", 400, 300});
+  Control& label = window->add(spec(Kind::label, "标签", {10, 10, 100, 20}));
+  Control& box = window->add(spec(Kind::check_box, "选择", {10, 40, 100, 20}));
+  Control& edit = window->add(spec(Kind::edit, "", {10, 70, 100, 20}));
+  EXPECT_EQ(label.text(), "标签");
+  edit.set_text("密码\xA1\xA1x");
+  EXPECT_EQ(edit.text(), "密码\xA1\xA1x");
+  edit.set_masked(true);
+  EXPECT_TRUE(edit.masked());
+  box.set_checked(true);
+  EXPECT_TRUE(box.checked());
+  label.set_color({15, 109, 199});
+  EXPECT_EQ(label.color(), (Color{15, 109, 199}));
+  label.set_visible(false);
+  EXPECT_FALSE(label.visible());
+  box.set_enabled(false);
+  EXPECT_FALSE(box.enabled());
+}
+
+TEST(Win32Widgets, AWorkerThreadsCallsAreDoneOnTheWindowThreadBeforeTheyReturn) {
+  Win32Toolkit toolkit;
+  auto window = toolkit.create_window({"线程测试", 400, 300});
+  Control& button = window->add(spec(Kind::button, "开始", {10, 10, 100, 24}));
+  PageArea& pages = window->add_page_area({0, 40, 400, 200}, {"a", "b", "c"});
+  std::vector<std::string> seen;
+  bool done = false;
+  std::thread worker([&] {
+    button.set_enabled(false);
+    seen.push_back(button.enabled() ? "enabled" : "disabled");
+    button.set_text("进行中");
+    seen.push_back(button.text());
+    pages.select(2);
+    seen.push_back(std::to_string(pages.selected()));
+    button.set_enabled(true);
+    done = true;
+  });
+  // The worker's calls are served by this thread's message loop.
+  MSG msg{};
+  while (!done) {
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      DispatchMessageW(&msg);
+    } else {
+      Sleep(1);
+    }
+  }
+  worker.join();
+  EXPECT_EQ(seen, (std::vector<std::string>{"disabled", "进行中", "2"}));
+  EXPECT_TRUE(button.enabled());
+}
+
+TEST(Win32Widgets, ClicksReachHandlersAndClosingRunsTheCloseHandler) {
+  Win32Toolkit toolkit;
+  auto window = toolkit.create_window({"点击测试", 400, 300});
+  Control& label = window->add(spec(Kind::label, "页面", {10, 10, 100, 20}));
+  Control& box = window->add(spec(Kind::check_box, "", {10, 40, 20, 20}));
+  int label_clicks = 0;
+  bool box_state = false;
+  bool closed = false;
+  label.on_click([&] { ++label_clicks; });
+  box.on_click([&] { box_state = box.checked(); });
+  window->on_close([&] { closed = true; });
+  window->show();
+  auto* native_label = static_cast<Win32Control*>(&label);
+  auto* native_box = static_cast<Win32Control*>(&box);
+  SendMessageW(GetParent(native_label->hwnd()), WM_COMMAND, MAKEWPARAM(0, STN_CLICKED),
+               reinterpret_cast<LPARAM>(native_label->hwnd()));
+  SendMessageW(native_box->hwnd(), BM_CLICK, 0, 0);
+  EXPECT_EQ(label_clicks, 1);
+  EXPECT_TRUE(box_state);
+  window->close();
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(window->is_open());
+}
+
+}  // namespace
+}  // namespace quillet::ui::win32
