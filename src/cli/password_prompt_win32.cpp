@@ -1,5 +1,5 @@
 #include "cli/password_prompt.h"
-#include "cli/utf16_win32.h"
+#include "platform/win32/wide.h"
 
 #include <windows.h>
 
@@ -7,6 +7,10 @@
 
 namespace quillet::cli {
 namespace {
+
+using platform::win32::from_utf16;
+using platform::win32::gbk_code_page;
+using platform::win32::to_utf16;
 
 class ConsoleHandle {
 public:

@@ -1,5 +1,5 @@
 #include "cli/terminal_text.h"
-#include "cli/utf16_win32.h"
+#include "platform/win32/wide.h"
 
 #include <windows.h>
 
@@ -13,7 +13,9 @@
 namespace quillet::cli {
 namespace {
 
-constexpr UINT gbk = gbk_code_page;
+using platform::win32::from_utf16;
+using platform::win32::to_utf16;
+constexpr UINT gbk = platform::win32::gbk_code_page;
 
 UINT console_code_page(UINT (*query)()) {
   const UINT code_page = query();
@@ -27,31 +29,6 @@ std::optional<std::string> convert(UINT from, UINT to, std::string_view text) {
 }
 
 }  // namespace
-
-std::optional<std::wstring> to_utf16(unsigned code_page, std::string_view text) {
-  if (text.empty()) return std::wstring();
-  const int size = static_cast<int>(text.size());
-  const int n = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
-  if (n <= 0) return std::nullopt;
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), n);
-  return wide;
-}
-
-std::optional<std::string> from_utf16(unsigned code_page, std::wstring_view wide) {
-  if (wide.empty()) return std::string();
-  // UTF-8 and UTF-7 take no default character; every other code page reports a lossy conversion.
-  const bool unicode = code_page == CP_UTF8 || code_page == CP_UTF7;
-  const DWORD flags = unicode ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-  const int size = static_cast<int>(wide.size());
-  BOOL lossy = FALSE;
-  BOOL* lossy_flag = unicode ? nullptr : &lossy;
-  const int n = WideCharToMultiByte(code_page, flags, wide.data(), size, nullptr, 0, nullptr, lossy_flag);
-  if (n <= 0 || lossy) return std::nullopt;
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(code_page, flags, wide.data(), size, out.data(), n, nullptr, lossy_flag);
-  return out;
-}
 
 std::optional<std::string> terminal_to_gbk(std::string_view text) {
   return convert(console_code_page(GetConsoleCP), gbk, text);

@@ -1,4 +1,5 @@
-// Conversion between GBK (code page 936) and the system's own encodings.
+// Conversion between GBK (code page 936) and other encodings. Every conversion refuses what the
+// other side cannot express instead of replacing it.
 #pragma once
 
 #include <optional>
@@ -7,8 +8,14 @@
 
 namespace quillet::platform {
 
-// GBK <-> UTF-8. nullopt when the input holds a sequence the other side cannot express.
+// GBK <-> UTF-8.
 [[nodiscard]] std::optional<std::string> gbk_to_utf8(std::string_view gbk);
 [[nodiscard]] std::optional<std::string> utf8_to_gbk(std::string_view utf8);
+
+#ifndef _WIN32
+// Between two encodings named as iconv names them ("GBK", "UTF-8", a locale's codeset).
+[[nodiscard]] std::optional<std::string> convert_encoding(const std::string& to, const std::string& from,
+                                                         std::string_view text);
+#endif
 
 }  // namespace quillet::platform
