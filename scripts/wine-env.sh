@@ -29,6 +29,8 @@
 #   idle cmd.exe (the "anchor") stays on the desktop so that explorer does not close it between runs.
 # - Without a window manager, destroying a managed top-level window waits 2 s for the window
 #   manager; the prefix is set to "Managed"=N (Wine draws the window frames itself).
+# - Wine's own fonts have no Chinese characters, and in an English locale it links none in; the
+#   prefix links the installed CJK font (fonts-wqy-microhei) behind the usual interface fonts.
 # - Wine links the user folders of the prefix (Desktop, Documents ...) to $HOME; the session
 #   replaces those links by folders inside the prefix, so tests never write into $HOME.
 
@@ -133,6 +135,49 @@ _qw_sandbox_prefix() {
   done
 }
 
+# The settings the session adds to the prefix, as a .reg file.  Bump the version when they change.
+QUILLET_WINE_SETTINGS_VERSION=1
+QUILLET_CJK_FONT="WenQuanYi Micro Hei"
+QUILLET_CJK_FONT_FILE="wqy-microhei.ttc"
+
+# A REG_MULTI_SZ of one string, in .reg notation.
+_qw_reg_multi_sz() {
+  printf 'hex(7):%s00,00,00,00' "$(printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -v -tx1 | tr -s ' \n' ',' | sed 's/^,//')"
+}
+
+_qw_settings_reg() {
+  local face link
+  echo 'Windows Registry Editor Version 5.00'
+  echo
+  # Without a window manager, Wine would wait 2 s for one whenever a managed window is destroyed.
+  echo '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]'
+  echo '"Managed"="N"'
+  echo
+  # Chinese text: the fonts Wine draws with fall back to the CJK font for the characters they
+  # lack, and the usual Chinese font names stand for it.
+  link="$(_qw_reg_multi_sz "$QUILLET_CJK_FONT_FILE,$QUILLET_CJK_FONT")"
+  echo '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink]'
+  for face in "Tahoma" "Tahoma Bold" "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI" \
+              "Arial" "Times New Roman" "Courier New" "System" "Lucida Sans Unicode"; do
+    echo "\"$face\"=$link"
+  done
+  echo
+  echo '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]'
+  for face in "宋体" "SimSun" "新宋体" "NSimSun" "黑体" "SimHei" "微软雅黑" "Microsoft YaHei" "Microsoft YaHei UI" \
+              "楷体" "KaiTi" "仿宋" "FangSong"; do
+    echo "\"$face\"=\"$QUILLET_CJK_FONT\""
+  done
+}
+
+# Applies the session's settings to the prefix once (per settings version).
+_qw_configure_prefix() {
+  local s="$QUILLET_WINE_SESSION" stamp="$WINEPREFIX/.quillet-settings"
+  [ "$(cat "$stamp" 2>/dev/null)" = "$QUILLET_WINE_SETTINGS_VERSION" ] && return 0
+  { printf '\xff\xfe'; _qw_settings_reg | iconv -f UTF-8 -t UTF-16LE; } >"$s/settings.reg" || return 1
+  wine regedit /S "$(printf 'Z:%s' "$s/settings.reg" | tr / '\\')" </dev/null >>"$s/wineboot.log" 2>&1 || return 1
+  echo "$QUILLET_WINE_SETTINGS_VERSION" >"$stamp"
+}
+
 # Stops whatever the session started.  Caller holds session.lock.
 _qw_stop_locked() {
   local pid
@@ -175,9 +220,7 @@ _qw_start_locked() {
     wineboot -i </dev/null >>"$s/wineboot.log" 2>&1 || { _qw_log "wineboot -i failed"; return 1; }
     _qw_log "prefix created in $(($(_qw_now_ms) - t0)) ms"
   fi
-  if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >>"$s/wineboot.log" 2>&1
-  fi
+  _qw_configure_prefix
   _qw_sandbox_prefix
 
   # The anchor: cmd.exe reading commands from a FIFO that nobody writes.  It keeps the desktop

@@ -431,6 +431,30 @@ bool MessageBoxWindow::press(int button_id, DWORD timeout_ms) const {
   return false;
 }
 
+// --- popup menus -----------------------------------------------------------------------------
+
+namespace {
+
+void post_key(HWND hwnd, WPARAM key) {
+  PostMessageW(hwnd, WM_KEYDOWN, key, 1);
+  PostMessageW(hwnd, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+}
+
+}  // namespace
+
+bool PopupMenu::choose(int position, DWORD timeout_ms) const {
+  if (!window_) return false;
+  for (int i = 0; i <= position; ++i) post_key(window_.hwnd(), VK_DOWN);
+  post_key(window_.hwnd(), VK_RETURN);
+  return wait_until([&] { return !window_.exists() || !window_.visible(); }, timeout_ms);
+}
+
+bool PopupMenu::dismiss(DWORD timeout_ms) const {
+  if (!window_) return false;
+  post_key(window_.hwnd(), VK_ESCAPE);
+  return wait_until([&] { return !window_.exists() || !window_.visible(); }, timeout_ms);
+}
+
 // --- finding top-level windows ---------------------------------------------------------------
 
 std::vector<Window> top_level_windows(DWORD process_id) {
@@ -473,6 +497,22 @@ std::optional<MessageBoxWindow> find_message_box(DWORD process_id, DWORD timeout
         for (const Window& window : top_level_windows(process_id)) {
           if (window.class_name() == "#32770") {
             found = MessageBoxWindow(window.hwnd());
+            return true;
+          }
+        }
+        return false;
+      },
+      timeout_ms);
+  return found;
+}
+
+std::optional<PopupMenu> find_popup_menu(DWORD process_id, DWORD timeout_ms) {
+  std::optional<PopupMenu> found;
+  wait_until(
+      [&] {
+        for (const Window& window : top_level_windows(process_id)) {
+          if (window.class_name() == "#32768") {
+            found = PopupMenu(window.hwnd());
             return true;
           }
         }
@@ -622,6 +662,15 @@ MessageBoxWindow App::message_box(DWORD timeout_ms) const {
   if (process_ == nullptr) return {};
   if (auto found = find_message_box(timeout_ms)) return *found;
   ADD_FAILURE() << "no message box within " << timeout_ms << " ms"
+                << (running() ? "" : " (the program has ended)") << "; its windows:\n"
+                << describe_windows(windows());
+  return {};
+}
+
+PopupMenu App::popup_menu(DWORD timeout_ms) const {
+  if (process_ == nullptr) return {};
+  if (auto found = find_popup_menu(process_id_, timeout_ms)) return *found;
+  ADD_FAILURE() << "no popup menu within " << timeout_ms << " ms"
                 << (running() ? "" : " (the program has ended)") << "; its windows:\n"
                 << describe_windows(windows());
   return {};

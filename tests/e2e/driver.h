@@ -186,11 +186,32 @@ class MessageBoxWindow {
   Window window_;
 };
 
+// A popup menu opened by TrackPopupMenu (a "#32768" window).  Wine does not let another process
+// read a menu's items, so an item is chosen by its position, with the keyboard.
+class PopupMenu {
+ public:
+  PopupMenu() = default;
+  explicit PopupMenu(HWND hwnd) : window_(hwnd) {}
+
+  explicit operator bool() const { return static_cast<bool>(window_); }
+  const Window& window() const { return window_; }
+
+  // Chooses the item at `position` (0 is the first; separators count) and waits until the menu
+  // is gone.
+  bool choose(int position, DWORD timeout_ms = default_timeout()) const;
+  // Closes the menu without choosing (Escape).
+  bool dismiss(DWORD timeout_ms = default_timeout()) const;
+
+ private:
+  Window window_;
+};
+
 // Visible top-level windows; of one process when `process_id` is not 0.
 std::vector<Window> top_level_windows(DWORD process_id = 0);
 std::optional<Window> find_window(std::string_view caption, DWORD process_id = 0,
                                   DWORD timeout_ms = default_timeout());
 std::optional<MessageBoxWindow> find_message_box(DWORD process_id = 0, DWORD timeout_ms = default_timeout());
+std::optional<PopupMenu> find_popup_menu(DWORD process_id = 0, DWORD timeout_ms = default_timeout());
 
 // --- processes -------------------------------------------------------------------------------
 
@@ -237,6 +258,8 @@ class App {
   // Waits for a message box of this process.
   MessageBoxWindow message_box(DWORD timeout_ms = default_timeout()) const;
   std::optional<MessageBoxWindow> find_message_box(DWORD timeout_ms = default_timeout()) const;
+  // Waits for a popup menu of this process.
+  PopupMenu popup_menu(DWORD timeout_ms = default_timeout()) const;
   std::vector<Window> windows() const;
 
  private:

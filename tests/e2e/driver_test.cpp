@@ -112,6 +112,22 @@ TEST(E2eDriver, AnswersAMessageBoxWithEachButton) {
   }
 }
 
+TEST(E2eDriver, ChoosesAPopupMenuItemByPosition) {
+  App app = start_fixture();
+  Window main = app.window(fixture_caption);
+  Control status = main.by_class("Static", 3);
+  for (int position : {1, 0}) {
+    main.click_label("菜单");  // returns while the menu is open
+    PopupMenu menu = app.popup_menu();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu.choose(position));
+    EXPECT_EQ(status.wait_text("菜单:" + std::to_string(position + 1)), "菜单:" + std::to_string(position + 1));
+  }
+  main.click_label("菜单");
+  EXPECT_TRUE(app.popup_menu().dismiss());
+  EXPECT_EQ(status.wait_text("菜单:0"), "菜单:0");
+}
+
 TEST(E2eDriver, WaitsForTheExitCode) {
   App app = start_fixture("--exit=3");
   Window main = app.window(fixture_caption);
