@@ -286,6 +286,56 @@ void Control::set_checked(bool checked_) const {
   if (hwnd_ && checked() != checked_) click();
 }
 
+std::vector<COLORREF> Control::colors() const {
+  std::vector<COLORREF> found;
+  if (!hwnd_ || !IsWindowVisible(hwnd_)) return found;
+  const RECT area = rect();
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  if (width <= 0 || height <= 0) return found;
+  // Other programs' windows share the display: bring this one to the top, without activating it.
+  SetWindowPos(GetAncestor(hwnd_, GA_ROOT), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+  BITMAPINFO format = {};
+  format.bmiHeader.biSize = sizeof format.bmiHeader;
+  format.bmiHeader.biWidth = width;
+  format.bmiHeader.biHeight = -height;
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateDIBSection(screen, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap != nullptr && bits != nullptr) {
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    if (BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY)) {
+      GdiFlush();
+      const auto* pixels = static_cast<const DWORD*>(bits);
+      std::set<COLORREF> distinct;
+      for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i) {
+        const DWORD pixel = pixels[i];  // 0x00RRGGBB
+        distinct.insert(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF));
+      }
+      found.assign(distinct.begin(), distinct.end());
+    }
+    SelectObject(memory, previous);
+  }
+  if (bitmap != nullptr) DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return found;
+}
+
+bool Control::shows_color(COLORREF color, DWORD timeout_ms) const {
+  return wait_until(
+      [&] {
+        const std::vector<COLORREF> shown = colors();
+        return std::find(shown.begin(), shown.end(), color) != shown.end();
+      },
+      timeout_ms);
+}
+
 std::string Control::describe() const {
   if (!hwnd_) return "(no control)";
   std::ostringstream line;
@@ -553,6 +603,12 @@ App App::start(const Launch& launch) {
       ADD_FAILURE() << "cannot copy " << utf8(source) << " to " << utf8(app.program_path_) << " (error "
                     << GetLastError() << ")";
       return app;
+    }
+    for (const auto& [name, bytes] : launch.files) {
+      if (!write_file(*folder + "\\" + name, bytes)) {
+        ADD_FAILURE() << "cannot write " << utf8(name) << " into the program folder";
+        return app;
+      }
     }
   } else {
     app.program_path_ = source;

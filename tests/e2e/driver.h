@@ -33,6 +33,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -91,7 +92,14 @@ class Control {
   // Clicks the box when its state differs from `checked`.
   void set_checked(bool checked) const;
 
-  // One line: class, id, text, flags; for failure messages.
+  // The distinct colours the control shows on the display, read back from the screen after its
+  // window is raised (without activation) above the others.  Repainting is asynchronous: prefer
+  // shows_color.
+  std::vector<COLORREF> colors() const;
+  // Waits until the control shows that exact colour somewhere (text, background, frame).
+  bool shows_color(COLORREF color, DWORD timeout_ms = default_timeout()) const;
+
+  // One line in UTF-8: class, id, text, flags; for failure messages.
   std::string describe() const;
 
  private:
@@ -151,7 +159,7 @@ class Window {
   void close() const;
   bool wait_closed(DWORD timeout_ms = default_timeout()) const;
 
-  // The window and its controls, one per line; for failure messages.
+  // The window and its controls, one per line in UTF-8; for failure messages.
   std::string describe() const;
 
  private:
@@ -222,6 +230,8 @@ struct Launch {
   // that uses it is gone).  When false, the program runs where it is.
   bool fresh_program_folder = true;
   std::string working_folder = {};  // default: the program's folder
+  // Files to put into the fresh program folder before the start: name, bytes.
+  std::vector<std::pair<std::string, std::string>> files = {};
 };
 
 class App {

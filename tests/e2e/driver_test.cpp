@@ -33,13 +33,17 @@ TEST(E2eDriver, LinuxPathsBecomeWinePaths) {
 TEST(E2eDriver, StartsACopyInAFreshProgramFolderWithItsArguments) {
   std::string folder;
   {
-    App app = start_fixture("alpha 贝塔");
+    App app = App::start({.program = FIXTURE_WINDOW_EXE,
+                          .arguments = "alpha 贝塔",
+                          .files = {{"标记.tmp", "x"}, {"empty.txt", ""}}});
     ASSERT_TRUE(app.started());
     folder = app.program_folder();
     EXPECT_NE(folder, windows_path(FIXTURE_WINDOW_EXE).substr(0, folder.size()));
     EXPECT_EQ(app.program_path(), folder + "\\e2e_fixture_window.exe");
     ASSERT_TRUE(app.window(fixture_caption));
     EXPECT_EQ(read_file(app.path_in_folder("started.txt")), "alpha 贝塔");
+    EXPECT_EQ(read_file(app.path_in_folder("标记.tmp")), "x");
+    EXPECT_EQ(read_file(app.path_in_folder("empty.txt")), "");
     EXPECT_TRUE(app.running());
   }
   // The process was ended and its folder removed with the App.
@@ -84,8 +88,11 @@ TEST(E2eDriver, ClicksLabelsWithAndWithoutNotify) {
   Control status = main.by_class("Static", 3);
   EXPECT_EQ(status.text(), "就绪");
 
-  main.click_label("点我");
-  EXPECT_EQ(main.by_class("Static", 0).text(), "已点击");
+  Control label = main.label("点我");
+  EXPECT_TRUE(label.shows_color(RGB(15, 109, 199)));
+  label.click_label();
+  EXPECT_EQ(label.text(), "已点击");
+  EXPECT_TRUE(label.shows_color(RGB(200, 30, 30)));
   // A static without SS_NOTIFY lets the click through to its parent.
   main.click_label("透明");
   EXPECT_EQ(status.text(), "父窗口点击");

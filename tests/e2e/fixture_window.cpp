@@ -1,7 +1,7 @@
 // A small window for the driver's own tests: one control of each kind the driver works.
 //
 //   "弹出消息"  button        shows a message box (OK/Cancel); the status line says which was pressed
-//   "点我"      SS_NOTIFY label  changes its own text to "已点击"
+//   "点我"      SS_NOTIFY label  blue on white; a click makes it "已点击" in red
 //   "透明"      plain static  a click on it reaches the window, which says so in the status line
 //   "菜单"      SS_NOTIFY label  opens a popup menu; the status line shows the chosen command
 //   edit                      every change is echoed in the status line
@@ -30,6 +30,7 @@ enum : int {
 };
 
 int exit_code = 0;
+bool label_clicked = false;
 
 std::string to_gbk(const std::wstring& wide) {
   if (wide.empty()) return {};
@@ -80,7 +81,11 @@ void on_command(HWND window, int id, int code) {
       break;
     }
     case id_notify_label:
-      if (code == STN_CLICKED) SetDlgItemTextW(window, id_notify_label, L"已点击");
+      if (code == STN_CLICKED) {
+        label_clicked = true;
+        SetDlgItemTextW(window, id_notify_label, L"已点击");
+        InvalidateRect(GetDlgItem(window, id_notify_label), nullptr, TRUE);
+      }
       break;
     case id_menu_label:
       if (code == STN_CLICKED) show_menu(window);
@@ -108,6 +113,14 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     case WM_COMMAND:
       on_command(window, LOWORD(wparam), HIWORD(wparam));
       return 0;
+    case WM_CTLCOLORSTATIC:
+      if (reinterpret_cast<HWND>(lparam) == GetDlgItem(window, id_notify_label)) {
+        const HDC dc = reinterpret_cast<HDC>(wparam);
+        SetTextColor(dc, label_clicked ? RGB(200, 30, 30) : RGB(15, 109, 199));
+        SetBkColor(dc, RGB(255, 255, 255));
+        return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+      }
+      return DefWindowProcW(window, message, wparam, lparam);
     case WM_LBUTTONDOWN: {
       POINT point = {static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
       RECT label;
