@@ -286,7 +286,8 @@ quillet_wine_run() {
     tmp="$(mktemp -d "${TMPDIR:-/tmp}/quillet-wine-run.XXXXXX")" || exit 1
     trap 'rm -rf "$tmp"' EXIT
     : >"$tmp/out" && : >"$tmp/err" || exit 1
-    wine "$@" 8>&- >"$tmp/out" 2>"$tmp/err" &
+    # (An explicit <&0: a background command would otherwise read from /dev/null.)
+    wine "$@" <&0 8>&- >"$tmp/out" 2>"$tmp/err" &
     pid=$!
     trap 'kill $pid 2>/dev/null; wait $pid; cat "$tmp/out"; cat "$tmp/err" >&2; rm -rf "$tmp"; exit 143' TERM INT HUP
     if [ "$crlf" = keep ]; then
@@ -334,12 +335,34 @@ quillet_wine_wait_window() {
 
 _qw_regex_quote() { printf '%s' "$1" | sed 's/[][\.*^$(){}?+|/]/\\&/g'; }
 
+# Kills what is left of the session's Wine processes (Wine binaries whose environment names this
+# prefix) when the wineserver can no longer be reached through the prefix.
+_qw_kill_prefix_processes() {
+  local environ pid
+  for environ in /proc/[0-9]*/environ; do
+    pid="${environ#/proc/}"; pid="${pid%/environ}"
+    [ "$pid" != "$$" ] && [ "$pid" != "$BASHPID" ] || continue
+    grep -qxzF "WINEPREFIX=$WINEPREFIX" "$environ" 2>/dev/null || continue
+    [[ "$(readlink "/proc/$pid/exe" 2>/dev/null)" == */wine* ]] && kill -9 "$pid" 2>/dev/null
+  done
+}
+
 # The watcher: stops the session once no run has been active for QUILLET_WINE_IDLE seconds,
-# or as soon as a part of it has died.  Started detached by _qw_start_locked.
+# or as soon as a part of it has died, or its folder has been deleted (a clean build).
+# Started detached by _qw_start_locked.
 _qw_watch() {
-  local s="$QUILLET_WINE_SESSION" idle
+  local s="$QUILLET_WINE_SESSION" idle xvfb="" server="" pid
+  read -r xvfb 2>/dev/null <"$s/xvfb.pid"
+  read -r server 2>/dev/null <"$s/wineserver.pid"
   while sleep 2; do
-    [ "$(cat "$s/watcher.pid" 2>/dev/null)" = "$BASHPID" ] || [ "$(cat "$s/watcher.pid" 2>/dev/null)" = "$$" ] || exit 0
+    if [ ! -d "$s" ]; then
+      [ -d "$WINEPREFIX" ] && timeout 10 wineserver -k >/dev/null 2>&1
+      _qw_kill_prefix_processes
+      [ -n "$xvfb" ] && [[ "$(cat "/proc/$xvfb/comm" 2>/dev/null)" == Xvfb ]] && kill "$xvfb"
+      exit 0
+    fi
+    read -r pid 2>/dev/null <"$s/watcher.pid"
+    [ "$pid" = "$$" ] || exit 0
     (
       exec 9>>"$s/session.lock" 8>>"$s/active.lock"
       flock -n 9 || exit 1
