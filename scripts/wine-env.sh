@@ -185,8 +185,8 @@ _qw_stop_locked() {
     timeout 10 wineserver -k >/dev/null 2>&1
     timeout 10 wineserver -w >/dev/null 2>&1
   fi
-  pid="$(cat "$QUILLET_WINE_SESSION/wineserver.pid" 2>/dev/null)"
-  if _qw_pid_alive "$QUILLET_WINE_SESSION/wineserver.pid" wineserver; then kill -9 "$pid"; fi
+  # A server that did not answer, and what it leaves behind.
+  _qw_kill_prefix_processes
   if _qw_pid_alive "$QUILLET_WINE_SESSION/xvfb.pid" Xvfb; then
     pid="$(cat "$QUILLET_WINE_SESSION/xvfb.pid")"
     kill "$pid" 2>/dev/null
@@ -351,9 +351,8 @@ _qw_kill_prefix_processes() {
 # or as soon as a part of it has died, or its folder has been deleted (a clean build).
 # Started detached by _qw_start_locked.
 _qw_watch() {
-  local s="$QUILLET_WINE_SESSION" idle xvfb="" server="" pid
+  local s="$QUILLET_WINE_SESSION" idle xvfb="" pid
   read -r xvfb 2>/dev/null <"$s/xvfb.pid"
-  read -r server 2>/dev/null <"$s/wineserver.pid"
   while sleep 2; do
     if [ ! -d "$s" ]; then
       [ -d "$WINEPREFIX" ] && timeout 10 wineserver -k >/dev/null 2>&1
