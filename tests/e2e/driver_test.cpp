@@ -112,10 +112,10 @@ TEST(E2eDriver, AnswersAMessageBoxWithEachButton) {
     EXPECT_EQ(box.caption(), "消息标题");
     EXPECT_EQ(box.text(), "你好，世界");
     EXPECT_EQ(box.buttons(), (std::vector<int>{IDOK, IDCANCEL}));
-    EXPECT_FALSE(main.enabled());
+    EXPECT_TRUE(wait_until([&] { return !main.enabled(); }));
     EXPECT_TRUE(box.press(c.button));
     EXPECT_EQ(main.by_class("Static", 3).wait_text(c.status), c.status);
-    EXPECT_TRUE(main.enabled());
+    EXPECT_TRUE(wait_until([&] { return main.enabled(); }));
   }
 }
 
