@@ -33,12 +33,18 @@ function(quillet_add_library name)
 endfunction()
 
 # A GoogleTest binary; its cases are registered with CTest one by one.
+#   quillet_add_test(name SOURCES ... DEPS ... [RESOURCE_LOCK lock])
+# Cases that share a resource (the one running instance of the program under test) take a lock
+# so that ctest -j runs them one at a time.
 function(quillet_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   quillet_target(${name})
+  set(properties ENVIRONMENT "QUILLET_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(ARG_RESOURCE_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QUILLET_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})
 endfunction()
