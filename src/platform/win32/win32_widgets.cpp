@@ -240,7 +240,7 @@ Win32Window::Win32Window(Win32Toolkit& toolkit, const WindowSpec& spec) : toolki
   toolkit_.ui().run([&] {
     background_ = CreateSolidBrush(colorref(spec_.background));
     const DWORD style = spec_.framed ? (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX)
-                                     : (WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN);
+                                     : (WS_POPUP | WS_BORDER | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN);
     RECT r{0, 0, spec_.width, spec_.height};
     AdjustWindowRectEx(&r, style, FALSE, WS_EX_CONTROLPARENT);
     const int width = r.right - r.left;
