@@ -41,7 +41,7 @@ run_preset() {
   fi
   echo "== $preset: test"
   ctest --preset "$preset" -j "$jobs" --timeout 300 >"$log_dir/$preset-test.log" 2>&1
-  grep -E 'tests passed|\*\*\*|Failed|Not Run|Timeout' "$log_dir/$preset-test.log" | tail -30
+  grep -E 'tests passed|\*\*\*|Not Run' "$log_dir/$preset-test.log" | tail -30
   count_ctest "$log_dir/$preset-test.log"
 }
 

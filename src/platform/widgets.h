@@ -40,6 +40,7 @@ enum class Kind {
   multiline_edit,  // editor with scroll bars
   group_box,       // frame with a caption; controls inside it are created on its page
   progress_bar,    // 0 to 100
+  combo_box,       // editable text with a drop-down list of items
 };
 
 using Handler = std::function<void()>;
@@ -55,6 +56,7 @@ struct ControlSpec {
   bool centered = false;  // labels: centre the text
   bool bold = false;      // labels: emphasised font
   bool boxed = false;     // labels: drawn on a lighter panel with a frame (busy overlays)
+  std::vector<std::string> items;  // combo boxes: the drop-down list
 };
 
 [[nodiscard]] inline ControlSpec spec(Kind kind, std::string_view caption, Rect at = {}, std::string_view name = {}) {
@@ -87,8 +89,43 @@ public:
   virtual void set_progress(int percent) = 0;
   // Labels, buttons, check boxes and option buttons: the user clicked.
   virtual void on_click(Handler handler) = 0;
-  // Edit boxes: the user changed the text.
+  // Edit and combo boxes: the user changed the text.
   virtual void on_change(Handler handler) = 0;
+  // One-line edit and combo boxes: the user pressed Enter.
+  virtual void on_enter(Handler handler) = 0;
+  // Labels: the user double-clicked.
+  virtual void on_double_click(Handler handler) = 0;
+};
+
+struct Column {
+  std::string caption;
+  int width = 0;
+};
+
+struct ListSpec {
+  Rect at;
+  std::vector<Column> columns;
+  std::string name;
+  Color text{236, 236, 236};
+  Color background{21, 27, 31};
+};
+
+// A list in report view: rows of texts under column headers; several rows can be selected.
+class ReportList {
+public:
+  virtual ~ReportList() = default;
+  [[nodiscard]] virtual std::string name() const = 0;
+  [[nodiscard]] virtual int row_count() const = 0;
+  // Appends a row; returns its index.
+  virtual int add_row(const std::vector<std::string>& cells) = 0;
+  [[nodiscard]] virtual std::string cell(int row, int column) const = 0;
+  virtual void set_cell(int row, int column, std::string_view text) = 0;
+  virtual void remove_row(int row) = 0;
+  virtual void clear() = 0;
+  // In ascending order.
+  [[nodiscard]] virtual std::vector<int> selected_rows() const = 0;
+  // The user clicked the list with the right mouse button.
+  virtual void on_right_click(Handler handler) = 0;
 };
 
 // Something controls are created on: a window or a page.
@@ -96,6 +133,7 @@ class Container {
 public:
   virtual ~Container() = default;
   virtual Control& add(const ControlSpec& spec) = 0;
+  virtual ReportList& add_list(const ListSpec& spec) = 0;
 };
 
 // Pages stacked in one area; exactly one is visible.

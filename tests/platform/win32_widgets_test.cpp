@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <thread>
 
 namespace quillet::ui::win32 {
@@ -81,6 +83,67 @@ TEST(Win32Widgets, ClicksReachHandlersAndClosingRunsTheCloseHandler) {
   window->close();
   EXPECT_TRUE(closed);
   EXPECT_FALSE(window->is_open());
+}
+
+}  // namespace
+}  // namespace quillet::ui::win32
+
+namespace quillet::ui::win32 {
+namespace {
+
+TEST(Win32Widgets, ReportListRowsCellsAndSelection) {
+  Win32Toolkit toolkit;
+  auto window = toolkit.create_window({"列表测试", 500, 300});
+  ListSpec spec;
+  spec.at = {0, 0, 480, 200};
+  spec.columns = {{"序号", 42}, {"文件名", 350}, {"状态", 80}};
+  ReportList& list = window->add_list(spec);
+  EXPECT_EQ(list.add_row({"1", "D:\\加密\\a.txt", "准备加密"}), 0);
+  EXPECT_EQ(list.add_row({"2", "D:\\b.nef", "准备解密"}), 1);
+  EXPECT_EQ(list.add_row({"3", "D:\\c.txt", "准备加密"}), 2);
+  EXPECT_EQ(list.cell(0, 1), "D:\\加密\\a.txt");
+  list.set_cell(1, 2, "解密成功");
+  EXPECT_EQ(list.cell(1, 2), "解密成功");
+
+  auto* native = static_cast<Win32ReportList*>(&list);
+  LVITEMW state{};
+  state.stateMask = LVIS_SELECTED;
+  state.state = LVIS_SELECTED;
+  SendMessageW(native->hwnd(), LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&state));
+  SendMessageW(native->hwnd(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+  EXPECT_EQ(list.selected_rows(), (std::vector<int>{0, 2}));
+
+  list.remove_row(0);
+  EXPECT_EQ(list.row_count(), 2);
+  EXPECT_EQ(list.cell(0, 1), "D:\\b.nef");
+  list.clear();
+  EXPECT_EQ(list.row_count(), 0);
+
+  int right_clicks = 0;
+  list.on_right_click([&] { ++right_clicks; });
+  NMHDR header{native->hwnd(), 0, static_cast<UINT>(NM_RCLICK)};
+  SendMessageW(GetParent(native->hwnd()), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+  EXPECT_EQ(right_clicks, 1);
+}
+
+TEST(Win32Widgets, EnterInAOneLineBoxRunsItsHandler) {
+  Win32Toolkit toolkit;
+  auto window = toolkit.create_window({"回车测试", 300, 200});
+  Control& edit = window->add(spec(Kind::edit, "", {10, 10, 200, 22}));
+  ControlSpec combo = spec(Kind::combo_box, "", {10, 40, 120, 22});
+  combo.items = {"200", "500", "1024"};
+  Control& box = window->add(combo);
+  int entered = 0;
+  edit.on_enter([&] { ++entered; });
+  box.on_enter([&] { entered += 10; });
+  auto* native_edit = static_cast<Win32Control*>(&edit);
+  auto* native_combo = static_cast<Win32Control*>(&box);
+  SendMessageW(native_edit->hwnd(), WM_KEYDOWN, VK_RETURN, 0);
+  SendMessageW(GetWindow(native_combo->hwnd(), GW_CHILD), WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(entered, 11);
+  EXPECT_EQ(SendMessageW(native_combo->hwnd(), CB_GETCOUNT, 0, 0), 3);
+  box.set_text("5120");
+  EXPECT_EQ(box.text(), "5120");
 }
 
 }  // namespace

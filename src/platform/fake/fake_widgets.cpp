@@ -1,5 +1,7 @@
 #include "platform/fake/fake_widgets.h"
 
+#include <algorithm>
+
 namespace quillet::ui {
 
 FakeControl::FakeControl(const ControlSpec& spec) : spec_(spec), text_(spec.caption) {}
@@ -64,6 +66,16 @@ void FakeControl::set_progress(int percent) {
 }
 void FakeControl::on_click(Handler handler) { on_click_ = std::move(handler); }
 void FakeControl::on_change(Handler handler) { on_change_ = std::move(handler); }
+void FakeControl::on_enter(Handler handler) { on_enter_ = std::move(handler); }
+void FakeControl::on_double_click(Handler handler) { on_double_click_ = std::move(handler); }
+
+void FakeControl::double_click() {
+  if (enabled() && visible() && on_double_click_) on_double_click_();
+}
+
+void FakeControl::press_enter() {
+  if (enabled() && visible() && on_enter_) on_enter_();
+}
 
 void FakeControl::click() {
   if (!enabled() || !visible()) return;
@@ -82,6 +94,81 @@ Control& FakeContainer::add(const ControlSpec& spec) {
   std::lock_guard lock(mutex_);
   controls_.push_back(std::make_unique<FakeControl>(spec));
   return *controls_.back();
+}
+
+ReportList& FakeContainer::add_list(const ListSpec& spec) {
+  std::lock_guard lock(mutex_);
+  lists_.push_back(std::make_unique<FakeReportList>(spec));
+  return *lists_.back();
+}
+
+std::vector<FakeReportList*> FakeContainer::lists() const {
+  std::lock_guard lock(mutex_);
+  std::vector<FakeReportList*> all;
+  for (const auto& l : lists_) all.push_back(l.get());
+  return all;
+}
+
+int FakeReportList::row_count() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(rows_.size());
+}
+
+int FakeReportList::add_row(const std::vector<std::string>& cells) {
+  std::lock_guard lock(mutex_);
+  rows_.push_back(cells);
+  rows_.back().resize(std::max(spec_.columns.size(), cells.size()));
+  selected_.push_back(false);
+  return static_cast<int>(rows_.size()) - 1;
+}
+
+std::string FakeReportList::cell(int row, int column) const {
+  std::lock_guard lock(mutex_);
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return {};
+  const auto& cells = rows_[static_cast<std::size_t>(row)];
+  return column >= 0 && column < static_cast<int>(cells.size()) ? cells[static_cast<std::size_t>(column)] : std::string();
+}
+
+void FakeReportList::set_cell(int row, int column, std::string_view text) {
+  std::lock_guard lock(mutex_);
+  if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0) return;
+  auto& cells = rows_[static_cast<std::size_t>(row)];
+  if (column >= static_cast<int>(cells.size())) cells.resize(static_cast<std::size_t>(column) + 1);
+  cells[static_cast<std::size_t>(column)] = text;
+}
+
+void FakeReportList::remove_row(int row) {
+  std::lock_guard lock(mutex_);
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  rows_.erase(rows_.begin() + row);
+  selected_.erase(selected_.begin() + row);
+}
+
+void FakeReportList::clear() {
+  std::lock_guard lock(mutex_);
+  rows_.clear();
+  selected_.clear();
+}
+
+std::vector<int> FakeReportList::selected_rows() const {
+  std::lock_guard lock(mutex_);
+  std::vector<int> rows;
+  for (std::size_t i = 0; i < selected_.size(); ++i) {
+    if (selected_[i]) rows.push_back(static_cast<int>(i));
+  }
+  return rows;
+}
+
+void FakeReportList::select(std::vector<int> rows) {
+  std::lock_guard lock(mutex_);
+  std::fill(selected_.begin(), selected_.end(), false);
+  for (int r : rows) {
+    if (r >= 0 && r < static_cast<int>(selected_.size())) selected_[static_cast<std::size_t>(r)] = true;
+  }
+}
+
+void FakeReportList::right_click() {
+  if (on_right_click_) on_right_click_();
 }
 
 std::vector<FakeControl*> FakeContainer::controls() const {
@@ -104,6 +191,7 @@ int FakePageArea::selected() const { return selected_; }
 FakeWindow::FakeWindow(WindowSpec spec) : spec_(std::move(spec)) {}
 
 Control& FakeWindow::add(const ControlSpec& spec) { return own_.add(spec); }
+ReportList& FakeWindow::add_list(const ListSpec& spec) { return own_.add_list(spec); }
 std::string FakeWindow::caption() const { return spec_.caption; }
 int FakeWindow::left() const { return left_; }
 int FakeWindow::top() const { return top_; }
@@ -156,6 +244,20 @@ FakeControl& FakeWindow::find(std::string_view caption_or_name) const {
     if (c->text() == caption_or_name) return *c;
   }
   throw std::out_of_range("no control '" + std::string(caption_or_name) + "' in window '" + spec_.caption + "'");
+}
+
+FakeReportList& FakeWindow::find_list(std::string_view name) const {
+  std::vector<FakeReportList*> all = own_.lists();
+  if (pages_) {
+    for (int i = 0; i < pages_->page_count(); ++i) {
+      const auto page = pages_->fake_page(i).lists();
+      all.insert(all.end(), page.begin(), page.end());
+    }
+  }
+  for (FakeReportList* l : all) {
+    if (l->name() == name) return *l;
+  }
+  throw std::out_of_range("no list '" + std::string(name) + "' in window '" + spec_.caption + "'");
 }
 
 FakePageArea& FakeWindow::pages() const {

@@ -31,11 +31,16 @@ public:
   void set_progress(int percent) override;
   void on_click(Handler handler) override;
   void on_change(Handler handler) override;
+  void on_enter(Handler handler) override;
+  void on_double_click(Handler handler) override;
 
   [[nodiscard]] const Rect& at() const { return spec_.at; }
+  [[nodiscard]] const std::vector<std::string>& items() const { return spec_.items; }
   // What the user does. A disabled control ignores the user.
   void click();
+  void double_click();
   void type(std::string_view text);
+  void press_enter();
 
 private:
   mutable std::recursive_mutex mutex_;
@@ -46,16 +51,47 @@ private:
   int progress_ = 0;
   Handler on_click_;
   Handler on_change_;
+  Handler on_enter_;
+  Handler on_double_click_;
+};
+
+class FakeReportList final : public ReportList {
+public:
+  explicit FakeReportList(ListSpec spec) : spec_(std::move(spec)) {}
+  std::string name() const override { return spec_.name; }
+  int row_count() const override;
+  int add_row(const std::vector<std::string>& cells) override;
+  std::string cell(int row, int column) const override;
+  void set_cell(int row, int column, std::string_view text) override;
+  void remove_row(int row) override;
+  void clear() override;
+  std::vector<int> selected_rows() const override;
+  void on_right_click(Handler handler) override { on_right_click_ = std::move(handler); }
+
+  [[nodiscard]] const std::vector<Column>& columns() const { return spec_.columns; }
+  // What the user does.
+  void select(std::vector<int> rows);
+  void right_click();
+
+private:
+  mutable std::mutex mutex_;
+  ListSpec spec_;
+  std::vector<std::vector<std::string>> rows_;
+  std::vector<bool> selected_;
+  Handler on_right_click_;
 };
 
 class FakeContainer : public Container {
 public:
   Control& add(const ControlSpec& spec) override;
+  ReportList& add_list(const ListSpec& spec) override;
   [[nodiscard]] std::vector<FakeControl*> controls() const;
+  [[nodiscard]] std::vector<FakeReportList*> lists() const;
 
 private:
   mutable std::mutex mutex_;
   std::vector<std::unique_ptr<FakeControl>> controls_;
+  std::vector<std::unique_ptr<FakeReportList>> lists_;
 };
 
 class FakePageArea final : public PageArea {
@@ -77,6 +113,7 @@ public:
   explicit FakeWindow(WindowSpec spec);
 
   Control& add(const ControlSpec& spec) override;
+  ReportList& add_list(const ListSpec& spec) override;
   std::string caption() const override;
   int left() const override;
   int top() const override;
@@ -97,6 +134,7 @@ public:
   // Finding controls: by caption (the text they were created with or show now) or by name.
   // Throws std::out_of_range when there is none, so a test fails with a clear message.
   [[nodiscard]] FakeControl& find(std::string_view caption_or_name) const;
+  [[nodiscard]] FakeReportList& find_list(std::string_view name) const;
   [[nodiscard]] std::vector<FakeControl*> all_controls() const;
   [[nodiscard]] FakePageArea& pages() const;
   [[nodiscard]] bool minimized() const { return minimized_; }

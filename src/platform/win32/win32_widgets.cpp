@@ -70,6 +70,7 @@ ClassAndStyle class_and_style(const ControlSpec& spec) {
               WS_EX_CLIENTEDGE};
     case Kind::group_box: return {L"BUTTON", base | BS_GROUPBOX, 0};
     case Kind::progress_bar: return {PROGRESS_CLASSW, base | PBS_SMOOTH, 0};
+    case Kind::combo_box: return {L"COMBOBOX", base | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0};
   }
   return {L"STATIC", base, 0};
 }
@@ -77,8 +78,39 @@ ClassAndStyle class_and_style(const ControlSpec& spec) {
 // Controls are found from their handles through a window property, which no system control uses.
 constexpr wchar_t control_property[] = L"QuilletControl";
 
+constexpr wchar_t list_property[] = L"QuilletList";
+constexpr int combo_drop_height = 200;
+
 Win32Control* control_of(HWND hwnd) {
   return hwnd ? static_cast<Win32Control*>(GetPropW(hwnd, control_property)) : nullptr;
+}
+
+Win32ReportList* list_of(HWND hwnd) {
+  return hwnd ? static_cast<Win32ReportList*>(GetPropW(hwnd, list_property)) : nullptr;
+}
+
+// One-line edit boxes that act on Enter keep the key for themselves instead of letting the
+// dialog navigation turn it into a default-button press.
+LRESULT CALLBACK enter_subclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR data) {
+  const auto* control = reinterpret_cast<const Win32Control*>(data);
+  switch (message) {
+    case WM_GETDLGCODE: {
+      const auto* msg = reinterpret_cast<const MSG*>(lparam);
+      if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) return DLGC_WANTALLKEYS;
+      break;
+    }
+    case WM_KEYDOWN:
+      if (wparam == VK_RETURN) {
+        control->enter_pressed();
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (wparam == L'\r') return 0;
+      break;
+    default: break;
+  }
+  return DefSubclassProc(hwnd, message, wparam, lparam);
 }
 
 }  // namespace
@@ -90,8 +122,13 @@ Win32Control::Win32Control(const UiThread& ui, Win32Window&, const ControlSpec& 
     : ui_(ui), spec_(spec) {
   ui_.run([&] {
     const auto [cls, style, ex_style] = class_and_style(spec_);
+    // A combo box's height includes its drop-down list.
+    const int height = spec_.at.height + (spec_.kind == Kind::combo_box ? combo_drop_height : 0);
     hwnd_ = CreateWindowExW(ex_style, cls, to_wide(spec_.caption).c_str(), style, spec_.at.left, spec_.at.top,
-                            spec_.at.width, spec_.at.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+                            spec_.at.width, height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    for (const auto& item : spec_.items) {
+      SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(to_wide(item).c_str()));
+    }
     SetPropW(hwnd_, control_property, this);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(spec_.bold ? theme.bold : theme.normal), FALSE);
     if (spec_.kind == Kind::progress_bar) SendMessageW(hwnd_, PBM_SETRANGE32, 0, 100);
@@ -179,13 +216,133 @@ void Win32Control::set_progress(int percent) {
   ui_.run([&] { SendMessageW(hwnd_, PBM_SETPOS, static_cast<WPARAM>(std::clamp(percent, 0, 100)), 0); });
 }
 
+void Win32Control::on_enter(Handler handler) {
+  ui_.run([&] {
+    on_enter_ = std::move(handler);
+    // A combo box's text is typed into its edit child.
+    HWND edit = spec_.kind == Kind::combo_box ? GetWindow(hwnd_, GW_CHILD) : hwnd_;
+    if (edit) SetWindowSubclass(edit, enter_subclass, 1, reinterpret_cast<DWORD_PTR>(this));
+  });
+}
+
+void Win32Control::enter_pressed() const {
+  if (on_enter_) on_enter_();
+}
+
 void Win32Control::notify(WORD code) {
-  const bool clicked = code == BN_CLICKED || (spec_.kind == Kind::label && code == STN_CLICKED);
-  if (clicked && spec_.kind != Kind::edit && spec_.kind != Kind::multiline_edit && on_click_) {
-    on_click_();
-  } else if (code == EN_CHANGE && on_change_) {
-    on_change_();
+  Handler* handler = nullptr;
+  switch (spec_.kind) {
+    case Kind::label:
+      handler = code == STN_CLICKED ? &on_click_ : code == STN_DBLCLK ? &on_double_click_ : nullptr;
+      break;
+    case Kind::button:
+    case Kind::check_box:
+    case Kind::option_button: handler = code == BN_CLICKED ? &on_click_ : nullptr; break;
+    case Kind::edit:
+    case Kind::multiline_edit: handler = code == EN_CHANGE ? &on_change_ : nullptr; break;
+    case Kind::combo_box:
+      handler = code == CBN_EDITCHANGE || code == CBN_SELENDOK ? &on_change_ : nullptr;
+      break;
+    default: break;
   }
+  if (handler && *handler) (*handler)();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Report lists
+
+Win32ReportList::Win32ReportList(const UiThread& ui, const ListSpec& spec, HWND parent, HFONT font)
+    : ui_(ui), spec_(spec) {
+  ui_.run([&] {
+    hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, spec_.at.left,
+                            spec_.at.top, spec_.at.width, spec_.at.height, parent, nullptr, GetModuleHandleW(nullptr),
+                            nullptr);
+    SetPropW(hwnd_, list_property, this);
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    ListView_SetExtendedListViewStyle(hwnd_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    ListView_SetTextColor(hwnd_, colorref(spec_.text));
+    ListView_SetTextBkColor(hwnd_, colorref(spec_.background));
+    ListView_SetBkColor(hwnd_, colorref(spec_.background));
+    for (std::size_t i = 0; i < spec_.columns.size(); ++i) {
+      std::wstring caption = to_wide(spec_.columns[i].caption);
+      LVCOLUMNW column{};
+      column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+      column.cx = spec_.columns[i].width;
+      column.pszText = caption.data();
+      column.iSubItem = static_cast<int>(i);
+      SendMessageW(hwnd_, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+    }
+  });
+}
+
+int Win32ReportList::row_count() const {
+  return ui_.get<int>([&] { return static_cast<int>(SendMessageW(hwnd_, LVM_GETITEMCOUNT, 0, 0)); });
+}
+
+int Win32ReportList::add_row(const std::vector<std::string>& cells) {
+  return ui_.get<int>([&] {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = static_cast<int>(SendMessageW(hwnd_, LVM_GETITEMCOUNT, 0, 0));
+    std::wstring first = cells.empty() ? std::wstring() : to_wide(cells[0]);
+    item.pszText = first.data();
+    const int row = static_cast<int>(SendMessageW(hwnd_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    for (std::size_t column = 1; column < cells.size(); ++column) {
+      std::wstring text = to_wide(cells[column]);
+      LVITEMW sub{};
+      sub.iSubItem = static_cast<int>(column);
+      sub.pszText = text.data();
+      SendMessageW(hwnd_, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&sub));
+    }
+    return row;
+  });
+}
+
+std::string Win32ReportList::cell(int row, int column) const {
+  return ui_.get<std::string>([&] {
+    std::wstring buffer(4096, L'\0');
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = buffer.data();
+    item.cchTextMax = static_cast<int>(buffer.size());
+    const auto n = SendMessageW(hwnd_, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    buffer.resize(static_cast<std::size_t>(std::max<LRESULT>(n, 0)));
+    return from_wide(buffer);
+  });
+}
+
+void Win32ReportList::set_cell(int row, int column, std::string_view text) {
+  std::wstring wide = to_wide(text);
+  ui_.run([&] {
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = wide.data();
+    SendMessageW(hwnd_, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  });
+}
+
+void Win32ReportList::remove_row(int row) {
+  ui_.run([&] { SendMessageW(hwnd_, LVM_DELETEITEM, static_cast<WPARAM>(row), 0); });
+}
+
+void Win32ReportList::clear() {
+  ui_.run([&] { SendMessageW(hwnd_, LVM_DELETEALLITEMS, 0, 0); });
+}
+
+std::vector<int> Win32ReportList::selected_rows() const {
+  return ui_.get<std::vector<int>>([&] {
+    std::vector<int> rows;
+    for (int row = -1; (row = static_cast<int>(SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(row),
+                                                             LVNI_SELECTED))) >= 0;) {
+      rows.push_back(row);
+    }
+    return rows;
+  });
+}
+
+void Win32ReportList::notify(const NMHDR& header) const {
+  if (header.code == static_cast<UINT>(NM_RCLICK) && on_right_click_) on_right_click_();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -197,6 +354,7 @@ public:
   public:
     Page(Win32Window& window, HWND hwnd) : window_(window), hwnd_(hwnd) {}
     Control& add(const ControlSpec& spec) override { return window_.add_to(hwnd_, spec); }
+    ReportList& add_list(const ListSpec& spec) override { return window_.add_list_to(hwnd_, spec); }
     HWND hwnd() const { return hwnd_; }
 
   private:
@@ -261,6 +419,14 @@ Win32Window::~Win32Window() {
 }
 
 Control& Win32Window::add(const ControlSpec& spec) { return add_to(hwnd_, spec); }
+ReportList& Win32Window::add_list(const ListSpec& spec) { return add_list_to(hwnd_, spec); }
+
+ReportList& Win32Window::add_list_to(HWND parent, const ListSpec& spec) {
+  auto list = std::make_unique<Win32ReportList>(toolkit_.ui(), spec, parent, toolkit_.theme().normal);
+  Win32ReportList& ref = *list;
+  toolkit_.ui().run([&] { lists_.push_back(std::move(list)); });
+  return ref;
+}
 
 Control& Win32Window::add_to(HWND parent, const ControlSpec& spec) {
   auto control = std::make_unique<Win32Control>(toolkit_.ui(), *this, spec, parent, toolkit_.theme());
@@ -419,6 +585,11 @@ LRESULT Win32Window::handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
     case WM_COMMAND:
       if (Win32Control* control = control_of(reinterpret_cast<HWND>(lparam))) control->notify(HIWORD(wparam));
       return 0;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lparam);
+      if (const Win32ReportList* list = list_of(header->hwndFrom)) list->notify(*header);
+      return 0;
+    }
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
       HDC dc = reinterpret_cast<HDC>(wparam);

@@ -45,11 +45,14 @@ public:
   void set_progress(int percent) override;
   void on_click(Handler handler) override { on_click_ = std::move(handler); }
   void on_change(Handler handler) override { on_change_ = std::move(handler); }
+  void on_enter(Handler handler) override;
+  void on_double_click(Handler handler) override { on_double_click_ = std::move(handler); }
 
   [[nodiscard]] HWND hwnd() const { return hwnd_; }
   [[nodiscard]] bool boxed() const { return spec_.boxed; }
   // A WM_COMMAND notification for this control, on the user-interface thread.
   void notify(WORD code);
+  void enter_pressed() const;
 
 private:
   const UiThread& ui_;
@@ -57,6 +60,32 @@ private:
   HWND hwnd_ = nullptr;
   Handler on_click_;
   Handler on_change_;
+  Handler on_enter_;
+  Handler on_double_click_;
+};
+
+class Win32ReportList final : public ReportList {
+public:
+  Win32ReportList(const UiThread& ui, const ListSpec& spec, HWND parent, HFONT font);
+  std::string name() const override { return spec_.name; }
+  int row_count() const override;
+  int add_row(const std::vector<std::string>& cells) override;
+  std::string cell(int row, int column) const override;
+  void set_cell(int row, int column, std::string_view text) override;
+  void remove_row(int row) override;
+  void clear() override;
+  std::vector<int> selected_rows() const override;
+  void on_right_click(Handler handler) override { on_right_click_ = std::move(handler); }
+
+  [[nodiscard]] HWND hwnd() const { return hwnd_; }
+  // A WM_NOTIFY notification for this list, on the user-interface thread.
+  void notify(const NMHDR& header) const;
+
+private:
+  const UiThread& ui_;
+  ListSpec spec_;
+  HWND hwnd_ = nullptr;
+  Handler on_right_click_;
 };
 
 class Win32Toolkit;
@@ -67,6 +96,7 @@ public:
   ~Win32Window() override;
 
   Control& add(const ControlSpec& spec) override;
+  ReportList& add_list(const ListSpec& spec) override;
   std::string caption() const override;
   int left() const override;
   int top() const override;
@@ -86,6 +116,7 @@ public:
 
   [[nodiscard]] HWND hwnd() const { return hwnd_; }
   Control& add_to(HWND parent, const ControlSpec& spec);
+  ReportList& add_list_to(HWND parent, const ListSpec& spec);
   // The shared window procedure of top-level windows and their pages.
   static LRESULT CALLBACK window_proc(HWND, UINT, WPARAM, LPARAM);
 
@@ -99,6 +130,7 @@ private:
   HWND hwnd_ = nullptr;
   HBRUSH background_ = nullptr;
   std::vector<std::unique_ptr<Win32Control>> controls_;
+  std::vector<std::unique_ptr<Win32ReportList>> lists_;
   std::unique_ptr<Pages> pages_;
   std::map<std::string, std::vector<MenuItem>, std::less<>> menus_;
   std::vector<std::pair<const Control*, DropFilesHandler>> drop_handlers_;
