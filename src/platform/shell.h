@@ -1,15 +1,30 @@
-// The shell's "open" action and the folders the program works with.
+// The shell's "open" action, shortcuts, processes and the folders the program works with.
 #pragma once
 
 #include <string>
 
 namespace quillet::platform {
 
+// A shell link (.lnk) to a program, shown in a normal window and started without arguments.
+struct Shortcut {
+  std::string link_path;  // where the link file is saved; an existing file there is replaced
+  std::string target;
+  std::string working_folder;
+  std::string description;
+  friend bool operator==(const Shortcut&, const Shortcut&) = default;
+};
+
 class Shell {
 public:
   virtual ~Shell() = default;
   // Opens a file, folder or address with the system's default action in a normally shown window.
   virtual bool open(const std::string& target) = 0;
+  virtual bool create_shortcut(const Shortcut& shortcut) = 0;
+  // Starts command_line as a new process in a normally shown window, in working_folder (the
+  // current folder when empty). Waits up to idle_wait_ms for it to be ready for input, never for
+  // it to end. True when the process was started.
+  virtual bool start_process(const std::string& command_line, const std::string& working_folder,
+                             unsigned idle_wait_ms) = 0;
 };
 
 class Folders {
@@ -19,6 +34,8 @@ public:
   [[nodiscard]] virtual std::string program_folder() = 0;
   // The user's temporary folder, with a trailing separator.
   [[nodiscard]] virtual std::string temporary_folder() = 0;
+  // The current user's desktop folder, without a trailing separator; empty when there is none.
+  [[nodiscard]] virtual std::string desktop_folder() = 0;
 };
 
 // Named, process-wide ownership: only one process at a time holds a given name.

@@ -8,25 +8,47 @@
 
 namespace quillet::platform {
 
+struct StartedProcess {
+  std::string command_line;
+  std::string working_folder;
+  unsigned idle_wait_ms = 0;
+  friend bool operator==(const StartedProcess&, const StartedProcess&) = default;
+};
+
 class FakeShell final : public Shell {
 public:
   bool open(const std::string& target) override {
     opened.push_back(target);
     return true;
   }
+  bool create_shortcut(const Shortcut& shortcut) override {
+    if (!shortcuts_succeed) return false;
+    shortcuts.push_back(shortcut);
+    return true;
+  }
+  bool start_process(const std::string& command_line, const std::string& working_folder,
+                     unsigned idle_wait_ms) override {
+    started.push_back({command_line, working_folder, idle_wait_ms});
+    return true;
+  }
   std::vector<std::string> opened;
+  std::vector<Shortcut> shortcuts;  // the ones saved
+  bool shortcuts_succeed = true;
+  std::vector<StartedProcess> started;
 };
 
 class FakeFolders final : public Folders {
 public:
-  FakeFolders(std::string program, std::string temporary)
-      : program_(std::move(program)), temporary_(std::move(temporary)) {}
+  FakeFolders(std::string program, std::string temporary, std::string desktop = {})
+      : program_(std::move(program)), temporary_(std::move(temporary)), desktop_(std::move(desktop)) {}
   std::string program_folder() override { return program_; }
   std::string temporary_folder() override { return temporary_; }
+  std::string desktop_folder() override { return desktop_; }
 
 private:
   std::string program_;
   std::string temporary_;
+  std::string desktop_;
 };
 
 class FakeInstanceLock final : public InstanceLock {

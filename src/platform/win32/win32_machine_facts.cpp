@@ -44,4 +44,13 @@ std::string Win32MachineFacts::processor_id() {
   return text;
 }
 
+WindowsVersion Win32MachineFacts::windows_version() {
+  // The plain structure, not the larger EX form with the service-pack numbers: 148 bytes.
+  static_assert(sizeof(OSVERSIONINFOA) == 148);
+  OSVERSIONINFOA info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  if (!GetVersionExA(&info)) return {};
+  return {info.dwMajorVersion, info.dwMinorVersion};
+}
+
 }  // namespace quillet::platform::win32

@@ -1,16 +1,69 @@
 #include "platform/win32/win32_shell.h"
 
+#include "platform/win32/com.h"
 #include "platform/win32/wide.h"
 
 #include <windows.h>
 #include <shellapi.h>
+#include <shlobj.h>
+#include <shobjidl.h>
 
 namespace quillet::platform::win32 {
+namespace {
+
+// The two handles CreateProcessW hands out, closed on every path.
+struct ProcessHandles {
+  PROCESS_INFORMATION info{};
+  ProcessHandles() = default;
+  ProcessHandles(const ProcessHandles&) = delete;
+  ProcessHandles& operator=(const ProcessHandles&) = delete;
+  ~ProcessHandles() {
+    if (info.hThread) CloseHandle(info.hThread);
+    if (info.hProcess) CloseHandle(info.hProcess);
+  }
+};
+
+}  // namespace
 
 bool Win32Shell::open(const std::string& target) {
   const auto result = reinterpret_cast<INT_PTR>(
       ShellExecuteW(nullptr, L"open", to_wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   return result > 32;
+}
+
+bool Win32Shell::create_shortcut(const Shortcut& shortcut) {
+  const ComApartment com;
+  if (!com.ready()) return false;
+  ComPtr<IShellLinkW> link;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put_void()))) {
+    return false;
+  }
+  if (FAILED(link->SetPath(to_wide(shortcut.target).c_str())) ||
+      FAILED(link->SetWorkingDirectory(to_wide(shortcut.working_folder).c_str())) ||
+      FAILED(link->SetDescription(to_wide(shortcut.description).c_str())) ||
+      FAILED(link->SetShowCmd(SW_SHOWNORMAL))) {
+    return false;
+  }
+  const auto file = link.as<IPersistFile>(IID_IPersistFile);
+  return file && SUCCEEDED(file->Save(to_wide(shortcut.link_path).c_str(), TRUE));
+}
+
+bool Win32Shell::start_process(const std::string& command_line, const std::string& working_folder,
+                               unsigned idle_wait_ms) {
+  std::wstring command = to_wide(command_line);  // CreateProcessW may write into it
+  const std::wstring folder = to_wide(working_folder);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_SHOWNORMAL;
+  ProcessHandles process;
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &startup, &process.info)) {
+    return false;
+  }
+  // A process without windows (a console program) does not wait here at all.
+  WaitForInputIdle(process.info.hProcess, idle_wait_ms);
+  return true;
 }
 
 std::string Win32Folders::program_folder() {
@@ -33,6 +86,12 @@ std::string Win32Folders::temporary_folder() {
   const DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
   std::wstring path(buffer, n);
   if (!path.empty() && path.back() != L'\\') path += L'\\';
+  return from_wide(path);
+}
+
+std::string Win32Folders::desktop_folder() {
+  wchar_t path[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
   return from_wide(path);
 }
 

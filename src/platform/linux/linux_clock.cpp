@@ -1,0 +1,14 @@
+#include "platform/linux/linux_clock.h"
+
+#include <ctime>
+
+namespace quillet::platform {
+
+LocalTime LinuxClock::now() {
+  const std::time_t seconds = std::time(nullptr);
+  std::tm t{};
+  if (!localtime_r(&seconds, &t)) return {};
+  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+}
+
+}  // namespace quillet::platform

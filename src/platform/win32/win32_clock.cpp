@@ -1,0 +1,13 @@
+#include "platform/win32/win32_clock.h"
+
+#include <windows.h>
+
+namespace quillet::platform::win32 {
+
+LocalTime Win32Clock::now() {
+  SYSTEMTIME t{};
+  GetLocalTime(&t);
+  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+}
+
+}  // namespace quillet::platform::win32
