@@ -3,9 +3,13 @@
 
 #include "app/jobs.h"
 #include "crypto/key_texts.h"
+#include "platform/clipboard.h"
+#include "platform/clock.h"
+#include "platform/file_dialogs.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/message_boxes.h"
+#include "platform/secrets.h"
 #include "platform/settings_store.h"
 #include "platform/shell.h"
 #include "platform/widgets.h"
@@ -16,10 +20,14 @@ struct Services {
   platform::FileSystem& files;
   platform::SettingsStore& settings;
   platform::MessageBoxes& boxes;
+  platform::FileDialogs& dialogs;
   platform::Shell& shell;
   platform::Folders& folders;
   platform::MachineFacts& machine;
   platform::InstanceLock& instance_lock;
+  platform::Clipboard& clipboard;
+  platform::Clock& clock;
+  platform::Secrets& secrets;
   ui::Toolkit& toolkit;
   JobLauncher& jobs;
 };

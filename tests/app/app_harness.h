@@ -3,7 +3,11 @@
 
 #include "app/services.h"
 #include "app/startup.h"
+#include "platform/fake/fake_clipboard.h"
+#include "platform/fake/fake_clock.h"
+#include "platform/fake/fake_file_dialogs.h"
 #include "platform/fake/fake_message_boxes.h"
+#include "platform/fake/fake_secrets.h"
 #include "platform/fake/fake_settings_store.h"
 #include "platform/fake/fake_shell.h"
 #include "platform/fake/fake_widgets.h"
@@ -22,10 +26,11 @@ protected:
       : root_(std::filesystem::temp_directory_path() /
               ("quillet-app-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name())),
-        folders_((root_ / "program").string(), (root_ / "temp").string() + "/") {
+        folders_((root_ / "program").string(), (root_ / "temp").string() + "/", (root_ / "desktop").string()) {
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "program");
     std::filesystem::create_directories(root_ / "temp");
+    std::filesystem::create_directories(root_ / "desktop");
   }
   ~AppHarness() override { std::filesystem::remove_all(root_); }
 
@@ -43,13 +48,18 @@ protected:
   platform::LinuxFileSystem files_;
   platform::FakeSettingsStore settings_;
   platform::FakeMessageBoxes boxes_;
+  platform::FakeFileDialogs dialogs_;
   platform::FakeShell shell_;
   platform::FakeFolders folders_;
   platform::FakeMachineFacts machine_;
   platform::FakeInstanceLock lock_;
+  platform::FakeClipboard clipboard_;
+  platform::FakeClock clock_;
+  platform::FakeSecrets secrets_;
   ui::FakeToolkit toolkit_;
   InlineJobLauncher jobs_;
-  Services services_{files_, settings_, boxes_, shell_, folders_, machine_, lock_, toolkit_, jobs_};
+  Services services_{files_, settings_,  boxes_, dialogs_, shell_,   folders_, machine_,
+                     lock_,  clipboard_, clock_, secrets_, toolkit_, jobs_};
   ProcessState state_;
   std::unique_ptr<Application> app_;
 };

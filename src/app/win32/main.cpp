@@ -2,9 +2,13 @@
 #include "app/startup.h"
 #include "platform/win32/registry_settings_store.h"
 #include "platform/win32/wide.h"
+#include "platform/win32/win32_clipboard.h"
+#include "platform/win32/win32_clock.h"
+#include "platform/win32/win32_file_dialogs.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_machine_facts.h"
 #include "platform/win32/win32_message_boxes.h"
+#include "platform/win32/win32_secrets.h"
 #include "platform/win32/win32_shell.h"
 #include "platform/win32/win32_widgets.h"
 
@@ -31,13 +35,18 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   platform::win32::Win32FileSystem files;
   platform::win32::RegistrySettingsStore settings;
   platform::win32::Win32MessageBoxes boxes;
+  platform::win32::Win32FileDialogs dialogs;
   platform::win32::Win32Shell shell;
   platform::win32::Win32Folders folders;
   platform::win32::Win32MachineFacts machine;
   platform::win32::Win32InstanceLock instance_lock;
+  platform::win32::Win32Clipboard clipboard;
+  platform::win32::Win32Clock clock;
+  platform::win32::DpapiSecrets secrets;
   ui::win32::Win32Toolkit toolkit;
   app::ThreadJobLauncher jobs;
-  app::Services services{files, settings, boxes, shell, folders, machine, instance_lock, toolkit, jobs};
+  app::Services services{files,         settings,  boxes, dialogs, shell,   folders, machine,
+                         instance_lock, clipboard, clock, secrets, toolkit, jobs};
 
   app::ProcessState state;
   app::Application application(services, state);
