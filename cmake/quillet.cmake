@@ -5,8 +5,14 @@
 # (its "µs" suffix), so our code takes time from <ctime> or the platform clock instead.
 function(quillet_target target)
   target_compile_options(${target} PRIVATE
-    -finput-charset=UTF-8 -fexec-charset=GBK
-    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
+    -finput-charset=UTF-8 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
+  if(QUILLET_FUZZ)
+    # Clang has no -fexec-charset=GBK; literals stay UTF-8, and no decoder reads a non-ASCII literal.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+      -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  else()
+    target_compile_options(${target} PRIVATE -fexec-charset=GBK)
+  endif()
   if(QUILLET_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
