@@ -128,6 +128,9 @@ void MainWindow::route_drops() {
     if (page == layout::text_page && on_text_page_drop) on_text_page_drop(text);
     if (page == layout::file_page && on_file_page_drop) on_file_page_drop(text);
   });
+  window_->on_drop_text([this](const std::string& text) {
+    if (current_page() == layout::text_page && on_text_page_text_drop) on_text_page_text_drop(text);
+  });
   window_->on_drop_files(&group(layout::md5_group), [this](const std::vector<std::string>& paths) {
     if (on_md5_drop) on_md5_drop(dropped_text(paths));
   });

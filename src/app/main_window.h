@@ -34,9 +34,11 @@ public:
   [[nodiscard]] ui::Control& group(std::string_view caption) { return *groups_.at(std::string(caption)); }
   [[nodiscard]] const BusyOverlay& overlay(std::string_view name) const { return overlays_.at(std::string(name)); }
 
-  // Where the pages take the drops meant for them. A text for page 0, a text for the file queue,
-  // and the paths dropped on the MD5 and split group boxes.
+  // Where the pages take the drops meant for them: files for page 0 (as one text), text dragged
+  // onto page 0, files for the file queue (as one text), and files dropped on the MD5 and split
+  // group boxes.
   std::function<void(const std::string&)> on_text_page_drop;
+  std::function<void(const std::string&)> on_text_page_text_drop;
   std::function<void(const std::string&)> on_file_page_drop;
   std::function<void(const std::string&)> on_md5_drop;
   std::function<void(const std::string&)> on_split_drop;

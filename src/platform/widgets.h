@@ -153,6 +153,8 @@ struct MenuItem {
 
 // Files dropped on a target arrive as their full paths, in the order the system lists them.
 using DropFilesHandler = std::function<void(const std::vector<std::string>& paths)>;
+// Text (not files) dropped on the window.
+using DropTextHandler = std::function<void(const std::string& text)>;
 
 struct WindowSpec {
   std::string caption;
@@ -182,6 +184,7 @@ public:
   virtual void show_menu(const std::string& caption) = 0;
   // target: nullptr for the whole window, or a group box whose area takes its own drops.
   virtual void on_drop_files(const Control* target, DropFilesHandler handler) = 0;
+  virtual void on_drop_text(DropTextHandler handler) = 0;
   virtual void on_close(Handler handler) = 0;
   // Runs handler once, about ms milliseconds from now, on the window's thread.
   virtual void after(int ms, Handler handler) = 0;

@@ -50,8 +50,9 @@ TEST_F(MainWindowTest, EachPageLabelShowsItsPageAndIsTheOnlyOneHighlighted) {
 TEST_F(MainWindowTest, DropsReachOnlyThePageShowing) {
   MainWindow& m = main();
   Window& w = main_window();
-  std::vector<std::string> text_page, file_page, md5, split;
+  std::vector<std::string> text_page, dragged_text, file_page, md5, split;
   m.on_text_page_drop = [&](const std::string& t) { text_page.push_back(t); };
+  m.on_text_page_text_drop = [&](const std::string& t) { dragged_text.push_back(t); };
   m.on_file_page_drop = [&](const std::string& t) { file_page.push_back(t); };
   m.on_md5_drop = [&](const std::string& t) { md5.push_back(t); };
   m.on_split_drop = [&](const std::string& t) { split.push_back(t); };
@@ -59,6 +60,7 @@ TEST_F(MainWindowTest, DropsReachOnlyThePageShowing) {
   for (int page = 0; page < layout::page_count; ++page) {
     m.select_page(page, MainWindow::Labels::highlight);
     w.drop_files(nullptr, {"/a/one.txt"});
+    w.drop_text("page " + std::to_string(page));
   }
   m.select_page(layout::file_page, MainWindow::Labels::highlight);
   w.drop_files(nullptr, {"/a/x", "/a/y"});
@@ -66,6 +68,7 @@ TEST_F(MainWindowTest, DropsReachOnlyThePageShowing) {
   w.drop_files(&m.group(layout::split_group), {"/a/film.avi"});
 
   EXPECT_EQ(text_page, std::vector<std::string>{"/a/one.txt"});
+  EXPECT_EQ(dragged_text, std::vector<std::string>{"page 0"});
   EXPECT_EQ(file_page, (std::vector<std::string>{"/a/one.txt", "/a/x\r\n/a/y\r\n"}));
   EXPECT_EQ(md5, std::vector<std::string>{"/a/big.iso"});
   EXPECT_EQ(split, std::vector<std::string>{"/a/film.avi"});

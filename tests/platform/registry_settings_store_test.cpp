@@ -8,11 +8,15 @@
 namespace quillet::platform::win32 {
 namespace {
 
+// A key of the test's own, so the program's settings (used by end-to-end tests running at the
+// same time) are never touched.
+constexpr std::string_view test_root = "software\\Tessaly\\ravel-registry-test";
+
 class RegistryTest : public ::testing::Test {
 protected:
-  void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, to_wide(settings_root).c_str()); }
+  void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, to_wide(test_root).c_str()); }
   void TearDown() override { SetUp(); }
-  RegistrySettingsStore store_;
+  RegistrySettingsStore store_{std::string(test_root)};
 };
 
 TEST_F(RegistryTest, TextsAndNumbersRoundTripAndMissingValuesReadEmpty) {
@@ -35,7 +39,7 @@ TEST_F(RegistryTest, TextsAndNumbersRoundTripAndMissingValuesReadEmpty) {
 TEST_F(RegistryTest, ExpandableTextsAreExpanded) {
   ASSERT_TRUE(store_.write_setting("firstrun", "x"));
   HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, to_wide(settings_root).c_str(), 0, KEY_WRITE, &key), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, to_wide(test_root).c_str(), 0, KEY_WRITE, &key), ERROR_SUCCESS);
   const std::wstring data = L"%QUILLET_TEST_VAR%\\x";
   RegSetValueExW(key, L"mbq", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
                  static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <thread>
 
@@ -144,6 +145,54 @@ TEST(Win32Widgets, EnterInAOneLineBoxRunsItsHandler) {
   EXPECT_EQ(SendMessageW(native_combo->hwnd(), CB_GETCOUNT, 0, 0), 3);
   box.set_text("5120");
   EXPECT_EQ(box.text(), "5120");
+}
+
+}  // namespace
+}  // namespace quillet::ui::win32
+
+namespace quillet::ui::win32 {
+namespace {
+
+// A drop of files as the shell sends it: a DROPFILES block with wide paths, at a client point.
+HGLOBAL make_drop(const std::vector<std::wstring>& paths, POINT at) {
+  std::size_t chars = 1;
+  for (const auto& p : paths) chars += p.size() + 1;
+  HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+  auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+  header->pFiles = sizeof(DROPFILES);
+  header->pt = at;
+  header->fWide = TRUE;
+  auto* out = reinterpret_cast<wchar_t*>(header + 1);
+  for (const auto& p : paths) {
+    std::copy(p.begin(), p.end(), out);
+    out += p.size() + 1;
+  }
+  GlobalUnlock(memory);
+  return memory;
+}
+
+TEST(Win32Widgets, DroppedFilesGoToTheGroupBoxUnderThePointElseToTheWindow) {
+  Win32Toolkit toolkit;
+  auto window = toolkit.create_window({"拖放测试", 400, 300});
+  PageArea& pages = window->add_page_area({0, 0, 400, 300}, {"a"});
+  Control& box = pages.page(0).add(spec(Kind::group_box, "取MD5值", {200, 0, 200, 150}));
+  std::vector<std::string> to_window, to_box;
+  window->on_drop_files(nullptr, [&](const std::vector<std::string>& p) { to_window = p; });
+  window->on_drop_files(&box, [&](const std::vector<std::string>& p) { to_box = p; });
+  window->show();
+  HWND hwnd = static_cast<Win32Window*>(window.get())->hwnd();
+
+  SendMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(make_drop({L"C:\\加密\\a.txt", L"C:\\b.txt"}, {10, 10})), 0);
+  EXPECT_EQ(to_window, (std::vector<std::string>{"C:\\加密\\a.txt", "C:\\b.txt"}));
+  EXPECT_TRUE(to_box.empty());
+
+  SendMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(make_drop({L"C:\\big.iso"}, {250, 50})), 0);
+  EXPECT_EQ(to_box, std::vector<std::string>{"C:\\big.iso"});
+
+  // A hidden group box (its page not showing) takes nothing.
+  box.set_visible(false);
+  SendMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(make_drop({L"C:\\c.txt"}, {250, 50})), 0);
+  EXPECT_EQ(to_window, std::vector<std::string>{"C:\\c.txt"});
 }
 
 }  // namespace

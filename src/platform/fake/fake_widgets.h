@@ -128,6 +128,7 @@ public:
   void add_menu(const std::string& caption, const std::vector<MenuItem>& items) override;
   void show_menu(const std::string& caption) override;
   void on_drop_files(const Control* target, DropFilesHandler handler) override;
+  void on_drop_text(DropTextHandler handler) override { drop_text_handler_ = std::move(handler); }
   void on_close(Handler handler) override;
   void after(int ms, Handler handler) override;
 
@@ -142,6 +143,9 @@ public:
   void click_menu(std::string_view menu, std::string_view item);
   // Drops files on a group box (or the window when target is nullptr).
   void drop_files(const Control* target, const std::vector<std::string>& paths);
+  void drop_text(const std::string& text) {
+    if (drop_text_handler_) drop_text_handler_(text);
+  }
   // Runs the timers that are due, as the passing of time would.
   void run_timers();
 
@@ -151,6 +155,7 @@ private:
   std::unique_ptr<FakePageArea> pages_;
   std::map<std::string, std::vector<MenuItem>, std::less<>> menus_;
   std::vector<std::pair<const Control*, DropFilesHandler>> drop_handlers_;
+  DropTextHandler drop_text_handler_;
   std::vector<Handler> timers_;
   Handler on_close_;
   int left_ = 0;

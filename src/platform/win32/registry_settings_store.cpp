@@ -11,8 +11,8 @@ namespace {
 
 class Key {
 public:
-  Key(bool for_writing) {
-    const std::wstring root = to_wide(settings_root);
+  Key(const std::string& root_path, bool for_writing) {
+    const std::wstring root = to_wide(root_path);
     const LSTATUS rc = for_writing ? RegCreateKeyExW(HKEY_CURRENT_USER, root.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE,
                                                      nullptr, &key_, nullptr)
                                    : RegOpenKeyExW(HKEY_CURRENT_USER, root.c_str(), 0, KEY_READ, &key_);
@@ -42,7 +42,7 @@ std::wstring expand(const std::wstring& text) {
 }  // namespace
 
 std::string RegistrySettingsStore::read_setting_text(std::string_view name) {
-  Key key(false);
+  Key key(root_, false);
   if (!key) return {};
   const std::wstring value = to_wide(name);
   DWORD type = 0;
@@ -60,7 +60,7 @@ std::string RegistrySettingsStore::read_setting_text(std::string_view name) {
 }
 
 std::int32_t RegistrySettingsStore::read_setting_number(std::string_view name) {
-  Key key(false);
+  Key key(root_, false);
   if (!key) return 0;
   DWORD type = 0;
   DWORD data = 0;
@@ -74,7 +74,7 @@ std::int32_t RegistrySettingsStore::read_setting_number(std::string_view name) {
 }
 
 bool RegistrySettingsStore::write_setting(std::string_view name, std::string_view text) {
-  Key key(true);
+  Key key(root_, true);
   if (!key) return false;
   const std::wstring data = to_wide(text);
   return RegSetValueExW(key.get(), to_wide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
@@ -82,7 +82,7 @@ bool RegistrySettingsStore::write_setting(std::string_view name, std::string_vie
 }
 
 bool RegistrySettingsStore::write_setting(std::string_view name, std::int32_t number) {
-  Key key(true);
+  Key key(root_, true);
   if (!key) return false;
   const DWORD data = static_cast<DWORD>(number);
   return RegSetValueExW(key.get(), to_wide(name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data),
@@ -90,7 +90,7 @@ bool RegistrySettingsStore::write_setting(std::string_view name, std::int32_t nu
 }
 
 bool RegistrySettingsStore::delete_setting(std::string_view name) {
-  Key key(true);
+  Key key(root_, true);
   return key && RegDeleteValueW(key.get(), to_wide(name).c_str()) == ERROR_SUCCESS;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/win32/win32_widgets.h"
 
+#include "platform/win32/drop_target.h"
 #include "platform/win32/wide.h"
 
 #include <commctrl.h>
@@ -520,7 +521,14 @@ void Win32Window::show_menu(const std::string& caption) {
 void Win32Window::on_drop_files(const Control* target, DropFilesHandler handler) {
   toolkit_.ui().run([&] {
     drop_handlers_.emplace_back(target, std::move(handler));
-    DragAcceptFiles(hwnd_, TRUE);
+    accept_drops();
+  });
+}
+
+void Win32Window::on_drop_text(DropTextHandler handler) {
+  toolkit_.ui().run([&] {
+    drop_text_handler_ = std::move(handler);
+    accept_drops();
   });
 }
 
@@ -532,19 +540,7 @@ void Win32Window::after(int ms, Handler handler) {
   });
 }
 
-void Win32Window::drop(HDROP drop) {
-  std::vector<std::string> paths;
-  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-  for (UINT i = 0; i < count; ++i) {
-    const UINT n = DragQueryFileW(drop, i, nullptr, 0);
-    std::wstring path(n + 1, L'\0');
-    DragQueryFileW(drop, i, path.data(), n + 1);
-    path.resize(n);
-    paths.push_back(from_wide(path));
-  }
-  POINT at{};
-  DragQueryPoint(drop, &at);
-  DragFinish(drop);
+void Win32Window::drop_files(const std::vector<std::string>& paths, POINT at) {
   // A visible group box registered as a target takes the drops that land inside it.
   const DropFilesHandler* chosen = nullptr;
   for (const auto& [target, handler] : drop_handlers_) {
@@ -563,6 +559,21 @@ void Win32Window::drop(HDROP drop) {
     }
   }
   if (chosen && *chosen) (*chosen)(paths);
+}
+
+void Win32Window::drop_text(const std::string& text) {
+  if (drop_text_handler_) drop_text_handler_(text);
+}
+
+void Win32Window::accept_drops() {
+  DragAcceptFiles(hwnd_, TRUE);
+  if (!drop_target_) {
+    drop_target_ = new DropTarget(*this);
+    if (RegisterDragDrop(hwnd_, drop_target_) != S_OK) {
+      drop_target_->Release();
+      drop_target_ = nullptr;
+    }
+  }
 }
 
 LRESULT CALLBACK Win32Window::window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -627,7 +638,15 @@ LRESULT Win32Window::handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
       }
       return 0;
     }
-    case WM_DROPFILES: drop(reinterpret_cast<HDROP>(wparam)); return 0;
+    case WM_DROPFILES: {
+      const auto drop = reinterpret_cast<HDROP>(wparam);
+      POINT at{};
+      DragQueryPoint(drop, &at);
+      const auto paths = dropped_paths(drop);
+      DragFinish(drop);
+      drop_files(paths, at);
+      return 0;
+    }
     case WM_CLOSE:
       if (closing_) return 0;
       closing_ = true;
@@ -635,6 +654,11 @@ LRESULT Win32Window::handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
       DestroyWindow(hwnd);
       return 0;
     case WM_DESTROY:
+      if (drop_target_) {
+        RevokeDragDrop(hwnd);
+        drop_target_->Release();
+        drop_target_ = nullptr;
+      }
       toolkit_.window_destroyed();
       return 0;
     default: return DefWindowProcW(hwnd, message, wparam, lparam);
@@ -645,6 +669,8 @@ LRESULT Win32Window::handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
 // Toolkit
 
 Win32Toolkit::Win32Toolkit() {
+  // Drag and drop between programs needs OLE on the window thread.
+  OleInitialize(nullptr);
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&icc);
   const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -665,6 +691,7 @@ Win32Toolkit::Win32Toolkit() {
 }
 
 Win32Toolkit::~Win32Toolkit() {
+  OleUninitialize();
   DeleteObject(theme_.normal);
   DeleteObject(theme_.bold);
   DeleteObject(theme_.boxed_brush);

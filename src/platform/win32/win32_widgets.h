@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <windows.h>
+#include <ole2.h>
 #include <shellapi.h>
 
 namespace quillet::ui::win32 {
@@ -111,6 +112,7 @@ public:
   void add_menu(const std::string& caption, const std::vector<MenuItem>& items) override;
   void show_menu(const std::string& caption) override;
   void on_drop_files(const Control* target, DropFilesHandler handler) override;
+  void on_drop_text(DropTextHandler handler) override;
   void on_close(Handler handler) override { on_close_ = std::move(handler); }
   void after(int ms, Handler handler) override;
 
@@ -123,7 +125,11 @@ public:
 private:
   class Pages;
   LRESULT handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
-  void drop(HDROP drop);
+  friend class DropTarget;
+  void accept_drops();
+  // Files dropped at a point of the window's client area.
+  void drop_files(const std::vector<std::string>& paths, POINT at);
+  void drop_text(const std::string& text);
 
   Win32Toolkit& toolkit_;
   WindowSpec spec_;
@@ -134,6 +140,8 @@ private:
   std::unique_ptr<Pages> pages_;
   std::map<std::string, std::vector<MenuItem>, std::less<>> menus_;
   std::vector<std::pair<const Control*, DropFilesHandler>> drop_handlers_;
+  DropTextHandler drop_text_handler_;
+  IDropTarget* drop_target_ = nullptr;
   std::map<UINT_PTR, Handler> timers_;
   UINT_PTR next_timer_ = 1;
   Handler on_close_;
