@@ -12,27 +12,21 @@
 #include "platform/fake/fake_shell.h"
 #include "platform/fake/fake_widgets.h"
 #include "platform/linux/linux_file_system.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 namespace quillet::app {
 
 class AppHarness : public ::testing::Test {
 protected:
-  AppHarness()
-      : root_(std::filesystem::temp_directory_path() /
-              ("quillet-app-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())),
-        folders_((root_ / "program").string(), (root_ / "temp").string() + "/", (root_ / "desktop").string()) {
-    std::filesystem::remove_all(root_);
+  AppHarness() {
     std::filesystem::create_directories(root_ / "program");
     std::filesystem::create_directories(root_ / "temp");
     std::filesystem::create_directories(root_ / "desktop");
   }
-  ~AppHarness() override { std::filesystem::remove_all(root_); }
 
   // Runs the start routine as the process would with this command line.
   Application& start(std::string_view command_line = "ravel.exe") {
@@ -44,13 +38,15 @@ protected:
   std::filesystem::path program_file(const std::string& name) const { return root_ / "program" / name; }
   std::filesystem::path marker() const { return root_ / "temp" / "quillet.tmp"; }
 
-  std::filesystem::path root_;
+  test_support::TempFolder folder_{"quillet-app"};
+  const std::filesystem::path& root_ = folder_.root();
   platform::LinuxFileSystem files_;
   platform::FakeSettingsStore settings_;
   platform::FakeMessageBoxes boxes_;
   platform::FakeFileDialogs dialogs_;
   platform::FakeShell shell_;
-  platform::FakeFolders folders_;
+  platform::FakeFolders folders_{(root_ / "program").string(), (root_ / "temp").string() + "/",
+                                 (root_ / "desktop").string()};
   platform::FakeMachineFacts machine_;
   platform::FakeInstanceLock lock_;
   platform::FakeClipboard clipboard_;

@@ -1,5 +1,6 @@
 // Runs the built quillet in a temporary folder with a UTF-8 locale, as a user's shell would.
 #include "crypto/key_texts.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -26,22 +27,12 @@ struct Outcome {
 
 class Quillet : public ::testing::Test {
 protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("quillet-cli-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  void write(const std::string& name, const std::string& bytes) const { folder_.write(name, bytes); }
+  [[nodiscard]] std::string read(const std::string& name) const { return folder_.read(name); }
+  [[nodiscard]] bool exists(const std::string& name) const { return folder_.exists(name); }
 
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(root_ / fs::u8path(name), std::ios::binary) << bytes;
-  }
-  [[nodiscard]] std::string read(const std::string& name) const {
-    std::ifstream in(root_ / fs::u8path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  [[nodiscard]] bool exists(const std::string& name) const { return fs::exists(root_ / fs::u8path(name)); }
+  quillet::test_support::TempFolder folder_{"quillet-cli"};
+  const fs::path& root_ = folder_.root();
 
   // Runs quillet with arguments (already quoted for the shell) in the folder, with stdin as input
   // and environment assignments in front. There is no terminal: passwords come through --pass.
@@ -55,7 +46,6 @@ protected:
     return result;
   }
 
-  fs::path root_;
 };
 
 TEST_F(Quillet, EncryptsAndDecryptsFilesByTheirNames) {

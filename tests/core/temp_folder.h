@@ -4,12 +4,10 @@
 #include "platform/fake/fake_message_boxes.h"
 #include "platform/linux/linux_file_system.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include "support/temp_folder.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <gtest/gtest.h>
+
 #include <set>
 #include <string>
 
@@ -17,31 +15,12 @@ namespace quillet::core {
 
 class TempFolder : public ::testing::Test {
 protected:
-  void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("quillet-core-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
+  [[nodiscard]] std::string path(const std::string& name) const { return folder_.path(name); }
+  void write(const std::string& name, const std::string& bytes) const { folder_.write(name, bytes); }
+  [[nodiscard]] std::string read(const std::string& name) const { return folder_.read(name); }
+  [[nodiscard]] std::set<std::string> names() const { return folder_.names(); }
 
-  [[nodiscard]] std::string path(const std::string& name) const { return (root_ / name).string(); }
-
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  [[nodiscard]] std::string read(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  [[nodiscard]] std::set<std::string> names() const {
-    std::set<std::string> result;
-    for (const auto& entry : std::filesystem::directory_iterator(root_)) result.insert(entry.path().filename().string());
-    return result;
-  }
-
-  std::filesystem::path root_;
+  test_support::TempFolder folder_{"quillet-core"};
   platform::LinuxFileSystem files_;
   platform::FakeMessageBoxes boxes_;
 };

@@ -1,5 +1,6 @@
 #include "platform/linux/linux_file_system.h"
 #include "platform/output_file.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,11 @@ namespace fs = std::filesystem;
 
 class TempFolder : public ::testing::Test {
 protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("quillet-platform-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-  std::string path(const std::string& name) const { return (root_ / name).string(); }
-  std::size_t entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(root_), {})); }
+  std::string path(const std::string& name) const { return folder_.path(name); }
+  std::size_t entries() const { return folder_.names().size(); }
 
-  fs::path root_;
+  test_support::TempFolder folder_{"quillet-platform"};
+  const fs::path& root_ = folder_.root();
   LinuxFileSystem files_;
 };
 
