@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   # native build and tests
   cmake ninja-build g++ pkg-config libgcrypt20-dev zlib1g-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # fuzz targets (libFuzzer and the sanitizer runtimes are in libclang-rt)
+  clang libclang-rt-14-dev
   # Windows build
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   libgcrypt-mingw-w64-dev libz-mingw-w64-dev
