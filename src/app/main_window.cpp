@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/drops.h"
+#include "settings/identification.h"
 
 namespace quillet::app {
 namespace {
@@ -30,6 +31,8 @@ MainWindow::MainWindow(Services& services, ProcessState& state) : services_(serv
   // Creation steps that follow the layout.
   select_page(layout::help_page, Labels::keep);
   for (ui::Control* l : page_labels_) l->set_color(layout::light_text);
+  state_.identification_code =
+      settings::identification_code(services_.machine.disk_serial(), services_.machine.processor_id());
   identification_field_->set_text(state_.identification_code);
   if (state_.started_with_files) select_page(layout::file_page, Labels::highlight);
   feedback_intro_->set_text(layout::feedback_intro);

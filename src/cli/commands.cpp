@@ -50,10 +50,6 @@ std::variant<Passwords, UsageError> obtain_passwords(const Options& options, Com
 }
 
 int encrypt_files(const Options& options, CommandContext& context, const std::string& password) {
-  if (options.zip) {
-    print_line(context.err, no_compression);
-    return exit_usage;
-  }
   const core::FileCipherServices services{context.files, context.boxes, context.keys.key_seed};
   int status = exit_success;
   for (const auto& file : options.files) {
@@ -149,6 +145,11 @@ int decrypt_text(const Options& options, CommandContext& context, const Password
 }  // namespace
 
 int run_command(const Options& options, CommandContext& context) {
+  // Refused before anything is asked.
+  if (options.zip) {
+    print_line(context.err, no_compression);
+    return exit_usage;
+  }
   const bool encrypting = options.action == Action::encrypt || options.action == Action::encrypt_text;
   const auto obtained = obtain_passwords(options, context, encrypting);
   if (const auto* error = std::get_if<UsageError>(&obtained)) {

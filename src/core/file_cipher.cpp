@@ -106,8 +106,9 @@ bool encrypt_file(const FileCipherServices& services, std::string_view source_pa
     services.boxes.inform(trailer_not_confirmed, Icon::error);
     return false;
   }
+  // The finished output could not take the target's place (a read-only or locked file, a folder).
   if (!output.commit()) {
-    services.boxes.inform(chunk_not_written, Icon::error);
+    services.boxes.inform(encrypted_target_not_created, Icon::error);
     return false;
   }
   return true;
@@ -185,7 +186,11 @@ bool decrypt_file(const FileCipherServices& services, std::string_view path, std
     }
     position += sealed;
   }
-  return output.commit();
+  if (!output.commit()) {
+    services.boxes.inform(decrypted_target_not_created, Icon::error);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace quillet::core

@@ -15,7 +15,7 @@ enum class OpenMode {
   read_exclusive,  // existing file, read only, nobody else may open it
   read_write,      // existing file, read and write, others unrestricted
   create,          // new or truncated file, read and write, nobody else may open it
-  create_new,      // like create, but fails when a file of that name exists
+  create_new,      // like create, but fails when a file of that name exists; others may delete it
 };
 
 enum class SeekFrom { begin, current, end };

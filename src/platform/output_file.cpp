@@ -1,22 +1,58 @@
 #include "platform/output_file.h"
 
+#include "text/gbk.h"
+
 #include <atomic>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string_view>
+#include <utility>
 
 namespace quillet::platform {
 namespace {
 
-std::string temporary_name(std::string_view target_name, unsigned attempt) {
+// "~" and the start of the target's name (whole characters only), then a number that differs
+// between processes and between calls.
+std::string temporary_name(std::string_view target_name) {
   static std::atomic<unsigned> counter{0};
   static const unsigned salt = std::random_device{}();
   std::string name = "~";
-  name.append(target_name.substr(0, 40)).append(".").append(std::to_string(salt));
-  name.append(".").append(std::to_string(counter++)).append(".").append(std::to_string(attempt));
+  name.append(text::clip(target_name, 24)).append(".");
+  name.append(std::to_string((salt + counter++) % 100000000u));
   return name.append(".part");
 }
 
+// Temporary files written but not yet committed or abandoned, by file system.
+class Unfinished {
+public:
+  void add(FileSystem& fs, const std::string& path) {
+    std::lock_guard lock(mutex_);
+    paths_.emplace(&fs, path);
+  }
+  void erase(FileSystem& fs, const std::string& path) {
+    std::lock_guard lock(mutex_);
+    paths_.erase({&fs, path});
+  }
+  void remove_all() {
+    std::lock_guard lock(mutex_);
+    for (const auto& [fs, path] : paths_) (void)fs->remove(path);
+    paths_.clear();
+  }
+
+private:
+  std::mutex mutex_;
+  std::set<std::pair<FileSystem*, std::string>> paths_;
+};
+
+Unfinished& unfinished() {
+  static Unfinished outputs;
+  return outputs;
+}
+
 }  // namespace
+
+void remove_unfinished_outputs() { unfinished().remove_all(); }
 
 OutputFile::OutputFile(FileSystem& fs, std::string target) : fs_(fs), target_(std::move(target)) {
   const std::string folder = fs_.folder_of(target_);
@@ -24,16 +60,21 @@ OutputFile::OutputFile(FileSystem& fs, std::string target) : fs_(fs), target_(st
   name.remove_prefix(folder.size());
   while (name.starts_with('/') || name.starts_with('\\')) name.remove_prefix(1);
   for (unsigned attempt = 0; attempt < 16 && !file_; ++attempt) {
-    temporary_ = folder.empty() ? temporary_name(name, attempt) : fs_.join(folder, temporary_name(name, attempt));
+    temporary_ = folder.empty() ? temporary_name(name) : fs_.join(folder, temporary_name(name));
     file_ = fs_.open(temporary_, OpenMode::create_new);
   }
-  if (!file_) temporary_.clear();
+  if (file_) {
+    unfinished().add(fs_, temporary_);
+  } else {
+    temporary_.clear();
+  }
 }
 
 OutputFile::~OutputFile() {
   if (!committed_ && file_) {
     file_.reset();
     (void)fs_.remove(temporary_);
+    unfinished().erase(fs_, temporary_);
   }
 }
 
@@ -41,6 +82,7 @@ bool OutputFile::commit() {
   if (!file_ || committed_) return false;
   const bool flushed = file_->flush();
   file_.reset();
+  unfinished().erase(fs_, temporary_);
   if (flushed && fs_.replace(temporary_, target_)) {
     committed_ = true;
     return true;

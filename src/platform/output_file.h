@@ -12,6 +12,10 @@
 
 namespace quillet::platform {
 
+// Removes the temporary files of every output that has not been committed yet, for a process that
+// ends while a job is still writing. Files still held open go when their last handle closes.
+void remove_unfinished_outputs();
+
 class OutputFile {
 public:
   // Opens the temporary file; ok() tells whether that worked.

@@ -142,6 +142,8 @@ TEST_F(Quillet, UsageErrorsExitWithTwo) {
     EXPECT_FALSE(r.err.empty()) << arguments;
   }
   EXPECT_FALSE(exists("a.nef"));
+  // Refused before any password is looked for.
+  EXPECT_NE(run("encrypt --zip a").err.find("no compression"), std::string::npos);
   const Outcome help = run("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--pass env:NAME"), std::string::npos);

@@ -143,15 +143,18 @@ TEST_F(FileCipher, EncryptionFailuresShowTheirMessageAndLeaveNothingBehind) {
   EXPECT_FALSE(encrypt("plain", "no such folder/plain.nef"));
   EXPECT_FALSE(encrypt("plain", "plain"));    // the source itself
   EXPECT_FALSE(encrypt("plain", "./plain"));  // the same file, spelled differently
+  std::filesystem::create_directory(path("folder.nef"));
+  EXPECT_FALSE(encrypt("plain", "folder.nef"));  // the finished output cannot take a folder's place
   EXPECT_EQ(shown(), (std::vector{
                                 box("打开原始文件出错，请确认它没有被锁定", Icon::none),
+                                box("创建临时文件失败，请确认有此文件夹的读写权限！", Icon::error),
                                 box("创建临时文件失败，请确认有此文件夹的读写权限！", Icon::error),
                                 box("创建临时文件失败，请确认有此文件夹的读写权限！", Icon::error),
                                 box("创建临时文件失败，请确认有此文件夹的读写权限！", Icon::error),
                             }));
   EXPECT_EQ(read("plain"), "data");
   EXPECT_EQ(read("plain.nef"), "existing target");
-  EXPECT_EQ(names(), (std::set<std::string>{"plain", "plain.nef"}));
+  EXPECT_EQ(names(), (std::set<std::string>{"plain", "plain.nef", "folder.nef"}));
 }
 
 TEST_F(FileCipher, PathsAreTrimmedOfAsciiAndFullWidthSpaces) {
@@ -256,10 +259,28 @@ TEST_F(FileCipher, DecryptionFailuresBeforeReading) {
   EXPECT_FALSE(decrypt_file(services(), path("missing.nef"), path("out"), "pw", count));
   EXPECT_FALSE(decrypt_file(services(), path("plain.nef"), path("no such folder/out"), "pw", count));
   EXPECT_FALSE(decrypt_file(services(), path("plain.nef"), path("plain.nef"), "pw", count));
+  std::filesystem::create_directory(path("folder"));
+  EXPECT_FALSE(decrypt_file(services(), path("plain.nef"), path("folder"), "pw", count));
   const auto not_created = box("创建解密的文件失败，请确认你有此目录的操作权限！", Icon::error);
-  EXPECT_EQ(shown(),
-            (std::vector{box("打开原始文件出错，请确认它没有被锁定", Icon::none), not_created, not_created}));
-  EXPECT_EQ(names(), (std::set<std::string>{"plain", "plain.nef"}));
+  EXPECT_EQ(shown(), (std::vector{box("打开原始文件出错，请确认它没有被锁定", Icon::none), not_created, not_created,
+                                  not_created}));
+  EXPECT_EQ(names(), (std::set<std::string>{"plain", "plain.nef", "folder"}));
+}
+
+TEST_F(FileCipher, LongChineseNamesRoundTrip) {
+  // Byte 24 and byte 40 of these names fall inside a double-byte character or between two,
+  // depending on the leading "a"s; no cut may split one.
+  for (const std::string lead : {"", "a", "aa"}) {
+    const std::string name = lead + "一二三四五六七八九十一二三四五六.txt";
+    const std::string plain = path("") + name;
+    ASSERT_TRUE(platform::write_whole_file(files_, plain, "data")) << lead;
+    ASSERT_TRUE(encrypt_file(services(), plain, plain + ".nef", "pw")) << lead;
+    ASSERT_TRUE(decrypt_file(services(), plain + ".nef", plain + ".back", "pw",
+                             check_file_password(services(), plain + ".nef", "pw")))
+        << lead;
+    EXPECT_EQ(platform::read_whole_file(files_, plain + ".back"), "data");
+  }
+  EXPECT_TRUE(boxes_.shown().empty());
 }
 
 }  // namespace

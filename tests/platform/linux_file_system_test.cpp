@@ -49,6 +49,18 @@ TEST_F(TempFolder, OutputReplacesTargetOnlyOnCommit) {
   EXPECT_EQ(entries(), 1u);
 }
 
+TEST_F(TempFolder, UnfinishedOutputsCanBeRemovedWhileBeingWritten) {
+  const std::string target = path("out.bin");
+  OutputFile first(files_, target);
+  OutputFile second(files_, path("other.bin"));
+  ASSERT_TRUE(first.ok() && second.ok());
+  EXPECT_EQ(entries(), 2u);
+  remove_unfinished_outputs();
+  EXPECT_EQ(entries(), 0u);
+  EXPECT_FALSE(first.commit()) << "its temporary file is gone";
+  EXPECT_FALSE(fs::exists(target));
+}
+
 TEST_F(TempFolder, OpenModesAndIdentity) {
   const std::string a = path("a");
   EXPECT_EQ(files_.open(a, OpenMode::read), nullptr);

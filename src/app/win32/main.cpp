@@ -1,5 +1,6 @@
 // Process entry of ravel.exe.
 #include "app/startup.h"
+#include "platform/output_file.h"
 #include "platform/win32/registry_settings_store.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_clipboard.h"
@@ -51,5 +52,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   app::ProcessState state;
   app::Application application(services, state);
   application.start(platform::win32::from_wide(GetCommandLineW()));
-  return toolkit.run_message_loop();
+  const int code = toolkit.run_message_loop();
+  // The last window is gone. A job may still be running on its worker thread: it ends with the
+  // process here, before anything it uses is destroyed, and what it was writing is removed.
+  platform::remove_unfinished_outputs();
+  ExitProcess(static_cast<UINT>(code));
 }

@@ -83,7 +83,7 @@ std::unique_ptr<File> Win32FileSystem::open(const std::string& path, OpenMode mo
       break;
     case OpenMode::create_new:
       access |= GENERIC_WRITE;
-      share = 0;
+      share = FILE_SHARE_DELETE;  // an unfinished output can be removed while it is being written
       disposition = CREATE_NEW;
       break;
   }
