@@ -42,6 +42,14 @@ TEST_F(Win32FilesTest, GbkNamesAndReplacingOutputs) {
   EXPECT_EQ(files_.file_size(name), 11);
 }
 
+TEST_F(Win32FilesTest, LongChineseNamesGetWholeCharactersInTheirTemporaryName) {
+  for (const std::string lead : {"", "a"}) {
+    const std::string name = path(lead + "一二三四五六七八九十一二三四五六.txt");
+    ASSERT_TRUE(write_whole_file(files_, name, "data")) << lead;
+    EXPECT_EQ(read_whole_file(files_, name), "data");
+  }
+}
+
 TEST_F(Win32FilesTest, AHeldFileCannotBeDeletedAndHiddenFilesCan) {
   const std::string name = path("held.tmp");
   ASSERT_TRUE(write_whole_file(files_, name, "temp file"));
