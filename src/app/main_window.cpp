@@ -9,23 +9,23 @@ namespace {
 using ui::Kind;
 
 ui::ControlSpec label(std::string_view caption, ui::Rect at, ui::Color color = layout::light_text) {
-  ui::ControlSpec spec;
-  spec.kind = Kind::label;
-  spec.caption = caption;
-  spec.at = at;
-  spec.color = color;
-  return spec;
+  ui::ControlSpec args;
+  args.kind = Kind::label;
+  args.caption = caption;
+  args.at = at;
+  args.color = color;
+  return args;
 }
 
 }  // namespace
 
 MainWindow::MainWindow(Services& services, ProcessState& state) : services_(services), state_(state) {
-  ui::WindowSpec spec;
-  spec.caption = layout::caption;
-  spec.width = layout::width;
-  spec.height = layout::height;
-  spec.background = layout::background;
-  window_ = services_.toolkit.create_window(spec);
+  ui::WindowSpec args;
+  args.caption = layout::caption;
+  args.width = layout::width;
+  args.height = layout::height;
+  args.background = layout::background;
+  window_ = services_.toolkit.create_window(args);
   build();
 
   // Creation steps that follow the layout.
@@ -75,9 +75,9 @@ void MainWindow::build_window_labels() {
 
   for (int i = 0; i < layout::page_count; ++i) {
     const auto& entry = layout::pages[static_cast<std::size_t>(i)];
-    auto spec = label(entry.label, entry.label_at);
-    spec.bold = true;
-    page_labels_[static_cast<std::size_t>(i)] = &window_->add(spec);
+    auto args = label(entry.label, entry.label_at);
+    args.bold = true;
+    page_labels_[static_cast<std::size_t>(i)] = &window_->add(args);
     page_labels_[static_cast<std::size_t>(i)]->on_click([this, i] { select_page(i, Labels::highlight); });
   }
 }
@@ -87,23 +87,23 @@ void MainWindow::build_pages() {
   for (const auto& entry : layout::pages) captions.emplace_back(entry.page_caption);
   pages_ = &window_->add_page_area(layout::page_area, captions);
   for (const auto& group : layout::groups) {
-    ui::ControlSpec spec;
-    spec.kind = Kind::group_box;
-    spec.caption = group.caption;
-    spec.at = group.at;
-    groups_[std::string(group.caption)] = &pages_->page(group.page).add(spec);
+    ui::ControlSpec args;
+    args.kind = Kind::group_box;
+    args.caption = group.caption;
+    args.at = group.at;
+    groups_[std::string(group.caption)] = &pages_->page(group.page).add(args);
   }
 }
 
 void MainWindow::build_overlays() {
   for (const auto& entry : layout::overlays) {
-    auto spec = label(entry.text, entry.at);
-    spec.name = entry.name;
-    spec.visible = false;
-    spec.centered = true;
-    spec.boxed = true;
+    auto args = label(entry.text, entry.at);
+    args.name = entry.name;
+    args.visible = false;
+    args.centered = true;
+    args.boxed = true;
     BusyOverlay overlay;
-    overlay.panel = &pages_->page(entry.page).add(spec);
+    overlay.panel = &pages_->page(entry.page).add(args);
     ui::ControlSpec bar;
     bar.kind = Kind::progress_bar;
     bar.name = std::string(entry.name) + "_progress";

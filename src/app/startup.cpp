@@ -28,11 +28,11 @@ void Application::start(std::string_view raw_command_line) {
 }
 
 void Application::open_startup_window() {
-  ui::WindowSpec spec;
-  spec.caption = startup_caption;
-  spec.width = startup_width;
-  spec.height = startup_height;
-  startup_ = services_.toolkit.create_window(spec);
+  ui::WindowSpec args;
+  args.caption = startup_caption;
+  args.width = startup_width;
+  args.height = startup_height;
+  startup_ = services_.toolkit.create_window(args);
 
   ui::ControlSpec name;
   name.caption = "Quillet";

@@ -27,14 +27,14 @@ struct Passwords {
 
 // The password from --pass, or asked for on the terminal (twice when twice is set).
 std::variant<Passwords, UsageError> obtain_passwords(const Options& options, CommandContext& context, bool twice) {
-  if (const auto& spec = options.pass) {
+  if (const auto& source = options.pass) {
     std::optional<std::string> password;
-    if (spec->starts_with("env:")) {
-      password = context.environment(std::string_view(*spec).substr(4));
-      if (!password) return UsageError{"the environment variable " + spec->substr(4) + " is not set or not GBK text"};
+    if (source->starts_with("env:")) {
+      password = context.environment(std::string_view(*source).substr(4));
+      if (!password) return UsageError{"the environment variable " + source->substr(4) + " is not set or not GBK text"};
     } else {
-      const auto content = platform::read_whole_file(context.files, spec->substr(5));
-      if (!content) return UsageError{"cannot read the password file " + spec->substr(5)};
+      const auto content = platform::read_whole_file(context.files, source->substr(5));
+      if (!content) return UsageError{"cannot read the password file " + source->substr(5)};
       password = terminal_to_gbk(content->substr(0, content->find('\n')));
       if (!password) return UsageError{"the password file holds a character GBK cannot hold"};
       if (password->ends_with('\r')) password->pop_back();

@@ -59,7 +59,8 @@ struct ControlSpec {
   std::vector<std::string> items;  // combo boxes: the drop-down list
 };
 
-[[nodiscard]] inline ControlSpec spec(Kind kind, std::string_view caption, Rect at = {}, std::string_view name = {}) {
+[[nodiscard]] inline ControlSpec control_spec(Kind kind, std::string_view caption, Rect at = {},
+                                              std::string_view name = {}) {
   ControlSpec s;
   s.kind = kind;
   s.caption = caption;
@@ -132,8 +133,8 @@ public:
 class Container {
 public:
   virtual ~Container() = default;
-  virtual Control& add(const ControlSpec& spec) = 0;
-  virtual ReportList& add_list(const ListSpec& spec) = 0;
+  virtual Control& add(const ControlSpec& args) = 0;
+  virtual ReportList& add_list(const ListSpec& args) = 0;
 };
 
 // Pages stacked in one area; exactly one is visible.
@@ -194,7 +195,7 @@ public:
 class Toolkit {
 public:
   virtual ~Toolkit() = default;
-  virtual std::unique_ptr<Window> create_window(const WindowSpec& spec) = 0;
+  virtual std::unique_ptr<Window> create_window(const WindowSpec& args) = 0;
 };
 
 }  // namespace quillet::ui

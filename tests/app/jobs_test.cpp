@@ -12,8 +12,8 @@ namespace {
 
 class JobScopeTest : public ::testing::Test {
 protected:
-  ui::FakeControl start_{ui::spec(ui::Kind::button, "开始加解密")};
-  ui::FakeControl other_{ui::spec(ui::Kind::button, "开始文本解密")};
+  ui::FakeControl start_{ui::control_spec(ui::Kind::button, "开始加解密")};
+  ui::FakeControl other_{ui::control_spec(ui::Kind::button, "开始文本解密")};
   ui::FakeControl panel_{[] {
     ui::ControlSpec s;
     s.visible = false;

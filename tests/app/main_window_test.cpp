@@ -93,8 +93,8 @@ TEST_F(MainWindowTest, WindowLevelLabels) {
 TEST_F(MainWindowTest, ClosingSavesPageAndPositionOnlyWhenAsked) {
   MainWindow& m = main();
   Window& w = main_window();
-  ui::FakeControl page_box(ui::spec(ui::Kind::check_box, "page"));
-  ui::FakeControl position_box(ui::spec(ui::Kind::check_box, "position"));
+  ui::FakeControl page_box(ui::control_spec(ui::Kind::check_box, "page"));
+  ui::FakeControl position_box(ui::control_spec(ui::Kind::check_box, "position"));
   m.remember_page_box = &page_box;
   m.remember_position_box = &position_box;
   w.find("浏览日志").click();

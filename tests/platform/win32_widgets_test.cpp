@@ -13,9 +13,9 @@ namespace {
 TEST(Win32Widgets, ControlsKeepGbkTextsStatesAndColours) {
   Win32Toolkit toolkit;
   auto window = toolkit.create_window({"控件测试", 400, 300});
-  Control& label = window->add(spec(Kind::label, "标签", {10, 10, 100, 20}));
-  Control& box = window->add(spec(Kind::check_box, "选择", {10, 40, 100, 20}));
-  Control& edit = window->add(spec(Kind::edit, "", {10, 70, 100, 20}));
+  Control& label = window->add(control_spec(Kind::label, "标签", {10, 10, 100, 20}));
+  Control& box = window->add(control_spec(Kind::check_box, "选择", {10, 40, 100, 20}));
+  Control& edit = window->add(control_spec(Kind::edit, "", {10, 70, 100, 20}));
   EXPECT_EQ(label.text(), "标签");
   edit.set_text("密码\xA1\xA1x");
   EXPECT_EQ(edit.text(), "密码\xA1\xA1x");
@@ -34,7 +34,7 @@ TEST(Win32Widgets, ControlsKeepGbkTextsStatesAndColours) {
 TEST(Win32Widgets, AWorkerThreadsCallsAreDoneOnTheWindowThreadBeforeTheyReturn) {
   Win32Toolkit toolkit;
   auto window = toolkit.create_window({"线程测试", 400, 300});
-  Control& button = window->add(spec(Kind::button, "开始", {10, 10, 100, 24}));
+  Control& button = window->add(control_spec(Kind::button, "开始", {10, 10, 100, 24}));
   PageArea& pages = window->add_page_area({0, 40, 400, 200}, {"a", "b", "c"});
   std::vector<std::string> seen;
   bool done = false;
@@ -65,8 +65,8 @@ TEST(Win32Widgets, AWorkerThreadsCallsAreDoneOnTheWindowThreadBeforeTheyReturn) 
 TEST(Win32Widgets, ClicksReachHandlersAndClosingRunsTheCloseHandler) {
   Win32Toolkit toolkit;
   auto window = toolkit.create_window({"点击测试", 400, 300});
-  Control& label = window->add(spec(Kind::label, "页面", {10, 10, 100, 20}));
-  Control& box = window->add(spec(Kind::check_box, "", {10, 40, 20, 20}));
+  Control& label = window->add(control_spec(Kind::label, "页面", {10, 10, 100, 20}));
+  Control& box = window->add(control_spec(Kind::check_box, "", {10, 40, 20, 20}));
   int label_clicks = 0;
   bool box_state = false;
   bool closed = false;
@@ -95,10 +95,10 @@ namespace {
 TEST(Win32Widgets, ReportListRowsCellsAndSelection) {
   Win32Toolkit toolkit;
   auto window = toolkit.create_window({"列表测试", 500, 300});
-  ListSpec spec;
-  spec.at = {0, 0, 480, 200};
-  spec.columns = {{"序号", 42}, {"文件名", 350}, {"状态", 80}};
-  ReportList& list = window->add_list(spec);
+  ListSpec args;
+  args.at = {0, 0, 480, 200};
+  args.columns = {{"序号", 42}, {"文件名", 350}, {"状态", 80}};
+  ReportList& list = window->add_list(args);
   EXPECT_EQ(list.add_row({"1", "D:\\加密\\a.txt", "准备加密"}), 0);
   EXPECT_EQ(list.add_row({"2", "D:\\b.nef", "准备解密"}), 1);
   EXPECT_EQ(list.add_row({"3", "D:\\c.txt", "准备加密"}), 2);
@@ -130,8 +130,8 @@ TEST(Win32Widgets, ReportListRowsCellsAndSelection) {
 TEST(Win32Widgets, EnterInAOneLineBoxRunsItsHandler) {
   Win32Toolkit toolkit;
   auto window = toolkit.create_window({"回车测试", 300, 200});
-  Control& edit = window->add(spec(Kind::edit, "", {10, 10, 200, 22}));
-  ControlSpec combo = spec(Kind::combo_box, "", {10, 40, 120, 22});
+  Control& edit = window->add(control_spec(Kind::edit, "", {10, 10, 200, 22}));
+  ControlSpec combo = control_spec(Kind::combo_box, "", {10, 40, 120, 22});
   combo.items = {"200", "500", "1024"};
   Control& box = window->add(combo);
   int entered = 0;
@@ -175,7 +175,7 @@ TEST(Win32Widgets, DroppedFilesGoToTheGroupBoxUnderThePointElseToTheWindow) {
   Win32Toolkit toolkit;
   auto window = toolkit.create_window({"拖放测试", 400, 300});
   PageArea& pages = window->add_page_area({0, 0, 400, 300}, {"a"});
-  Control& box = pages.page(0).add(spec(Kind::group_box, "取MD5值", {200, 0, 200, 150}));
+  Control& box = pages.page(0).add(control_spec(Kind::group_box, "取MD5值", {200, 0, 200, 150}));
   std::vector<std::string> to_window, to_box;
   window->on_drop_files(nullptr, [&](const std::vector<std::string>& p) { to_window = p; });
   window->on_drop_files(&box, [&](const std::vector<std::string>& p) { to_box = p; });

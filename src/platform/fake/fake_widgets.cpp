@@ -4,7 +4,7 @@
 
 namespace quillet::ui {
 
-FakeControl::FakeControl(const ControlSpec& spec) : spec_(spec), text_(spec.caption) {}
+FakeControl::FakeControl(const ControlSpec& args) : spec_(args), text_(args.caption) {}
 
 Kind FakeControl::kind() const { return spec_.kind; }
 std::string FakeControl::name() const { return spec_.name; }
@@ -90,15 +90,15 @@ void FakeControl::type(std::string_view text) {
   if (on_change_) on_change_();
 }
 
-Control& FakeContainer::add(const ControlSpec& spec) {
+Control& FakeContainer::add(const ControlSpec& args) {
   std::lock_guard lock(mutex_);
-  controls_.push_back(std::make_unique<FakeControl>(spec));
+  controls_.push_back(std::make_unique<FakeControl>(args));
   return *controls_.back();
 }
 
-ReportList& FakeContainer::add_list(const ListSpec& spec) {
+ReportList& FakeContainer::add_list(const ListSpec& args) {
   std::lock_guard lock(mutex_);
-  lists_.push_back(std::make_unique<FakeReportList>(spec));
+  lists_.push_back(std::make_unique<FakeReportList>(args));
   return *lists_.back();
 }
 
@@ -188,10 +188,10 @@ void FakePageArea::select(int index) {
 }
 int FakePageArea::selected() const { return selected_; }
 
-FakeWindow::FakeWindow(WindowSpec spec) : spec_(std::move(spec)) {}
+FakeWindow::FakeWindow(WindowSpec args) : spec_(std::move(args)) {}
 
-Control& FakeWindow::add(const ControlSpec& spec) { return own_.add(spec); }
-ReportList& FakeWindow::add_list(const ListSpec& spec) { return own_.add_list(spec); }
+Control& FakeWindow::add(const ControlSpec& args) { return own_.add(args); }
+ReportList& FakeWindow::add_list(const ListSpec& args) { return own_.add_list(args); }
 std::string FakeWindow::caption() const { return spec_.caption; }
 int FakeWindow::left() const { return left_; }
 int FakeWindow::top() const { return top_; }
@@ -292,8 +292,8 @@ void FakeWindow::run_timers() {
   for (auto& timer : due) timer();
 }
 
-std::unique_ptr<Window> FakeToolkit::create_window(const WindowSpec& spec) {
-  auto window = std::make_unique<FakeWindow>(spec);
+std::unique_ptr<Window> FakeToolkit::create_window(const WindowSpec& args) {
+  auto window = std::make_unique<FakeWindow>(args);
   windows_.push_back(window.get());
   return window;
 }

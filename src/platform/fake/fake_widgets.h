@@ -11,7 +11,7 @@ namespace quillet::ui {
 
 class FakeControl final : public Control {
 public:
-  explicit FakeControl(const ControlSpec& spec);
+  explicit FakeControl(const ControlSpec& args);
 
   Kind kind() const override;
   std::string name() const override;
@@ -57,7 +57,7 @@ private:
 
 class FakeReportList final : public ReportList {
 public:
-  explicit FakeReportList(ListSpec spec) : spec_(std::move(spec)) {}
+  explicit FakeReportList(ListSpec args) : spec_(std::move(args)) {}
   std::string name() const override { return spec_.name; }
   int row_count() const override;
   int add_row(const std::vector<std::string>& cells) override;
@@ -83,8 +83,8 @@ private:
 
 class FakeContainer : public Container {
 public:
-  Control& add(const ControlSpec& spec) override;
-  ReportList& add_list(const ListSpec& spec) override;
+  Control& add(const ControlSpec& args) override;
+  ReportList& add_list(const ListSpec& args) override;
   [[nodiscard]] std::vector<FakeControl*> controls() const;
   [[nodiscard]] std::vector<FakeReportList*> lists() const;
 
@@ -110,10 +110,10 @@ private:
 
 class FakeWindow final : public Window {
 public:
-  explicit FakeWindow(WindowSpec spec);
+  explicit FakeWindow(WindowSpec args);
 
-  Control& add(const ControlSpec& spec) override;
-  ReportList& add_list(const ListSpec& spec) override;
+  Control& add(const ControlSpec& args) override;
+  ReportList& add_list(const ListSpec& args) override;
   std::string caption() const override;
   int left() const override;
   int top() const override;
@@ -168,7 +168,7 @@ private:
 
 class FakeToolkit final : public Toolkit {
 public:
-  std::unique_ptr<Window> create_window(const WindowSpec& spec) override;
+  std::unique_ptr<Window> create_window(const WindowSpec& args) override;
   // Every window made so far, in order of creation (owned by whoever took them).
   [[nodiscard]] const std::vector<FakeWindow*>& windows() const { return windows_; }
   [[nodiscard]] FakeWindow& window(std::string_view caption) const;

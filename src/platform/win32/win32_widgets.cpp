@@ -56,16 +56,16 @@ struct ClassAndStyle {
   DWORD ex_style;
 };
 
-ClassAndStyle class_and_style(const ControlSpec& spec) {
-  const DWORD base = WS_CHILD | (spec.visible ? WS_VISIBLE : 0);
-  switch (spec.kind) {
+ClassAndStyle class_and_style(const ControlSpec& args) {
+  const DWORD base = WS_CHILD | (args.visible ? WS_VISIBLE : 0);
+  switch (args.kind) {
     case Kind::label:
-      return {L"STATIC", base | SS_NOTIFY | (spec.centered ? SS_CENTER : SS_LEFT) | (spec.boxed ? WS_BORDER : 0), 0};
+      return {L"STATIC", base | SS_NOTIFY | (args.centered ? SS_CENTER : SS_LEFT) | (args.boxed ? WS_BORDER : 0), 0};
     case Kind::button: return {L"BUTTON", base | WS_TABSTOP | BS_PUSHBUTTON, 0};
     case Kind::check_box: return {L"BUTTON", base | WS_TABSTOP | BS_AUTOCHECKBOX, 0};
     case Kind::option_button: return {L"BUTTON", base | WS_TABSTOP | BS_AUTORADIOBUTTON, 0};
     case Kind::edit:
-      return {L"EDIT", base | WS_TABSTOP | ES_AUTOHSCROLL | (spec.masked ? ES_PASSWORD : 0), WS_EX_CLIENTEDGE};
+      return {L"EDIT", base | WS_TABSTOP | ES_AUTOHSCROLL | (args.masked ? ES_PASSWORD : 0), WS_EX_CLIENTEDGE};
     case Kind::multiline_edit:
       return {L"EDIT", base | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL,
               WS_EX_CLIENTEDGE};
@@ -119,8 +119,8 @@ LRESULT CALLBACK enter_subclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
 // ---------------------------------------------------------------------------------------------
 // Controls
 
-Win32Control::Win32Control(const UiThread& ui, Win32Window&, const ControlSpec& spec, HWND parent, const Theme& theme)
-    : ui_(ui), spec_(spec) {
+Win32Control::Win32Control(const UiThread& ui, Win32Window&, const ControlSpec& args, HWND parent, const Theme& theme)
+    : ui_(ui), spec_(args) {
   ui_.run([&] {
     const auto [cls, style, ex_style] = class_and_style(spec_);
     // A combo box's height includes its drop-down list.
@@ -252,8 +252,8 @@ void Win32Control::notify(WORD code) {
 // ---------------------------------------------------------------------------------------------
 // Report lists
 
-Win32ReportList::Win32ReportList(const UiThread& ui, const ListSpec& spec, HWND parent, HFONT font)
-    : ui_(ui), spec_(spec) {
+Win32ReportList::Win32ReportList(const UiThread& ui, const ListSpec& args, HWND parent, HFONT font)
+    : ui_(ui), spec_(args) {
   ui_.run([&] {
     hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, spec_.at.left,
@@ -354,8 +354,8 @@ public:
   class Page final : public Container {
   public:
     Page(Win32Window& window, HWND hwnd) : window_(window), hwnd_(hwnd) {}
-    Control& add(const ControlSpec& spec) override { return window_.add_to(hwnd_, spec); }
-    ReportList& add_list(const ListSpec& spec) override { return window_.add_list_to(hwnd_, spec); }
+    Control& add(const ControlSpec& args) override { return window_.add_to(hwnd_, args); }
+    ReportList& add_list(const ListSpec& args) override { return window_.add_list_to(hwnd_, args); }
     HWND hwnd() const { return hwnd_; }
 
   private:
@@ -395,7 +395,7 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Windows
 
-Win32Window::Win32Window(Win32Toolkit& toolkit, const WindowSpec& spec) : toolkit_(toolkit), spec_(spec) {
+Win32Window::Win32Window(Win32Toolkit& toolkit, const WindowSpec& args) : toolkit_(toolkit), spec_(args) {
   toolkit_.ui().run([&] {
     background_ = CreateSolidBrush(colorref(spec_.background));
     const DWORD style = spec_.framed ? (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX)
@@ -419,18 +419,18 @@ Win32Window::~Win32Window() {
   });
 }
 
-Control& Win32Window::add(const ControlSpec& spec) { return add_to(hwnd_, spec); }
-ReportList& Win32Window::add_list(const ListSpec& spec) { return add_list_to(hwnd_, spec); }
+Control& Win32Window::add(const ControlSpec& args) { return add_to(hwnd_, args); }
+ReportList& Win32Window::add_list(const ListSpec& args) { return add_list_to(hwnd_, args); }
 
-ReportList& Win32Window::add_list_to(HWND parent, const ListSpec& spec) {
-  auto list = std::make_unique<Win32ReportList>(toolkit_.ui(), spec, parent, toolkit_.theme().normal);
+ReportList& Win32Window::add_list_to(HWND parent, const ListSpec& args) {
+  auto list = std::make_unique<Win32ReportList>(toolkit_.ui(), args, parent, toolkit_.theme().normal);
   Win32ReportList& ref = *list;
   toolkit_.ui().run([&] { lists_.push_back(std::move(list)); });
   return ref;
 }
 
-Control& Win32Window::add_to(HWND parent, const ControlSpec& spec) {
-  auto control = std::make_unique<Win32Control>(toolkit_.ui(), *this, spec, parent, toolkit_.theme());
+Control& Win32Window::add_to(HWND parent, const ControlSpec& args) {
+  auto control = std::make_unique<Win32Control>(toolkit_.ui(), *this, args, parent, toolkit_.theme());
   Win32Control& ref = *control;
   toolkit_.ui().run([&] { controls_.push_back(std::move(control)); });
   return ref;
@@ -697,8 +697,8 @@ Win32Toolkit::~Win32Toolkit() {
   DeleteObject(theme_.boxed_brush);
 }
 
-std::unique_ptr<Window> Win32Toolkit::create_window(const WindowSpec& spec) {
-  return std::make_unique<Win32Window>(*this, spec);
+std::unique_ptr<Window> Win32Toolkit::create_window(const WindowSpec& args) {
+  return std::make_unique<Win32Window>(*this, args);
 }
 
 void Win32Toolkit::window_destroyed() {

@@ -25,7 +25,7 @@ struct Theme {
 
 class Win32Control final : public Control {
 public:
-  Win32Control(const UiThread& ui, Win32Window& owner, const ControlSpec& spec, HWND parent, const Theme& theme);
+  Win32Control(const UiThread& ui, Win32Window& owner, const ControlSpec& args, HWND parent, const Theme& theme);
   ~Win32Control() override = default;
 
   Kind kind() const override { return spec_.kind; }
@@ -67,7 +67,7 @@ private:
 
 class Win32ReportList final : public ReportList {
 public:
-  Win32ReportList(const UiThread& ui, const ListSpec& spec, HWND parent, HFONT font);
+  Win32ReportList(const UiThread& ui, const ListSpec& args, HWND parent, HFONT font);
   std::string name() const override { return spec_.name; }
   int row_count() const override;
   int add_row(const std::vector<std::string>& cells) override;
@@ -93,11 +93,11 @@ class Win32Toolkit;
 
 class Win32Window final : public Window {
 public:
-  Win32Window(Win32Toolkit& toolkit, const WindowSpec& spec);
+  Win32Window(Win32Toolkit& toolkit, const WindowSpec& args);
   ~Win32Window() override;
 
-  Control& add(const ControlSpec& spec) override;
-  ReportList& add_list(const ListSpec& spec) override;
+  Control& add(const ControlSpec& args) override;
+  ReportList& add_list(const ListSpec& args) override;
   std::string caption() const override;
   int left() const override;
   int top() const override;
@@ -117,8 +117,8 @@ public:
   void after(int ms, Handler handler) override;
 
   [[nodiscard]] HWND hwnd() const { return hwnd_; }
-  Control& add_to(HWND parent, const ControlSpec& spec);
-  ReportList& add_list_to(HWND parent, const ListSpec& spec);
+  Control& add_to(HWND parent, const ControlSpec& args);
+  ReportList& add_list_to(HWND parent, const ListSpec& args);
   // The shared window procedure of top-level windows and their pages.
   static LRESULT CALLBACK window_proc(HWND, UINT, WPARAM, LPARAM);
 
@@ -152,7 +152,7 @@ class Win32Toolkit final : public Toolkit {
 public:
   Win32Toolkit();
   ~Win32Toolkit() override;
-  std::unique_ptr<Window> create_window(const WindowSpec& spec) override;
+  std::unique_ptr<Window> create_window(const WindowSpec& args) override;
 
   // Runs until a window is destroyed while no other window of the program is open;
   // returns at once when none is open.
