@@ -11,7 +11,7 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   libgcrypt-mingw-w64-dev libz-mingw-w64-dev
   # running and testing the program under Wine
-  wine wine64 xvfb fonts-wine fonts-wqy-microhei imagemagick xdotool
+  wine wine64 xvfb x11-utils fonts-wine fonts-wqy-microhei imagemagick xdotool
 )
 
 missing=()

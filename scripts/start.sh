@@ -15,7 +15,7 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows --target ravel
 exe="$root/build/windows/src/app/ravel.exe"
 
-display_usable() { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1 || xset q >/dev/null 2>&1; }
+display_usable() { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; }
 
 if [ -n "${DISPLAY:-}" ] && display_usable; then
   export QUILLET_WINEPREFIX="$root/build/windows/wineprefix-desktop"
