@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -45,6 +46,20 @@ bool names_same_file(const platform::FileSystem& files, const std::string& a, co
   return a == b || files.same_file(a, b);
 }
 
+// The output for target, or nothing (after the message) when target names the source itself or
+// its temporary file cannot be made.
+std::unique_ptr<platform::OutputFile> open_output(const FileCipherServices& services, const std::string& source,
+                                                  const std::string& target, std::string_view message) {
+  auto output = names_same_file(services.files, source, target)
+                    ? nullptr
+                    : std::make_unique<platform::OutputFile>(services.files, target);
+  if (!output || !output->ok()) {
+    services.boxes.inform(message, Icon::error);
+    return nullptr;
+  }
+  return output;
+}
+
 // One working buffer, never larger than a sealed full chunk, whatever the file size.
 std::vector<std::uint8_t> chunk_buffer(std::int64_t needed) {
   return std::vector<std::uint8_t>(static_cast<std::size_t>(std::clamp<std::int64_t>(needed, 0, sealed_chunk_size)));
@@ -69,15 +84,8 @@ bool encrypt_file(const FileCipherServices& services, std::string_view source_pa
     services.boxes.inform(source_too_large, Icon::information);
     return false;
   }
-  if (names_same_file(services.files, source, target)) {
-    services.boxes.inform(encrypted_target_not_created, Icon::error);
-    return false;
-  }
-  platform::OutputFile output(services.files, target);
-  if (!output.ok()) {
-    services.boxes.inform(encrypted_target_not_created, Icon::error);
-    return false;
-  }
+  const auto output = open_output(services, source, target, encrypted_target_not_created);
+  if (!output) return false;
 
   // Each chunk is read straight into the buffer behind the length field and sealed in place.
   auto buffer = chunk_buffer(crypto::des_sealed_size(static_cast<std::uint64_t>(std::min(*length, chunk_size))));
@@ -91,23 +99,23 @@ bool encrypt_file(const FileCipherServices& services, std::string_view source_pa
       services.boxes.inform(chunk_not_read, Icon::error);
       return false;
     }
-    if (!output.file().write(sealed)) {
+    if (!output->file().write(sealed)) {
       services.boxes.inform(chunk_not_written, Icon::error);
       return false;
     }
     left -= static_cast<std::int64_t>(n);
   }
 
-  if (!output.file().write(crypto::byte_span(make_trailer(crypto::key_verifier(key), *count)))) {
+  if (!output->file().write(crypto::byte_span(make_trailer(crypto::key_verifier(key), *count)))) {
     services.boxes.inform(chunk_not_written, Icon::error);
     return false;
   }
-  if (!output.file().seek(-trailer_size, platform::SeekFrom::end)) {
+  if (!output->file().seek(-trailer_size, platform::SeekFrom::end)) {
     services.boxes.inform(trailer_not_confirmed, Icon::error);
     return false;
   }
   // The finished output could not take the target's place (a read-only or locked file, a folder).
-  if (!output.commit()) {
+  if (!output->commit()) {
     services.boxes.inform(encrypted_target_not_created, Icon::error);
     return false;
   }
@@ -152,15 +160,8 @@ bool decrypt_file(const FileCipherServices& services, std::string_view path, std
     services.boxes.inform(bad_encrypted_file, Icon::warning);
     return false;
   }
-  if (names_same_file(services.files, source, target)) {
-    services.boxes.inform(decrypted_target_not_created, Icon::error);
-    return false;
-  }
-  platform::OutputFile output(services.files, target);
-  if (!output.ok()) {
-    services.boxes.inform(decrypted_target_not_created, Icon::error);
-    return false;
-  }
+  const auto output = open_output(services, source, target, decrypted_target_not_created);
+  if (!output) return false;
 
   // Every chunk but the last is a sealed full chunk; the last is whatever lies before the trailer,
   // and may be larger than the buffer, so it is unsealed piece by piece.
@@ -181,12 +182,12 @@ bool decrypt_file(const FileCipherServices& services, std::string_view path, std
         services.boxes.inform(chunk_not_unsealed);
         return false;
       }
-      if (!output.file().write(*plain)) return false;
+      if (!output->file().write(*plain)) return false;
       left -= static_cast<std::int64_t>(piece.size());
     }
     position += sealed;
   }
-  if (!output.commit()) {
+  if (!output->commit()) {
     services.boxes.inform(decrypted_target_not_created, Icon::error);
     return false;
   }

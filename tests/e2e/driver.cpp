@@ -524,12 +524,16 @@ std::vector<Window> top_level_windows(DWORD process_id) {
   return search.found;
 }
 
-std::optional<Window> find_window(std::string_view caption, DWORD process_id, DWORD timeout_ms) {
+namespace {
+
+// Waits for a visible top-level window of the process that matches.
+std::optional<Window> find_top_level(DWORD process_id, DWORD timeout_ms,
+                                     const std::function<bool(const Window&)>& matches) {
   std::optional<Window> found;
   wait_until(
       [&] {
         for (const Window& window : top_level_windows(process_id)) {
-          if (window.caption() == caption) {
+          if (matches(window)) {
             found = window;
             return true;
           }
@@ -540,36 +544,24 @@ std::optional<Window> find_window(std::string_view caption, DWORD process_id, DW
   return found;
 }
 
+}  // namespace
+
+std::optional<Window> find_window(std::string_view caption, DWORD process_id, DWORD timeout_ms) {
+  return find_top_level(process_id, timeout_ms, [&](const Window& w) { return w.caption() == caption; });
+}
+
 std::optional<MessageBoxWindow> find_message_box(DWORD process_id, DWORD timeout_ms) {
-  std::optional<MessageBoxWindow> found;
-  wait_until(
-      [&] {
-        for (const Window& window : top_level_windows(process_id)) {
-          if (window.class_name() == "#32770") {
-            found = MessageBoxWindow(window.hwnd());
-            return true;
-          }
-        }
-        return false;
-      },
-      timeout_ms);
-  return found;
+  const auto box =
+      find_top_level(process_id, timeout_ms, [](const Window& w) { return w.class_name() == "#32770"; });
+  if (!box) return std::nullopt;
+  return MessageBoxWindow(box->hwnd());
 }
 
 std::optional<PopupMenu> find_popup_menu(DWORD process_id, DWORD timeout_ms) {
-  std::optional<PopupMenu> found;
-  wait_until(
-      [&] {
-        for (const Window& window : top_level_windows(process_id)) {
-          if (window.class_name() == "#32768") {
-            found = PopupMenu(window.hwnd());
-            return true;
-          }
-        }
-        return false;
-      },
-      timeout_ms);
-  return found;
+  const auto menu =
+      find_top_level(process_id, timeout_ms, [](const Window& w) { return w.class_name() == "#32768"; });
+  if (!menu) return std::nullopt;
+  return PopupMenu(menu->hwnd());
 }
 
 // --- App -------------------------------------------------------------------------------------
