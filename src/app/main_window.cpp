@@ -20,7 +20,8 @@ ui::ControlSpec label(std::string_view caption, ui::Rect at, ui::Color color = l
 
 }  // namespace
 
-MainWindow::MainWindow(platform::Services& services, ProcessState& state) : services_(services), state_(state) {
+MainWindow::MainWindow(platform::Services& services, ProcessState& state)
+    : services_(services), state_(state), log_(services.files, services.clock, services.folders.program_folder()) {
   ui::WindowSpec args;
   args.caption = layout::caption;
   args.width = layout::width;
@@ -32,6 +33,7 @@ MainWindow::MainWindow(platform::Services& services, ProcessState& state) : serv
   // Creation steps that follow the layout.
   select_page(layout::help_page, Labels::keep);
   for (ui::Control* l : page_labels_) l->set_color(layout::light_text);
+  if (!log_.exists()) (void)log_.rewrite_log_file(log::lines::log_created);
   state_.identification_code =
       settings::identification_code(services_.machine.disk_serial(), services_.machine.processor_id());
   identification_field_->set_text(state_.identification_code);

@@ -4,6 +4,7 @@
 
 #include "app/main_window_layout.h"
 #include "app/process_state.h"
+#include "log/activity_log.h"
 #include "platform/services.h"
 
 #include <array>
@@ -21,6 +22,7 @@ public:
 
   void show();
   [[nodiscard]] ui::Window& window() { return *window_; }
+  [[nodiscard]] log::ActivityLog& activity_log() { return log_; }
   [[nodiscard]] bool is_open() const { return window_->is_open(); }
 
   enum class Labels { highlight, keep };
@@ -59,6 +61,7 @@ private:
 
   platform::Services& services_;
   ProcessState& state_;
+  log::ActivityLog log_;
   std::unique_ptr<ui::Window> window_;
   ui::PageArea* pages_ = nullptr;
   std::array<ui::Control*, layout::page_count> page_labels_{};
