@@ -55,6 +55,22 @@ DWORD default_timeout();
 // the timeout passes; returns its last answer.
 bool wait_until(const std::function<bool()>& done, DWORD timeout_ms = default_timeout());
 
+// --- the display -----------------------------------------------------------------------------
+
+// What the display shows in an area, row by row.
+struct ScreenCapture {
+  int width = 0;
+  int height = 0;
+  std::vector<COLORREF> pixels;
+
+  // How many pixels differ (more than all of them when the sizes differ).
+  size_t differences(const ScreenCapture& other) const;
+};
+
+// The pixels the display shows in `area` (screen coordinates), whatever window lies there; empty
+// when the area is empty or cannot be read.
+ScreenCapture capture_screen(const RECT& area);
+
 // --- controls --------------------------------------------------------------------------------
 
 class Control {
