@@ -117,8 +117,8 @@ void insert_after(HWND hwnd, HWND after) {
 
 // Puts a new control into its layer. In the middle layer a control lies directly above the
 // highest sibling it overlaps (a caption label over its check box, a button over a picture);
-// one that overlaps nothing goes below the others, so that Tab still follows the order in which
-// the controls were made (the dialog navigation walks the siblings from the top).
+// one that overlaps none goes below the other ordinary controls, so that Tab still follows the
+// order in which the controls were made (the dialog navigation walks the siblings from the top).
 void place_in_layer(HWND hwnd) {
   const Layer layer = layer_of(hwnd);
   if (layer != Layer::middle) {
