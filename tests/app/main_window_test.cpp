@@ -32,6 +32,8 @@ TEST_F(MainWindowTest, OpensOnTheHelpPageWithNoLabelHighlighted) {
   EXPECT_EQ(state_.identification_code.size(), 32u);
   EXPECT_TRUE(w.find("如您在使用中遇到任何问题，欢迎和我联系！").visible());
   for (const auto& o : layout::overlays) EXPECT_FALSE(w.find(o.name).visible()) << o.name;
+  // A missing log is made with its one maintenance line.
+  EXPECT_EQ(folder_.read("program/remenber.log"), "4|2016年11月28日|创建日志文件|已成功\r\n");
 }
 
 TEST_F(MainWindowTest, EachPageLabelShowsItsPageAndIsTheOnlyOneHighlighted) {

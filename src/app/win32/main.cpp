@@ -45,8 +45,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   platform::win32::Win32Clock clock;
   platform::win32::DpapiSecrets secrets;
   ui::win32::Win32Toolkit toolkit;
-  app::ThreadJobLauncher jobs;
-  app::Services services{files,         settings,  boxes, dialogs, shell,   folders, machine,
+  ui::ThreadJobLauncher jobs;
+  platform::Services services{files,         settings,  boxes, dialogs, shell,   folders, machine,
                          instance_lock, clipboard, clock, secrets, toolkit, jobs};
 
   app::ProcessState state;
