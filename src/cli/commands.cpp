@@ -34,22 +34,6 @@ std::string prompt_failure_text(PromptFailure failure) {
   return {};
 }
 
-// Passes the messages on and notes whether there was one.
-class NoticingBoxes final : public platform::MessageBoxes {
-public:
-  explicit NoticingBoxes(platform::MessageBoxes& boxes) : boxes_(boxes) {}
-  platform::Answer show(std::string_view text, std::string_view caption, Icon icon,
-                        platform::Buttons buttons) override {
-    shown_ = true;
-    return boxes_.show(text, caption, icon, buttons);
-  }
-  [[nodiscard]] bool shown() const { return shown_; }
-
-private:
-  platform::MessageBoxes& boxes_;
-  bool shown_ = false;
-};
-
 // The password from --pass, or asked for on the terminal (twice when twice is set).
 std::variant<Passwords, UsageError> obtain_passwords(const Options& options, CommandContext& context, bool twice) {
   if (const auto& source = options.pass) {
@@ -181,11 +165,12 @@ int decrypt_text(const Options& options, CommandContext& context, const Password
     context.boxes.inform("请输入一些文本再解密吧...", Icon::information);
     return exit_failure;
   }
-  NoticingBoxes boxes(context.boxes);
-  const std::string plain = core::decrypt_text(*text, passwords.first, context.keys.key_seed, boxes);
+  const std::string plain = core::decrypt_text(*text, passwords.first, context.keys.key_seed, context.boxes);
   if (plain.empty()) {
-    // The wrong password has its own message; a body that does not decrypt has none.
-    if (!boxes.shown()) print_line(context.err, "the text is not an encrypted text, or it is damaged");
+    // A wrong password has had its message; a body that does not decrypt has none of its own.
+    if (core::open_text(*text, passwords.first, context.keys.key_seed)) {
+      print_line(context.err, "the text is not an encrypted text, or it is damaged");
+    }
     return exit_failure;
   }
   if (options.raw) {
