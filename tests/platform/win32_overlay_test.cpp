@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -63,7 +64,7 @@ e2e::ScreenCapture settled(const BusyOverlay& overlay) {
 
 // Runs work on a thread of its own, as a job does, while this thread serves the windows.
 void as_job(const std::function<void()>& work) {
-  bool done = false;
+  std::atomic<bool> done = false;
   std::thread worker([&] {
     work();
     done = true;
