@@ -69,7 +69,7 @@ void as_job(const std::function<void()>& work) {
     work();
     done = true;
   });
-  e2e::wait_until([&] { return done; });
+  e2e::wait_until([&] { return done.load(); });
   worker.join();
 }
 
