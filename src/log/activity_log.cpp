@@ -105,15 +105,15 @@ bool ActivityLog::rewrite_log_file(std::string_view action) {
   return false;
 }
 
-std::optional<std::string> ActivityLog::read_log_file() const {
+bool ActivityLog::read_log_file(std::string& contents) const {
   const std::lock_guard<std::mutex> turn(log_turn());
   const std::string path = log_file_path();
   for (int attempt = 0; attempt < attempts; ++attempt) {
-    if (!files_.exists(path)) return std::nullopt;
-    if (auto contents = platform::read_whole_file(files_, path)) return contents;
+    if (!files_.exists(path)) return false;
+    if (platform::read_whole_file(files_, path, contents)) return true;
     platform::pause_milliseconds(retry_pause_ms);
   }
-  return std::nullopt;
+  return false;
 }
 
 std::string clean_object(std::string_view object) {

@@ -6,7 +6,6 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,8 +34,9 @@ public:
   // one replacement: the log is never left empty or half-written.
   [[nodiscard]] bool rewrite_log_file(std::string_view action);
 
-  // The whole log as it stands between two writes; nullopt when it is missing or cannot be read.
-  [[nodiscard]] std::optional<std::string> read_log_file() const;
+  // The whole log as it stands between two writes, into contents (reusing its memory); false
+  // when the log is missing or cannot be read.
+  [[nodiscard]] bool read_log_file(std::string& contents) const;
 
   [[nodiscard]] bool exists() const;
 

@@ -88,7 +88,7 @@ void LogPage::view() {
     return;
   }
   list_->clear();
-  LogListing listing = list_log(log_.read_log_file().value_or(std::string()), filter_);
+  LogListing listing = lister_.view(log_, filter_);
   if (listing.line_count == 0) {
     services_.boxes.inform(empty_message, Icon::information);
     return;

@@ -33,6 +33,7 @@ private:
   const ui::Control& limit_box_;
   ui::ReportList* list_ = nullptr;
   std::array<ui::Control*, 5> filter_buttons_{};
+  LogLister lister_;
   LogFilter filter_ = LogFilter::all;
 };
 

@@ -30,22 +30,22 @@ std::string LogRows::cell(int row, int column) const {
   return text_.substr(begin, end - begin);
 }
 
-LogListing list_log(std::string text, LogFilter filter) {
-  if (const auto zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
-  auto rows = std::make_shared<LogRows>();
-  LogListing listing;
+std::size_t LogRows::list(LogFilter filter) {
+  if (const auto zero = text_.find('\0'); zero != std::string::npos) text_.resize(zero);
+  rows_.clear();
   const char letter = letter_of(filter);
-  const char* const p = text.data();
-  const std::size_t n = text.size();
+  const char* const p = text_.data();
+  const std::size_t n = text_.size();
   // A line of the log is some fifty bytes or more.
-  if (filter == LogFilter::all) rows->rows_.reserve(n / 48);
+  if (filter == LogFilter::all) rows_.reserve(n / 48);
 
   // One pass over the text finds both the line ends and, on each line, its first separators.
+  std::size_t lines = 0;
   std::size_t line_start = 0;
   std::size_t separators = 0;
   std::size_t at[4] = {};
   const auto end_line = [&](std::size_t end) {
-    ++listing.line_count;
+    ++lines;
     // Four fields: three separators and a non-empty rest, or four with nothing after the last.
     std::size_t result_end = 0;
     if (separators == 3 && at[2] + 1 < end) {
@@ -56,7 +56,7 @@ LogListing list_log(std::string text, LogFilter filter) {
       return;
     }
     if (letter != 0 && (at[0] != line_start + 1 || p[line_start] != letter)) return;
-    rows->rows_.push_back({{at[0] + 1, at[1] + 1, at[2] + 1}, result_end});
+    rows_.push_back({{at[0] + 1, at[1] + 1, at[2] + 1}, result_end});
   };
 
   std::size_t i = 0;
@@ -78,10 +78,24 @@ LogListing list_log(std::string text, LogFilter filter) {
     }
   }
   if (line_start < n) end_line(n);
+  return lines;
+}
 
+LogListing list_log(std::string text, LogFilter filter) {
+  auto rows = std::make_shared<LogRows>();
   rows->text_ = std::move(text);
-  listing.rows = std::move(rows);
-  return listing;
+  const std::size_t lines = rows->list(filter);
+  return {lines, std::move(rows)};
+}
+
+LogListing LogLister::view(const ActivityLog& log, LogFilter filter) {
+  // The listing before, unless a list still shows it.
+  std::shared_ptr<LogRows> rows = last_ && last_.use_count() == 1 ? std::move(last_) : std::make_shared<LogRows>();
+  last_.reset();
+  if (!log.read_log_file(rows->text_)) rows->text_.clear();
+  const std::size_t lines = rows->list(filter);
+  last_ = rows;
+  return {lines, std::move(rows)};
 }
 
 std::int32_t limit_from_text(std::string_view text) {

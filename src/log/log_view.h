@@ -7,6 +7,7 @@
 // separator is a piece only when it is not empty.
 #pragma once
 
+#include "log/activity_log.h"
 #include "log/log_lines.h"
 #include "platform/widgets.h"
 
@@ -29,6 +30,7 @@ enum class LogFilter {
 };
 
 struct LogListing;
+class LogLister;
 
 // The date, object and result of the listed lines, in the order of the file. Holds the log's
 // text; a list asks it for the cells it shows.
@@ -40,6 +42,10 @@ public:
 
 private:
   friend LogListing list_log(std::string text, LogFilter filter);
+  friend class LogLister;
+  // Lists text_ into rows_; returns the number of lines.
+  std::size_t list(LogFilter filter);
+
   // Offsets of the date, the object and the result, and the end of the result.
   struct Row {
     std::size_t begin[3];
@@ -57,6 +63,18 @@ struct LogListing {
 
 // Lists the log's text up to its first zero byte.
 [[nodiscard]] LogListing list_log(std::string text, LogFilter filter);
+
+// Reads and lists the log for the log page. The memory of a listing is used again by the next
+// one once no list shows it any more, so that viewing a log of fifty megabytes again does not
+// take as much fresh memory each time.
+class LogLister {
+public:
+  // A log that cannot be read lists as an empty one.
+  [[nodiscard]] LogListing view(const ActivityLog& log, LogFilter filter);
+
+private:
+  std::shared_ptr<LogRows> last_;
+};
 
 // A number typed into a box, read as the C library's atof reads it (leading blanks skipped, a text
 // that does not start with a number gives 0), cut toward zero and held within 32 bits.

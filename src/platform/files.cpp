@@ -7,15 +7,22 @@
 namespace quillet::platform {
 
 std::optional<std::string> read_whole_file(FileSystem& fs, const std::string& path) {
-  const auto file = fs.open(path, OpenMode::read);
-  if (!file) return std::nullopt;
-  const auto size = file->size();
-  if (!size) return std::nullopt;
-  std::string data(static_cast<std::size_t>(*size), '\0');
-  const auto got = file->read({reinterpret_cast<std::uint8_t*>(data.data()), data.size()});
-  if (!got) return std::nullopt;
-  data.resize(*got);
+  std::string data;
+  if (!read_whole_file(fs, path, data)) return std::nullopt;
   return data;
+}
+
+bool read_whole_file(FileSystem& fs, const std::string& path, std::string& contents) {
+  const auto file = fs.open(path, OpenMode::read);
+  if (!file) return false;
+  const auto size = file->size();
+  if (!size) return false;
+  // Only bytes beyond the old size are filled before they are read over.
+  contents.resize(static_cast<std::size_t>(*size));
+  const auto got = file->read({reinterpret_cast<std::uint8_t*>(contents.data()), contents.size()});
+  if (!got) return false;
+  contents.resize(*got);
+  return true;
 }
 
 bool write_whole_file(FileSystem& fs, const std::string& path, std::string_view data) {

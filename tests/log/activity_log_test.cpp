@@ -74,7 +74,9 @@ TEST_F(ActivityLogTest, AnInsertionKeepsALargeLogWholeBelowTheNewLine) {
   ASSERT_EQ(after.size(), line.size() + big.size());
   EXPECT_EQ(after.substr(0, line.size()), line);
   EXPECT_TRUE(after.compare(line.size(), std::string::npos, big) == 0);
-  EXPECT_EQ(log_.read_log_file(), after);
+  std::string read = "left from before";
+  ASSERT_TRUE(log_.read_log_file(read));
+  EXPECT_EQ(read, after);
 }
 
 TEST_F(ActivityLogTest, WritersThatFinishTogetherAllKeepTheirLines) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <windows.h>
+#include <commctrl.h>
 #include <ole2.h>
 #include <shellapi.h>
 
