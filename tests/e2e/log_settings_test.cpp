@@ -81,8 +81,11 @@ TEST_F(LogAndSettings, TheRememberedPageOpensAgainAtTheNextStart) {
   ASSERT_TRUE(second);
   EXPECT_TRUE(e2e::wait_until([&] { return group_shown(second, "查看选项"); }));
   EXPECT_FALSE(group_shown(second, "常规设置"));
-  EXPECT_TRUE(second.check_box("退出时记录正在使用的选项卡，下次启动时恢复").checked());
-  EXPECT_EQ(second.edit(0).text(), "500");
+  EXPECT_TRUE(second
+                  .control({.text = "退出时记录正在使用的选项卡，下次启动时恢复", .class_name = "Button",
+                            .visible_only = false})
+                  .checked());
+  EXPECT_TRUE(second.find({.text = "500", .class_name = "Edit", .visible_only = false})) << "the log limit";
   EXPECT_FALSE(second.label("浏览日志").shows_color(highlight, 1000)) << "no page label is highlighted";
 }
 
@@ -133,7 +136,7 @@ TEST_F(LogAndSettings, WhatTheProgramLogsAppearsOnTheLogPage) {
 
   // Every line, with a limit the log fits in.
   main.click_label("程序设置");
-  main.edit(0).set_text("2000");
+  main.control({.text = "500", .class_name = "Edit"}).set_text("2000");
   EXPECT_EQ(e2e::registry::read_dword(settings_key, "logmax"), 2000u);
   main.click_label("浏览日志");
   main.button("查看全部日志").click();
