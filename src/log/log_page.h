@@ -21,8 +21,6 @@ public:
   void clear();
   void export_rows();
 
-  [[nodiscard]] LogFilter filter() const { return filter_; }
-
 private:
   void select(LogFilter filter);
   // Replaces the log by its one "清理日志文件" line and says how that went.

@@ -30,7 +30,6 @@ public:
   // program folder.
   void load_general_settings(const LoadTargets& targets);
 
-  [[nodiscard]] ui::Control& update_check_box() { return *update_box_; }
   [[nodiscard]] ui::Control& remember_position_box() { return *position_box_; }
   [[nodiscard]] ui::Control& remember_page_box() { return *page_box_; }
   [[nodiscard]] ui::Control& log_limit_box() { return *limit_box_; }

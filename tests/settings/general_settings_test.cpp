@@ -14,7 +14,8 @@ protected:
     settings_.write_setting("locker", "x");
   }
   app::MainWindow& main() { return *start().main_window(); }
-  ui::FakeWindow& window() { return main_window(); }
+  // The main window of the latest start (the windows of earlier starts are gone).
+  ui::FakeWindow& window() { return *toolkit_.windows().back(); }
   ui::FakeControl& box(std::string_view name) { return window().find(name); }
   std::string log_file() { return folder_.read("program/remenber.log"); }
   // The design state: nothing ticked, the limit at 500, the help page.
