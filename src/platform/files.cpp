@@ -7,9 +7,23 @@
 namespace quillet::platform {
 
 std::optional<std::string> read_whole_file(FileSystem& fs, const std::string& path) {
+<<<<<<< HEAD
   std::string data;
   if (!read_whole_file(fs, path, data)) return std::nullopt;
   return data;
+=======
+  const auto file = fs.open(path, OpenMode::read);
+  if (!file) return std::nullopt;
+  std::string data;
+  if (const auto size = file->size()) data.reserve(static_cast<std::size_t>(*size));
+  std::vector<std::uint8_t> buffer(64 * 1024);
+  while (true) {
+    const auto got = file->read(buffer);
+    if (!got) return std::nullopt;
+    if (*got == 0) return data;
+    data.append(reinterpret_cast<const char*>(buffer.data()), *got);
+  }
+>>>>>>> main
 }
 
 bool read_whole_file(FileSystem& fs, const std::string& path, std::string& contents) {
