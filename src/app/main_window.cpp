@@ -34,6 +34,8 @@ MainWindow::MainWindow(platform::Services& services, ProcessState& state)
   // Creation steps that follow the layout.
   select_page(layout::help_page, Labels::keep);
   for (ui::Control* l : page_labels_) l->set_color(layout::light_text);
+  general_settings_->load_general_settings(
+      {[this](int page) { select_page(page, Labels::keep); }, layout::page_count, nullptr});
   if (!log_.exists()) (void)log_.rewrite_log_file(log::lines::log_created);
   state_.identification_code =
       settings::identification_code(services_.machine.disk_serial(), services_.machine.processor_id());
@@ -47,6 +49,11 @@ void MainWindow::show() { window_->show(); }
 void MainWindow::build() {
   build_window_labels();
   build_pages();
+  general_settings_ = std::make_unique<settings::GeneralSettingsGroup>(services_, log_, page(layout::settings_page),
+                                                                       *window_);
+  remember_page_box = &general_settings_->remember_page_box();
+  remember_position_box = &general_settings_->remember_position_box();
+  log_page_ = std::make_unique<log::LogPage>(services_, log_, page(layout::log_page), general_settings_->log_limit_box());
   build_overlays();
   build_feedback_fields();
   route_drops();

@@ -5,7 +5,9 @@
 #include "app/main_window_layout.h"
 #include "app/process_state.h"
 #include "log/activity_log.h"
+#include "log/log_page.h"
 #include "platform/services.h"
+#include "settings/general_settings_group.h"
 
 #include <array>
 #include <functional>
@@ -43,7 +45,7 @@ public:
   std::function<void(const std::string&)> on_file_page_drop;
   std::function<void(const std::string&)> on_md5_drop;
   std::function<void(const std::string&)> on_split_drop;
-  // Check boxes of the settings page that the closing steps consult; none until that page exists.
+  // Check boxes of the settings page that the closing steps consult.
   ui::Control* remember_page_box = nullptr;
   ui::Control* remember_position_box = nullptr;
 
@@ -70,6 +72,8 @@ private:
   ui::Control* stay_on_top_box_ = nullptr;
   ui::Control* identification_field_ = nullptr;
   ui::Control* feedback_intro_ = nullptr;
+  std::unique_ptr<settings::GeneralSettingsGroup> general_settings_;
+  std::unique_ptr<log::LogPage> log_page_;
 };
 
 }  // namespace quillet::app

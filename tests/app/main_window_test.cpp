@@ -97,10 +97,8 @@ TEST_F(MainWindowTest, WindowLevelLabels) {
 TEST_F(MainWindowTest, ClosingSavesPageAndPositionOnlyWhenAsked) {
   MainWindow& m = main();
   Window& w = main_window();
-  ui::FakeControl page_box(ui::control_spec(ui::Kind::check_box, "page"));
-  ui::FakeControl position_box(ui::control_spec(ui::Kind::check_box, "position"));
-  m.remember_page_box = &page_box;
-  m.remember_position_box = &position_box;
+  EXPECT_EQ(m.remember_page_box, &w.find("remember_page"));
+  EXPECT_EQ(m.remember_position_box, &w.find("remember_position"));
   w.find("浏览日志").click();
   w.move_to(120, 80);
 
@@ -110,12 +108,10 @@ TEST_F(MainWindowTest, ClosingSavesPageAndPositionOnlyWhenAsked) {
 
   // A second window: ticking both boxes stores the page and the position.
   app_.reset();
-  MainWindow& again = main();
+  main();
   Window& w2 = *toolkit_.windows().back();
-  again.remember_page_box = &page_box;
-  again.remember_position_box = &position_box;
-  page_box.set_checked(true);
-  position_box.set_checked(true);
+  w2.find("remember_page").click();
+  w2.find("remember_position").click();
   w2.find("浏览日志").click();
   w2.move_to(120, 80);
   w2.find("退出").click();

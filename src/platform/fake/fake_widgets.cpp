@@ -150,6 +150,18 @@ void FakeReportList::clear() {
   selected_.clear();
 }
 
+void FakeReportList::show_rows(std::shared_ptr<const RowSource> source) {
+  std::vector<std::vector<std::string>> rows;
+  const int count = source ? source->row_count() : 0;
+  for (int row = 0; row < count; ++row) {
+    auto& cells = rows.emplace_back(spec_.columns.size());
+    for (std::size_t column = 0; column < cells.size(); ++column) cells[column] = source->cell(row, static_cast<int>(column));
+  }
+  std::lock_guard lock(mutex_);
+  rows_ = std::move(rows);
+  selected_.assign(rows_.size(), false);
+}
+
 std::vector<int> FakeReportList::selected_rows() const {
   std::lock_guard lock(mutex_);
   std::vector<int> rows;

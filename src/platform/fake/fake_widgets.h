@@ -67,8 +67,10 @@ public:
   void clear() override;
   std::vector<int> selected_rows() const override;
   void on_right_click(Handler handler) override { on_right_click_ = std::move(handler); }
+  void show_rows(std::shared_ptr<const RowSource> source) override;
 
   [[nodiscard]] const std::vector<Column>& columns() const { return spec_.columns; }
+  [[nodiscard]] const ListSpec& spec() const { return spec_; }
   // What the user does.
   void select(std::vector<int> rows);
   void right_click();
@@ -117,6 +119,8 @@ public:
   std::string caption() const override;
   int left() const override;
   int top() const override;
+  int width() const override { return spec_.width; }
+  int height() const override { return spec_.height; }
   void move_to(int left, int top) override;
   void show() override;
   void minimize() override;
@@ -169,6 +173,9 @@ private:
 class FakeToolkit final : public Toolkit {
 public:
   std::unique_ptr<Window> create_window(const WindowSpec& args) override;
+  std::vector<Rect> monitors() const override { return monitor_areas; }
+  // What monitors() answers: one monitor unless a test attaches others.
+  std::vector<Rect> monitor_areas{{0, 0, 1920, 1040}};
   // Every window made so far, in order of creation (owned by whoever took them).
   [[nodiscard]] const std::vector<FakeWindow*>& windows() const { return windows_; }
   [[nodiscard]] FakeWindow& window(std::string_view caption) const;

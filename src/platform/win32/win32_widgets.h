@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <windows.h>
+#include <commctrl.h>
 #include <ole2.h>
 #include <shellapi.h>
 
@@ -78,16 +79,20 @@ public:
   void clear() override;
   std::vector<int> selected_rows() const override;
   void on_right_click(Handler handler) override { on_right_click_ = std::move(handler); }
+  void show_rows(std::shared_ptr<const RowSource> source) override;
 
   [[nodiscard]] HWND hwnd() const { return hwnd_; }
   // A WM_NOTIFY notification for this list, on the user-interface thread.
   void notify(const NMHDR& header) const;
+  // A list with virtual rows asks for the text of a cell it is about to draw.
+  void fill_cell(NMLVDISPINFOW& request) const;
 
 private:
   const UiThread& ui_;
   ListSpec spec_;
   HWND hwnd_ = nullptr;
   Handler on_right_click_;
+  std::shared_ptr<const RowSource> source_;  // lists with virtual rows
 };
 
 class Win32Toolkit;
@@ -102,6 +107,8 @@ public:
   std::string caption() const override;
   int left() const override;
   int top() const override;
+  int width() const override;
+  int height() const override;
   void move_to(int left, int top) override;
   void show() override;
   void minimize() override;
@@ -154,6 +161,7 @@ public:
   Win32Toolkit();
   ~Win32Toolkit() override;
   std::unique_ptr<Window> create_window(const WindowSpec& args) override;
+  std::vector<Rect> monitors() const override;
 
   // Runs until a window is destroyed while no other window of the program is open;
   // returns at once when none is open.
