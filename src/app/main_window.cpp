@@ -48,6 +48,9 @@ void MainWindow::build() {
   build_pages();
   build_overlays();
   build_feedback_fields();
+  text_page_ = std::make_unique<core::TextPage>(services_, log_, page(layout::text_page));
+  on_text_page_drop = [this](const std::string& dropped) { text_page_->drop_files(dropped); };
+  on_text_page_text_drop = [this](const std::string& text) { text_page_->drop_text(text); };
   route_drops();
   window_->add_menu("关于", {
                                {"联系作者", [this] { services_.shell.open("https://quillet.example.org/"); }},
