@@ -55,10 +55,10 @@ constexpr std::array<ControlEntry, 11> controls{{
     {Kind::label, "请重复输入密码：", {column, 122, column_width, 22}},
     {Kind::edit, "", {column, 146, column_width, 24}, repeat_name, true},
     {Kind::label, "提示：程序将随机选择加密算法", {column, 222, column_width, 22}},
-    {Kind::button, "打开文件", {column, 330, 132, 36}},
-    {Kind::button, "保存文件", {column + 145, 330, 132, 36}},
-    {Kind::button, "开始文本加密", {column, 380, 132, 48}},
-    {Kind::button, "开始文本解密", {column + 145, 380, 132, 48}},
+    {Kind::button, "打开文件", {column, 334, 132, 36}},
+    {Kind::button, "保存文件", {column + 145, 334, 132, 36}},
+    {Kind::button, "开始文本加密", {column, 384, 132, 48}},
+    {Kind::button, "开始文本解密", {column + 145, 384, 132, 48}},
 }};
 
 // A check box shows no caption of its own: a label beside it carries the caption and ticks the
