@@ -11,7 +11,7 @@
 namespace quillet::core {
 
 // The largest file the editor takes; its encrypted text is a third larger again.
-inline constexpr std::int64_t max_text_file_size = std::int64_t{4} << 20;
+inline constexpr std::int64_t max_text_file_size = std::int64_t{1} << 20;
 
 // A name counts as a text file when its last three bytes are exactly "txt", "tml", "ini" or "log"
 // (so "a.html" does and "a.htm" does not).

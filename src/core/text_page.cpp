@@ -21,11 +21,11 @@ constexpr std::string_view replace_question = "当前的编辑框中有其他文
 constexpr std::string_view not_a_text_file = "貌似当前的文件并不是文本文件，程序将忽略这次拖放！";
 constexpr std::string_view several_files = "一次只能拖放一个文本文件，程序将忽略这次拖放！";
 constexpr std::string_view unreadable_file = "无法读取这个文件，编辑框中的文本保持不变！";
-constexpr std::string_view file_too_large = "这个文件太大了，编辑框只能载入4MB以内的文本，编辑框中的文本保持不变！";
+constexpr std::string_view file_too_large = "这个文件太大了，编辑框只能载入1MB以内的文本，编辑框中的文本保持不变！";
 constexpr std::string_view save_failed = "保存文件失败，请检查目标位置是否可以写入！";
 constexpr std::string_view encryption_not_started = "错误！启动文本加密线程失败！";
 constexpr std::string_view decryption_not_started = "错误！启动文本解密线程失败！";
-static_assert(max_text_file_size == std::int64_t{4} << 20, "the too-large message names the limit");
+static_assert(max_text_file_size == std::int64_t{1} << 20, "the too-large message names the limit");
 
 // Names of the controls that carry no caption of their own.
 constexpr std::string_view editor_name = "text_editor";

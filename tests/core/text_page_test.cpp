@@ -270,7 +270,7 @@ TEST_F(TextPageTest, DroppedFilesLoadOnlyOneReadableTextFile) {
       {fake_.folder.path("page.htm"), "before", "貌似当前的文件并不是文本文件，程序将忽略这次拖放！"},
       {several, "before", "一次只能拖放一个文本文件，程序将忽略这次拖放！"},
       {fake_.folder.path("missing.txt"), "before", "无法读取这个文件，编辑框中的文本保持不变！"},
-      {fake_.folder.path("big.log"), "before", "这个文件太大了，编辑框只能载入4MB以内的文本，编辑框中的文本保持不变！"},
+      {fake_.folder.path("big.log"), "before", "这个文件太大了，编辑框只能载入1MB以内的文本，编辑框中的文本保持不变！"},
   };
   for (const auto& c : cases) {
     editor().type("before");
