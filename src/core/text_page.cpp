@@ -39,26 +39,32 @@ constexpr std::string_view no_log_name = "text_no_log";
 constexpr int column = 624;
 constexpr int column_width = 277;
 
+// The controls the page works with after creating them.
+namespace role {
+enum Role { editor, password, repeat, open_button, save_button, encrypt_button, decrypt_button, count, none };
+}  // namespace role
+
 struct ControlEntry {
   Kind kind;
   std::string_view caption;
   ui::Rect at;
+  role::Role role = role::none;
   std::string_view name = {};
   bool masked = false;
 };
 
 constexpr std::array<ControlEntry, 11> controls{{
-    {Kind::multiline_edit, "", {8, 8, 604, 424}, editor_name},
+    {Kind::multiline_edit, "", {8, 8, 604, 424}, role::editor, editor_name},
     {Kind::label, "提示：程序支持拖放文本文件到窗口(解密操作可以向下兼容)", {column, 8, column_width, 40}},
     {Kind::label, "请输入密码：", {column, 62, column_width, 22}},
-    {Kind::edit, "", {column, 86, column_width, 24}, password_name, true},
+    {Kind::edit, "", {column, 86, column_width, 24}, role::password, password_name, true},
     {Kind::label, "请重复输入密码：", {column, 122, column_width, 22}},
-    {Kind::edit, "", {column, 146, column_width, 24}, repeat_name, true},
+    {Kind::edit, "", {column, 146, column_width, 24}, role::repeat, repeat_name, true},
     {Kind::label, "提示：程序将随机选择加密算法", {column, 222, column_width, 22}},
-    {Kind::button, "打开文件", {column, 334, 132, 36}},
-    {Kind::button, "保存文件", {column + 145, 334, 132, 36}},
-    {Kind::button, "开始文本加密", {column, 384, 132, 48}},
-    {Kind::button, "开始文本解密", {column + 145, 384, 132, 48}},
+    {Kind::button, "打开文件", {column, 334, 132, 36}, role::open_button},
+    {Kind::button, "保存文件", {column + 145, 334, 132, 36}, role::save_button},
+    {Kind::button, "开始文本加密", {column, 384, 132, 48}, role::encrypt_button},
+    {Kind::button, "开始文本解密", {column + 145, 384, 132, 48}, role::decrypt_button},
 }};
 
 // A check box shows no caption of its own: a label beside it carries the caption and ticks the
@@ -83,20 +89,20 @@ TextPage::TextPage(platform::Services& services, log::ActivityLog& log, ui::Cont
 }
 
 void TextPage::build(ui::Container& page) {
-  std::array<ui::Control*, controls.size()> made{};
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    const ControlEntry& entry = controls[i];
+  std::array<ui::Control*, role::count> made{};
+  for (const ControlEntry& entry : controls) {
     ui::ControlSpec args = ui::control_spec(entry.kind, entry.caption, entry.at, entry.name);
     args.masked = entry.masked;
-    made[i] = &page.add(args);
+    ui::Control& control = page.add(args);
+    if (entry.role != role::none) made[entry.role] = &control;
   }
-  editor_ = made[0];
-  password_ = made[3];
-  repeat_ = made[5];
-  made[7]->on_click([this] { open_file(); });
-  made[8]->on_click([this] { save_file(); });
-  encrypt_button_ = made[9];
-  decrypt_button_ = made[10];
+  editor_ = made[role::editor];
+  password_ = made[role::password];
+  repeat_ = made[role::repeat];
+  encrypt_button_ = made[role::encrypt_button];
+  decrypt_button_ = made[role::decrypt_button];
+  made[role::open_button]->on_click([this] { open_file(); });
+  made[role::save_button]->on_click([this] { save_file(); });
   encrypt_button_->on_click([this] { start_job(true); });
   decrypt_button_->on_click([this] { start_job(false); });
 
