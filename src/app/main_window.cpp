@@ -56,6 +56,9 @@ void MainWindow::build() {
   log_page_ = std::make_unique<log::LogPage>(services_, log_, page(layout::log_page), general_settings_->log_limit_box());
   build_overlays();
   build_feedback_fields();
+  text_page_ = std::make_unique<core::TextPage>(services_, log_, page(layout::text_page));
+  on_text_page_drop = [this](const std::string& dropped) { text_page_->drop_files(dropped); };
+  on_text_page_text_drop = [this](const std::string& text) { text_page_->drop_text(text); };
   route_drops();
   window_->add_menu("关于", {
                                {"联系作者", [this] { services_.shell.open(std::string(help::maker_web_page)); }},

@@ -4,6 +4,7 @@
 
 #include "app/main_window_layout.h"
 #include "app/process_state.h"
+#include "core/text_page.h"
 #include "log/activity_log.h"
 #include "log/log_page.h"
 #include "platform/services.h"
@@ -36,6 +37,7 @@ public:
   [[nodiscard]] ui::Control& page_label(int index) { return *page_labels_.at(static_cast<std::size_t>(index)); }
   [[nodiscard]] ui::Control& group(std::string_view caption) { return *groups_.at(std::string(caption)); }
   [[nodiscard]] const ui::BusyOverlay& overlay(std::string_view name) const { return overlays_.at(std::string(name)); }
+  [[nodiscard]] core::TextPage& text_page() { return *text_page_; }
 
   // Where the pages take the drops meant for them: files for page 0 (as one text), text dragged
   // onto page 0, files for the file queue (as one text), and files dropped on the MD5 and split
@@ -72,8 +74,10 @@ private:
   ui::Control* stay_on_top_box_ = nullptr;
   ui::Control* identification_field_ = nullptr;
   ui::Control* feedback_intro_ = nullptr;
+  // Pages, made after the window whose controls they use.
   std::unique_ptr<settings::GeneralSettingsGroup> general_settings_;
   std::unique_ptr<log::LogPage> log_page_;
+  std::unique_ptr<core::TextPage> text_page_;
 };
 
 }  // namespace quillet::app

@@ -76,6 +76,20 @@ TEST_F(MainWindowTest, DropsReachOnlyThePageShowing) {
   EXPECT_EQ(split, std::vector<std::string>{"/a/film.avi"});
 }
 
+TEST_F(MainWindowTest, TheTextPageTakesThePageZeroDrops) {
+  MainWindow& m = main();
+  Window& w = main_window();
+  folder_.write("note.txt", "文本文件");
+  m.select_page(layout::text_page, MainWindow::Labels::highlight);
+  w.drop_text("拖放的文本");
+  EXPECT_EQ(w.find("text_editor").text(), "拖放的文本");
+  w.drop_files(nullptr, {folder_.path("note.txt")});  // the replace question is answered OK
+  EXPECT_EQ(w.find("text_editor").text(), "文本文件");
+  m.select_page(layout::log_page, MainWindow::Labels::highlight);
+  w.drop_text("elsewhere");
+  EXPECT_EQ(w.find("text_editor").text(), "文本文件");
+}
+
 TEST_F(MainWindowTest, WindowLevelLabels) {
   MainWindow& m = main();
   Window& w = main_window();
