@@ -48,6 +48,7 @@ void MainWindow::build() {
   build_pages();
   build_overlays();
   build_feedback_fields();
+  build_tools_page();
   route_drops();
   window_->add_menu("关于", {
                                {"联系作者", [this] { services_.shell.open("https://quillet.example.org/"); }},
@@ -125,6 +126,15 @@ void MainWindow::build_feedback_fields() {
   auto field = label("", layout::identification_at);
   field.name = "identification_code";
   identification_field_ = &help.add(field);
+}
+
+void MainWindow::build_tools_page() {
+  ui::Container& tools = pages_->page(layout::tools_page);
+  md5_group_ = std::make_unique<tools::Md5Group>(services_, tools, overlay("md5_busy"));
+  split_group_ = std::make_unique<tools::SplitGroup>(services_, log_, tools, overlay("split_busy"));
+  link_group_ = std::make_unique<tools::LinkGroup>(tools);
+  on_md5_drop = [this](const std::string& text) { md5_group_->drop(text); };
+  on_split_drop = [this](const std::string& text) { split_group_->drop(text); };
 }
 
 void MainWindow::route_drops() {

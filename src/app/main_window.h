@@ -6,6 +6,9 @@
 #include "app/process_state.h"
 #include "log/activity_log.h"
 #include "platform/services.h"
+#include "tools/link_group.h"
+#include "tools/md5_group.h"
+#include "tools/split_group.h"
 
 #include <array>
 #include <functional>
@@ -56,6 +59,7 @@ private:
   void build_pages();
   void build_overlays();
   void build_feedback_fields();
+  void build_tools_page();
   void route_drops();
   void save_on_exit();
 
@@ -70,6 +74,9 @@ private:
   ui::Control* stay_on_top_box_ = nullptr;
   ui::Control* identification_field_ = nullptr;
   ui::Control* feedback_intro_ = nullptr;
+  std::unique_ptr<tools::Md5Group> md5_group_;
+  std::unique_ptr<tools::SplitGroup> split_group_;
+  std::unique_ptr<tools::LinkGroup> link_group_;
 };
 
 }  // namespace quillet::app
