@@ -112,12 +112,14 @@ int link(const std::vector<std::string>& arguments, std::ostream& out, std::ostr
   if (arguments.size() != 2) return usage(err, "link takes one address");
   const std::string& address = arguments[1];
   const auto form = tools::detect_form(address);
-  const auto forms = form ? tools::convert_from(*form, address) : std::array<std::string, 4>{};
-  const std::string& plain = forms[static_cast<std::size_t>(tools::LinkForm::plain)];
+  const auto plain = form ? tools::convert_from(*form, address)[static_cast<std::size_t>(tools::LinkForm::plain)]
+                          : std::string();
   if (!tools::is_plain_address(plain)) {
     (void)put_line(out, tools::waiting_text);
     return exit_failure;
   }
+  // Every link made afresh from the plain address, whatever suffix or letter case the input had.
+  const auto forms = tools::convert_from(tools::LinkForm::plain, plain);
   for (const auto& line : forms) {
     if (!put_line(out, line)) {
       print_line(err, "the address cannot be shown in the terminal's encoding");
