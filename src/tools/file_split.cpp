@@ -11,6 +11,9 @@ namespace {
 
 // Pieces are copied through a buffer of this size, whatever the piece size.
 constexpr std::size_t copy_block = 1 << 20;
+// Bytes of one line of the merge script, its line break included, kept below the command
+// interpreter's limit of 8191 characters.
+constexpr std::size_t longest_command = 8000;
 
 constexpr std::string_view script_head[] = {
     "@echo off",
@@ -91,12 +94,20 @@ std::string merge_script_name(std::string_view name) {
 std::string merge_script(std::string_view name, std::int64_t count) {
   std::string script;
   for (const auto line : script_head) script.append(line).append("\r\n");
-  script += "Copy /b ";
-  for (std::int64_t k = 1; k <= count; ++k) {
-    if (k > 1) script += '+';
-    script += quoted(piece_name(name, k));
+  // One copy command joins all pieces. The command interpreter takes lines of at most 8191
+  // characters, so a join that would be longer goes on over further commands, each appending
+  // the next pieces to the file joined so far.
+  const std::string target = " " + quoted(name) + "\r\n";
+  std::string command = "Copy /b " + quoted(piece_name(name, 1));
+  for (std::int64_t k = 2; k <= count; ++k) {
+    const std::string next = "+" + quoted(piece_name(name, k));
+    if (command.size() + next.size() + target.size() > longest_command) {
+      script.append(command).append(target);
+      command = "Copy /b " + quoted(name);
+    }
+    command += next;
   }
-  script.append(" ").append(quoted(name)).append("\r\n");
+  script.append(command).append(target);
   for (std::size_t i = 0; i < std::size(script_tail); ++i) {
     if (i > 0) script += "\r\n";
     script += script_tail[i];

@@ -30,7 +30,8 @@ inline constexpr std::int64_t kilobyte = 1024;
 [[nodiscard]] std::string merge_script_name(std::string_view name);
 // The script that joins pieces 1 to count of NAME in its own folder: GBK, lines ended by CR LF
 // except the last. Every name stands in double quotes with "%" doubled, so the command
-// interpreter takes it literally.
+// interpreter takes it literally. The pieces are joined by one copy command, or by several when
+// one would be too long for the command interpreter.
 [[nodiscard]] std::string merge_script(std::string_view name, std::int64_t count);
 
 // Why a split is not started.

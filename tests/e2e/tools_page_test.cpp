@@ -78,9 +78,10 @@ TEST_F(RavelToolsPage, Md5OfATypedPathThenInCapitals) {
 }
 
 TEST_F(RavelToolsPage, SplitThenTheMergeScriptRunByCmdRebuildsTheFile) {
-  std::string source(3 * 204'800 + 1000, '\0');
+  // 61 pieces of a name long enough that one copy command cannot join them all.
+  std::string source(60 * 204'800 + 1000, '\0');
   for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>(i * 13 % 251);
-  const std::string name = "my file & 100%.bin";
+  const std::string name = "my file & 100% " + std::string(130, 'x') + ".bin";
   ASSERT_TRUE(e2e::write_file(folder_ / name, source));
   ASSERT_TRUE(CreateDirectoryW(e2e::to_wide(folder_ / "out").c_str(), nullptr));
 
@@ -92,11 +93,9 @@ TEST_F(RavelToolsPage, SplitThenTheMergeScriptRunByCmdRebuildsTheFile) {
   auto question = app_.message_box();
   EXPECT_EQ(question.text(), "分割文件完成！是否打开文件所在的文件夹？");
   question.cancel();
-  for (int n = 1; n <= 4; ++n) {
-    EXPECT_EQ(e2e::read_file(folder_ / ("out\\" + name + "." + std::to_string(n))).value_or("").size(),
-              n < 4 ? 204'800u : 1000u)
-        << n;
-  }
+  EXPECT_EQ(e2e::read_file(folder_ / ("out\\" + name + ".1")).value_or("").size(), 204'800u);
+  EXPECT_EQ(e2e::read_file(folder_ / ("out\\" + name + ".61")).value_or("").size(), 1000u);
+  EXPECT_FALSE(e2e::file_exists(folder_ / ("out\\" + name + ".62")));
   const auto log = e2e::read_file(app_.path_in_folder("remenber.log")).value_or("");
   EXPECT_EQ(log.substr(0, log.find("\r\n") + 2).find("c|"), 0u);
   EXPECT_NE(log.find("|" + (folder_ / name) + "|分割成功\r\n"), std::string::npos) << log;

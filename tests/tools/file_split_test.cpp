@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <set>
+#include <vector>
 #include <string>
 
 namespace quillet::tools {
@@ -66,6 +67,36 @@ TEST(MergeScript, IsTheFixedTextWithEveryNameQuotedAndPercentDoubled) {
       "echo. & pause";
   EXPECT_EQ(script, expected);
   EXPECT_EQ(std::string(55, '='), "=======================================================");
+}
+
+// A join longer than the command interpreter takes goes on in further commands that append to
+// the file joined so far; each line stays within the limit and every piece is named once, in order.
+TEST(MergeScript, ALongJoinIsCutIntoCommandsThatAppend) {
+  const std::string name(180, 'n');
+  const std::string script = merge_script(name, 100);
+  std::vector<std::string> copies;
+  for (std::size_t at = 0; at < script.size();) {
+    const std::size_t end = std::min(script.find("\r\n", at), script.size());
+    const std::string line = script.substr(at, end - at);
+    EXPECT_LE(line.size() + 2, 8191u);
+    if (line.starts_with("Copy /b ")) copies.push_back(line);
+    at = end + 2;
+  }
+  ASSERT_GE(copies.size(), 3u);
+  std::string all_pieces;
+  const std::string quoted_name = "\"" + name + "\"";
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    std::string sources = copies[i].substr(8, copies[i].size() - 8 - quoted_name.size() - 1);
+    EXPECT_TRUE(copies[i].ends_with(" " + quoted_name));
+    if (i > 0) {
+      ASSERT_TRUE(sources.starts_with(quoted_name + "+")) << "appends to what was joined so far";
+      sources = sources.substr(quoted_name.size());
+    }
+    all_pieces += sources;
+  }
+  std::string expected;
+  for (int k = 1; k <= 100; ++k) expected += (k > 1 ? "+\"" : "\"") + name + "." + std::to_string(k) + "\"";
+  EXPECT_EQ(all_pieces, expected);
   EXPECT_EQ(merge_script_name("film.avi"), "双击合并film.avi.bat");
   EXPECT_EQ(piece_name("film.avi", 12), "film.avi.12");
 }
