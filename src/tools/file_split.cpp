@@ -31,7 +31,11 @@ constexpr std::string_view script_tail[] = {
 };
 
 // A name as the command interpreter reads it back: in double quotes, "%" doubled.
-std::string quoted(std::string_view name) { return "\"" + text::replace_all(name, "%", "%%") + "\""; }
+std::string quoted(std::string_view name) {
+  std::string q(1, '"');
+  q.append(text::replace_all(name, "%", "%%")).push_back('"');
+  return q;
+}
 
 // The whole number that the text is, when it is one of at least 1 and at most most.
 std::optional<std::int64_t> positive_whole_number(std::string_view text, std::int64_t most) {
@@ -84,11 +88,11 @@ std::int64_t split_piece_count(std::int64_t length, std::int64_t piece_size) {
 }
 
 std::string piece_name(std::string_view name, std::int64_t n) {
-  return std::string(name) + "." + std::to_string(n);
+  return std::string(name).append(".").append(std::to_string(n));
 }
 
 std::string merge_script_name(std::string_view name) {
-  return std::string(merge_script_prefix) + std::string(name) + ".bat";
+  return std::string(merge_script_prefix).append(name).append(".bat");
 }
 
 std::string merge_script(std::string_view name, std::int64_t count) {
@@ -97,13 +101,13 @@ std::string merge_script(std::string_view name, std::int64_t count) {
   // One copy command joins all pieces. The command interpreter takes lines of at most 8191
   // characters, so a join that would be longer goes on over further commands, each appending
   // the next pieces to the file joined so far.
-  const std::string target = " " + quoted(name) + "\r\n";
-  std::string command = "Copy /b " + quoted(piece_name(name, 1));
+  const std::string target = std::string(" ").append(quoted(name)).append("\r\n");
+  std::string command = std::string("Copy /b ").append(quoted(piece_name(name, 1)));
   for (std::int64_t k = 2; k <= count; ++k) {
-    const std::string next = "+" + quoted(piece_name(name, k));
+    const std::string next = std::string("+").append(quoted(piece_name(name, k)));
     if (command.size() + next.size() + target.size() > longest_command) {
       script.append(command).append(target);
-      command = "Copy /b " + quoted(name);
+      command = std::string("Copy /b ").append(quoted(name));
     }
     command += next;
   }
