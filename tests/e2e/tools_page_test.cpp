@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,14 +46,14 @@ protected:
   void SetUp() override {
     e2e::registry::delete_key(settings_key);
     e2e::registry::write_string(settings_key, "firstrun", "1");
-    app_ = e2e::App::start(RAVEL_EXE);
-    main_ = app_.window(main_caption);
+    app_.emplace(e2e::App::start(RAVEL_EXE));
+    main_ = app_->window(main_caption);
     ASSERT_TRUE(main_);
     main_.click_label("其它功能");
   }
   void TearDown() override { e2e::registry::delete_key(settings_key); }
 
-  e2e::App app_;
+  std::optional<e2e::App> app_;
   e2e::Window main_;
   e2e::TempFolder folder_;
 };
@@ -71,7 +72,7 @@ TEST_F(RavelToolsPage, Md5OfATypedPathThenInCapitals) {
   main_.click_label("以大写字母显示");
   box.set_text(folder_ / "missing.bin");
   main_.click_button("计算MD5");
-  auto message = app_.message_box();
+  auto message = app_->message_box();
   EXPECT_EQ(message.text(), "无法打开这个文件，请确认文件存在并且没有被其它程序占用！");
   message.ok();
   EXPECT_EQ(box.text(), folder_ / "missing.bin");
@@ -90,15 +91,16 @@ TEST_F(RavelToolsPage, SplitThenTheMergeScriptRunByCmdRebuildsTheFile) {
   edit_in(main_, group, 1).set_text(folder_ / "out");
   edit_in(main_, group, 2).set_text("200");
   main_.click_button("开始分割文件");
-  auto question = app_.message_box();
+  auto question = app_->message_box();
   EXPECT_EQ(question.text(), "分割文件完成！是否打开文件所在的文件夹？");
   question.cancel();
   EXPECT_EQ(e2e::read_file(folder_ / ("out\\" + name + ".1")).value_or("").size(), 204'800u);
   EXPECT_EQ(e2e::read_file(folder_ / ("out\\" + name + ".61")).value_or("").size(), 1000u);
   EXPECT_FALSE(e2e::file_exists(folder_ / ("out\\" + name + ".62")));
-  const auto log = e2e::read_file(app_.path_in_folder("remenber.log")).value_or("");
-  EXPECT_EQ(log.substr(0, log.find("\r\n") + 2).find("c|"), 0u);
-  EXPECT_NE(log.find("|" + (folder_ / name) + "|分割成功\r\n"), std::string::npos) << log;
+  const auto log = e2e::read_file(app_->path_in_folder("remenber.log")).value_or("");
+  const std::string first_line = log.substr(0, log.find("\r\n") + 2);
+  EXPECT_TRUE(first_line.starts_with("c|")) << first_line;
+  EXPECT_TRUE(first_line.ends_with(std::string("|").append(folder_ / name).append("|分割成功\r\n"))) << first_line;
 
   // The user double-clicks the script in the pieces' folder; it waits for a key twice.
   const std::string script = folder_ / ("out\\双击合并" + name + ".bat");
