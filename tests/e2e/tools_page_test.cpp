@@ -115,7 +115,8 @@ TEST_F(RavelToolsPage, SplitThenTheMergeScriptRunByCmdRebuildsTheFile) {
   startup.hStdInput = keys;
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  std::wstring command = L"cmd.exe /c \"" + e2e::to_wide(script) + L"\"";
+  // As the shell starts a script: the quoted path in one more pair of quotes, which cmd takes off.
+  std::wstring command = L"cmd.exe /c \"\"" + e2e::to_wide(script) + L"\"\"";
   PROCESS_INFORMATION process{};
   ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                              e2e::to_wide(folder_ / "out").c_str(), &startup, &process));
