@@ -78,9 +78,9 @@ OutputFile::~OutputFile() {
   }
 }
 
-bool OutputFile::commit() {
+bool OutputFile::commit(Flush flush) {
   if (!file_ || committed_) return false;
-  const bool flushed = file_->flush();
+  const bool flushed = flush == Flush::cache_only || file_->flush();
   file_.reset();
   unfinished().erase(fs_, temporary_);
   if (flushed && fs_.replace(temporary_, target_)) {

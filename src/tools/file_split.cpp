@@ -9,8 +9,9 @@
 namespace quillet::tools {
 namespace {
 
-// Pieces are copied through a buffer of this size, whatever the piece size.
-constexpr std::size_t copy_block = 1 << 20;
+// Pieces are copied through a buffer of this size, whatever the piece size: small enough to stay
+// in the processor's cache between the read and the write.
+constexpr std::size_t copy_block = 128 << 10;
 // Bytes of one line of the merge script, its line break included, kept below the command
 // interpreter's limit of 8191 characters.
 constexpr std::size_t longest_command = 8000;
@@ -71,7 +72,9 @@ std::optional<SplitFailure> write_piece(platform::FileSystem& files, platform::F
     count -= static_cast<std::int64_t>(filled);
     written(static_cast<std::int64_t>(filled));
   }
-  if (!piece.commit()) return create_failure;
+  // The source stays as it was, so a piece lost in a crash is made again by splitting again: it
+  // need not wait for the storage device before it takes its name.
+  if (!piece.commit(platform::OutputFile::Flush::cache_only)) return create_failure;
   return std::nullopt;
 }
 
