@@ -26,6 +26,7 @@ public:
   std::optional<std::int64_t> file_size(const std::string& path) const override { return real_.file_size(path); }
   bool remove(const std::string& path) override { return real_.remove(path); }
   bool replace(const std::string& from, const std::string& to) override { return real_.replace(from, to); }
+  std::string final_path(const std::string& path) const override { return real_.final_path(path); }
   bool same_file(const std::string& a, const std::string& b) const override { return real_.same_file(a, b); }
   bool set_hidden(const std::string& path, bool hidden) override { return real_.set_hidden(path, hidden); }
   std::string folder_of(const std::string& path) const override { return real_.folder_of(path); }
