@@ -59,6 +59,7 @@ void MainWindow::build() {
   text_page_ = std::make_unique<core::TextPage>(services_, log_, page(layout::text_page));
   on_text_page_drop = [this](const std::string& dropped) { text_page_->drop_files(dropped); };
   on_text_page_text_drop = [this](const std::string& text) { text_page_->drop_text(text); };
+  build_tools_page();
   route_drops();
   window_->add_menu("关于", {
                                {"联系作者", [this] { services_.shell.open(std::string(help::maker_web_page)); }},
@@ -138,6 +139,15 @@ void MainWindow::build_feedback_fields() {
   auto field = label("", layout::identification_at);
   field.name = "identification_code";
   identification_field_ = &help.add(field);
+}
+
+void MainWindow::build_tools_page() {
+  ui::Container& tools = pages_->page(layout::tools_page);
+  md5_group_ = std::make_unique<tools::Md5Group>(services_, tools, overlay("md5_busy"));
+  split_group_ = std::make_unique<tools::SplitGroup>(services_, log_, tools, overlay("split_busy"));
+  link_group_ = std::make_unique<tools::LinkGroup>(tools);
+  on_md5_drop = [this](const std::string& text) { md5_group_->drop(text); };
+  on_split_drop = [this](const std::string& text) { split_group_->drop(text); };
 }
 
 void MainWindow::route_drops() {

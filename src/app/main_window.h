@@ -9,6 +9,9 @@
 #include "log/log_page.h"
 #include "platform/services.h"
 #include "settings/general_settings_group.h"
+#include "tools/link_group.h"
+#include "tools/md5_group.h"
+#include "tools/split_group.h"
 
 #include <array>
 #include <functional>
@@ -60,6 +63,7 @@ private:
   void build_pages();
   void build_overlays();
   void build_feedback_fields();
+  void build_tools_page();
   void route_drops();
   void save_on_exit();
 
@@ -78,6 +82,9 @@ private:
   std::unique_ptr<settings::GeneralSettingsGroup> general_settings_;
   std::unique_ptr<log::LogPage> log_page_;
   std::unique_ptr<core::TextPage> text_page_;
+  std::unique_ptr<tools::Md5Group> md5_group_;
+  std::unique_ptr<tools::SplitGroup> split_group_;
+  std::unique_ptr<tools::LinkGroup> link_group_;
 };
 
 }  // namespace quillet::app

@@ -13,6 +13,7 @@ namespace quillet::platform {
 enum class OpenMode {
   read,            // existing file, read only, others may read and write
   read_exclusive,  // existing file, read only, nobody else may open it
+  read_deny_write, // existing file, read only, others may read but not write
   read_write,      // existing file, read and write, others unrestricted
   create,          // new or truncated file, read and write, nobody else may open it
   create_new,      // like create, but fails when a file of that name exists; others may delete it;

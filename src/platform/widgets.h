@@ -95,6 +95,9 @@ public:
   virtual void on_change(Handler handler) = 0;
   // One-line edit and combo boxes: the user pressed Enter.
   virtual void on_enter(Handler handler) = 0;
+  // One-line edit boxes: a character key reached the box (Enter, Backspace and Ctrl+V included).
+  // Runs before the box takes the key, so text() is still the text as it was before it.
+  virtual void on_key(Handler handler) = 0;
   // Labels: the user double-clicked.
   virtual void on_double_click(Handler handler) = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/fake/fake_widgets.h"
 
+#include "text/gbk.h"
+
 #include <algorithm>
 
 namespace quillet::ui {
@@ -67,6 +69,7 @@ void FakeControl::set_progress(int percent) {
 void FakeControl::on_click(Handler handler) { on_click_ = std::move(handler); }
 void FakeControl::on_change(Handler handler) { on_change_ = std::move(handler); }
 void FakeControl::on_enter(Handler handler) { on_enter_ = std::move(handler); }
+void FakeControl::on_key(Handler handler) { on_key_ = std::move(handler); }
 void FakeControl::on_double_click(Handler handler) { on_double_click_ = std::move(handler); }
 
 void FakeControl::double_click() {
@@ -74,7 +77,31 @@ void FakeControl::double_click() {
 }
 
 void FakeControl::press_enter() {
-  if (enabled() && visible() && on_enter_) on_enter_();
+  if (!enabled() || !visible()) return;
+  if (on_enter_) on_enter_();
+  if (on_key_) on_key_();
+}
+
+void FakeControl::press_keys(std::string_view keys, std::string_view clipboard_text) {
+  if (!enabled() || !visible()) return;
+  for (std::size_t at = 0; at < keys.size();) {
+    const std::size_t length = text::char_length(keys, at);
+    const std::string_view key = keys.substr(at, length);
+    at += length;
+    if (on_key_) on_key_();
+    std::string now = text();
+    if (key == "\b") {
+      std::size_t last = 0;
+      for (std::size_t i = 0; i < now.size(); i += text::char_length(now, i)) last = i;
+      now.resize(last);
+    } else if (key == "\x16") {
+      now += clipboard_text;
+    } else {
+      now += key;
+    }
+    set_text(now);
+    if (on_change_) on_change_();
+  }
 }
 
 void FakeControl::click() {

@@ -32,6 +32,7 @@ public:
   void on_click(Handler handler) override;
   void on_change(Handler handler) override;
   void on_enter(Handler handler) override;
+  void on_key(Handler handler) override;
   void on_double_click(Handler handler) override;
 
   [[nodiscard]] const Rect& at() const { return spec_.at; }
@@ -40,7 +41,11 @@ public:
   void click();
   void double_click();
   void type(std::string_view text);
+  // Enter: the box's Enter handler, then its key handler.
   void press_enter();
+  // Character keys one at a time, each seen by the key handler before the box takes it: "\b"
+  // takes away the last character, "\x16" (Ctrl+V) pastes clipboard_text, others are typed.
+  void press_keys(std::string_view keys, std::string_view clipboard_text = {});
 
 private:
   mutable std::recursive_mutex mutex_;
@@ -52,6 +57,7 @@ private:
   Handler on_click_;
   Handler on_change_;
   Handler on_enter_;
+  Handler on_key_;
   Handler on_double_click_;
 };
 

@@ -159,6 +159,25 @@ LRESULT CALLBACK enter_subclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
   return DefSubclassProc(hwnd, message, wparam, lparam);
 }
 
+// Edit boxes that watch every character key. Enter is kept from the dialog navigation so that it
+// arrives as a character too; the box itself has no use for it.
+LRESULT CALLBACK key_subclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR data) {
+  const auto* control = reinterpret_cast<const Win32Control*>(data);
+  switch (message) {
+    case WM_GETDLGCODE: {
+      const auto* msg = reinterpret_cast<const MSG*>(lparam);
+      if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) return DLGC_WANTALLKEYS;
+      break;
+    }
+    case WM_CHAR:
+      control->key_arrived();
+      if (wparam == L'\r') return 0;
+      break;
+    default: break;
+  }
+  return DefSubclassProc(hwnd, message, wparam, lparam);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -275,6 +294,17 @@ void Win32Control::on_enter(Handler handler) {
 
 void Win32Control::enter_pressed() const {
   if (on_enter_) on_enter_();
+}
+
+void Win32Control::on_key(Handler handler) {
+  ui_.run([&] {
+    on_key_ = std::move(handler);
+    SetWindowSubclass(hwnd_, key_subclass, 2, reinterpret_cast<DWORD_PTR>(this));
+  });
+}
+
+void Win32Control::key_arrived() const {
+  if (on_key_) on_key_();
 }
 
 void Win32Control::notify(WORD code) {

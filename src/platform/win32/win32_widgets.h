@@ -48,6 +48,7 @@ public:
   void on_click(Handler handler) override { on_click_ = std::move(handler); }
   void on_change(Handler handler) override { on_change_ = std::move(handler); }
   void on_enter(Handler handler) override;
+  void on_key(Handler handler) override;
   void on_double_click(Handler handler) override { on_double_click_ = std::move(handler); }
 
   [[nodiscard]] HWND hwnd() const { return hwnd_; }
@@ -56,6 +57,7 @@ public:
   // A WM_COMMAND notification for this control, on the user-interface thread.
   void notify(WORD code);
   void enter_pressed() const;
+  void key_arrived() const;
 
 private:
   const UiThread& ui_;
@@ -64,6 +66,7 @@ private:
   Handler on_click_;
   Handler on_change_;
   Handler on_enter_;
+  Handler on_key_;
   Handler on_double_click_;
 };
 
