@@ -50,24 +50,32 @@ Unfinished& unfinished() {
   return outputs;
 }
 
+// A new file under a fresh temporary name beside target, listed among the unfinished outputs;
+// nullptr and an empty path when none could be made.
+std::unique_ptr<File> create_temporary(FileSystem& fs, const std::string& target, std::string& path) {
+  const std::string folder = fs.folder_of(target);
+  std::string_view name = target;
+  name.remove_prefix(folder.size());
+  while (name.starts_with('/') || name.starts_with('\\')) name.remove_prefix(1);
+  std::unique_ptr<File> file;
+  for (unsigned attempt = 0; attempt < 16 && !file; ++attempt) {
+    path = folder.empty() ? temporary_name(name) : fs.join(folder, temporary_name(name));
+    file = fs.open(path, OpenMode::create_new);
+  }
+  if (file) {
+    unfinished().add(fs, path);
+  } else {
+    path.clear();
+  }
+  return file;
+}
+
 }  // namespace
 
 void remove_unfinished_outputs() { unfinished().remove_all(); }
 
 OutputFile::OutputFile(FileSystem& fs, std::string target) : fs_(fs), target_(std::move(target)) {
-  const std::string folder = fs_.folder_of(target_);
-  std::string_view name = target_;
-  name.remove_prefix(folder.size());
-  while (name.starts_with('/') || name.starts_with('\\')) name.remove_prefix(1);
-  for (unsigned attempt = 0; attempt < 16 && !file_; ++attempt) {
-    temporary_ = folder.empty() ? temporary_name(name) : fs_.join(folder, temporary_name(name));
-    file_ = fs_.open(temporary_, OpenMode::create_new);
-  }
-  if (file_) {
-    unfinished().add(fs_, temporary_);
-  } else {
-    temporary_.clear();
-  }
+  file_ = create_temporary(fs_, target_, temporary_);
 }
 
 OutputFile::~OutputFile() {
@@ -89,6 +97,17 @@ bool OutputFile::commit() {
   }
   (void)fs_.remove(temporary_);
   return false;
+}
+
+ScratchFile::ScratchFile(FileSystem& fs, const std::string& near) : fs_(fs) {
+  // Closed at once, so that the steps can open it by its path.
+  (void)create_temporary(fs_, near, path_);
+}
+
+ScratchFile::~ScratchFile() {
+  if (path_.empty()) return;
+  (void)fs_.remove(path_);
+  unfinished().erase(fs_, path_);
 }
 
 }  // namespace quillet::platform
