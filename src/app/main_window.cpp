@@ -37,7 +37,10 @@ MainWindow::MainWindow(platform::Services& services, ProcessState& state)
   state_.identification_code =
       settings::identification_code(services_.machine.disk_serial(), services_.machine.processor_id());
   identification_field_->set_text(state_.identification_code);
-  if (state_.started_with_files) select_page(layout::file_page, Labels::highlight);
+  if (state_.started_with_files) {
+    select_page(layout::file_page, Labels::highlight);
+    file_page_->add_command_line(state_.command_line_files);
+  }
   feedback_intro_->set_text(layout::feedback_intro);
 }
 
@@ -47,6 +50,9 @@ void MainWindow::build() {
   build_window_labels();
   build_pages();
   build_overlays();
+  file_page_ = std::make_unique<core::FilePage>(services_, log_, *window_, page(layout::file_page),
+                                                overlay("file_busy"), state_.queue_paths);
+  on_file_page_drop = [this](const std::string& text) { file_page_->add_dropped(text); };
   build_feedback_fields();
   route_drops();
   window_->add_menu("关于", {

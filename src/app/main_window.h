@@ -4,6 +4,7 @@
 
 #include "app/main_window_layout.h"
 #include "app/process_state.h"
+#include "core/file_page.h"
 #include "log/activity_log.h"
 #include "platform/services.h"
 
@@ -70,6 +71,7 @@ private:
   ui::Control* stay_on_top_box_ = nullptr;
   ui::Control* identification_field_ = nullptr;
   ui::Control* feedback_intro_ = nullptr;
+  std::unique_ptr<core::FilePage> file_page_;
 };
 
 }  // namespace quillet::app

@@ -61,6 +61,7 @@ public:
   std::string name() const override { return spec_.name; }
   int row_count() const override;
   int add_row(const std::vector<std::string>& cells) override;
+  int add_rows(const std::vector<std::vector<std::string>>& rows) override;
   std::string cell(int row, int column) const override;
   void set_cell(int row, int column, std::string_view text) override;
   void remove_row(int row) override;
@@ -69,6 +70,7 @@ public:
   void on_right_click(Handler handler) override { on_right_click_ = std::move(handler); }
 
   [[nodiscard]] const std::vector<Column>& columns() const { return spec_.columns; }
+  [[nodiscard]] const ListSpec& spec() const { return spec_; }
   // What the user does.
   void select(std::vector<int> rows);
   void right_click();

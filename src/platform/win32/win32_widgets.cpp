@@ -300,6 +300,19 @@ int Win32ReportList::add_row(const std::vector<std::string>& cells) {
   });
 }
 
+int Win32ReportList::add_rows(const std::vector<std::vector<std::string>>& rows) {
+  return ui_.get<int>([&] {
+    const int first = static_cast<int>(SendMessageW(hwnd_, LVM_GETITEMCOUNT, 0, 0));
+    SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+    // Room for every row at once, so the list does not grow its storage row by row.
+    SendMessageW(hwnd_, LVM_SETITEMCOUNT, static_cast<WPARAM>(first) + rows.size(), LVSICF_NOINVALIDATEALL);
+    for (const auto& cells : rows) add_row(cells);  // on this thread already: runs in place
+    SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+    return first;
+  });
+}
+
 std::string Win32ReportList::cell(int row, int column) const {
   return ui_.get<std::string>([&] {
     std::wstring buffer(4096, L'\0');
