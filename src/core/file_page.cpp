@@ -1,6 +1,7 @@
 #include "core/file_page.h"
 
 #include "core/batch_job.h"
+#include "settings/remembered_password.h"
 
 namespace quillet::core {
 namespace {
@@ -103,9 +104,7 @@ void FilePage::start_job() {
 }
 
 void FilePage::remember_password(const std::string& password) {
-  // PENDING settings/remembered_password: once that module is in main, this line calls it to
-  // remember password as the last file encryption's (lasttype 2). Until then nothing is stored.
-  (void)password;
+  settings::remember_password(services_, settings::PasswordKind::file, password);
 }
 
 }  // namespace quillet::core

@@ -1,6 +1,8 @@
 #include "core/file_cipher.h"
 #include "crypto/key_texts.h"
 #include "file_page_harness.h"
+#include "settings/remembered_password.h"
+#include "settings/setting_names.h"
 
 
 namespace quillet::core {
@@ -104,6 +106,24 @@ TEST_F(BatchJobTest, AWrongPasswordFailsItsRowOnlyAfterTwoMessages) {
   EXPECT_EQ(boxes_.shown()[2].icon, Icon::error);
   EXPECT_EQ(file_lines(), (std::vector<std::string>{path("a") + "|解密失败", path("b") + "|解压失败", path("c") + "|加密成功"}));
   EXPECT_EQ(names(), (std::set<std::string>{"a.nef", "b", "b.nez", "c", "c.nef"})) << "no archive is left behind";
+}
+
+TEST_F(BatchJobTest, EncryptionsRememberTheirPasswordDecryptionsDoNot) {
+  write("a", "first");
+  encrypt("a", "b.nef", "秘密 1");
+  drop({"b.nef"});
+  run("秘密 1");
+  EXPECT_EQ(statuses(), std::vector<std::string>{"解密成功"});
+  EXPECT_FALSE(settings_.raw(settings::names::last_type));
+  EXPECT_FALSE(settings_.raw(settings::names::last_password));
+
+  control("移去全部文件").click();
+  drop({"a", "missing"});
+  run("秘密 2");
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"加密成功", "加密失败"}));
+  EXPECT_EQ(settings_.read_setting_number(settings::names::last_type), 2);
+  EXPECT_EQ(settings::recall_password(services_), "秘密 2");
+  EXPECT_EQ(settings_.read_setting_text(settings::names::last_password).find("秘密"), std::string::npos);
 }
 
 TEST_F(BatchJobTest, TheNoLogBoxKeepsTheLogAsItWas) {

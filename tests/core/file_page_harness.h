@@ -3,16 +3,7 @@
 
 #include "core/file_page.h"
 #include "core/file_queue.h"
-#include "platform/fake/fake_clipboard.h"
-#include "platform/fake/fake_clock.h"
-#include "platform/fake/fake_file_dialogs.h"
-#include "platform/fake/fake_message_boxes.h"
-#include "platform/fake/fake_secrets.h"
-#include "platform/fake/fake_settings_store.h"
-#include "platform/fake/fake_shell.h"
-#include "platform/fake/fake_widgets.h"
-#include "platform/linux/linux_file_system.h"
-#include "support/temp_folder.h"
+#include "support/fake_services.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +34,6 @@ private:
 class FilePageHarness : public ::testing::Test {
 protected:
   FilePageHarness() {
-    std::filesystem::create_directories(folder_.root() / "program");
     ui::WindowSpec spec;
     spec.caption = "Hushmark 3";
     window_ = toolkit_.create_window(spec);
@@ -68,10 +58,10 @@ protected:
     return platform::read_whole_file(files_, path(name)).value_or("<missing>");
   }
   bool exists(const std::string& name) const { return files_.exists(path(name)); }
-  // What the folder holds besides the program folder.
+  // What the folder holds besides the program's own folders.
   std::set<std::string> names() const {
     auto all = folder_.names();
-    all.erase("program");
+    for (const char* own : {"program", "temp", "desktop"}) all.erase(own);
     return all;
   }
 
@@ -117,24 +107,18 @@ protected:
   }
   std::vector<std::string> box_texts() { return boxes_.texts(); }
 
-  test_support::TempFolder folder_{"quillet-file-page"};
-  platform::LinuxFileSystem files_;
-  platform::FakeSettingsStore settings_;
-  platform::FakeMessageBoxes boxes_;
+  test_support::FakeServices fake_;
+  const test_support::TempFolder& folder_ = fake_.folder;
+  platform::LinuxFileSystem& files_ = fake_.files;
+  platform::FakeSettingsStore& settings_ = fake_.settings;
+  platform::FakeMessageBoxes& boxes_ = fake_.boxes;
+  platform::FakeFileDialogs& dialogs_ = fake_.dialogs;
+  ui::FakeToolkit& toolkit_ = fake_.toolkit;
   WatchedBoxes watched_boxes_{boxes_};
-  platform::FakeFileDialogs dialogs_;
-  platform::FakeShell shell_;
-  platform::FakeFolders folders_{(folder_.root() / "program").string(), folder_.root().string() + "/"};
-  platform::FakeMachineFacts machine_;
-  platform::FakeInstanceLock lock_;
-  platform::FakeClipboard clipboard_;
-  platform::FakeClock clock_;
-  platform::FakeSecrets secrets_;
-  ui::FakeToolkit toolkit_;
-  ui::InlineJobLauncher jobs_;
-  platform::Services services_{files_,     settings_, watched_boxes_, dialogs_, shell_,   folders_, machine_,
-                               lock_,      clipboard_, clock_,     secrets_, toolkit_, jobs_};
-  log::ActivityLog log_{files_, clock_, (folder_.root() / "program").string()};
+  platform::Services services_{files_,      settings_,  watched_boxes_, dialogs_,      fake_.shell,
+                               fake_.folders, fake_.machine, fake_.lock,  fake_.clipboard, fake_.clock,
+                               fake_.secrets, toolkit_,   fake_.jobs};
+  log::ActivityLog log_{files_, fake_.clock, (folder_.root() / "program").string()};
   std::set<std::string> queue_paths_;
   std::unique_ptr<ui::Window> window_;
   ui::FakeWindow* fake_window_ = nullptr;
