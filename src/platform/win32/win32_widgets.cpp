@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace quillet::ui::win32 {
 namespace {
@@ -285,7 +286,7 @@ int Win32ReportList::add_row(const std::vector<std::string>& cells) {
   return ui_.get<int>([&] {
     LVITEMW item{};
     item.mask = LVIF_TEXT;
-    item.iItem = static_cast<int>(SendMessageW(hwnd_, LVM_GETITEMCOUNT, 0, 0));
+    item.iItem = INT_MAX;  // past the end: appends
     std::wstring first = cells.empty() ? std::wstring() : to_wide(cells[0]);
     item.pszText = first.data();
     const int row = static_cast<int>(SendMessageW(hwnd_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
@@ -610,8 +611,12 @@ LRESULT Win32Window::handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
       if (Win32Control* control = control_of(reinterpret_cast<HWND>(lparam))) control->notify(HIWORD(wparam));
       return 0;
     case WM_NOTIFY: {
+      // A list notifies its parent of every row it inserts or deletes; finding the list object
+      // (a window property, a round trip to the server under Wine) is kept for the codes handled.
       const auto* header = reinterpret_cast<const NMHDR*>(lparam);
-      if (const Win32ReportList* list = list_of(header->hwndFrom)) list->notify(*header);
+      if (header->code == static_cast<UINT>(NM_RCLICK)) {
+        if (const Win32ReportList* list = list_of(header->hwndFrom)) list->notify(*header);
+      }
       return 0;
     }
     case WM_CTLCOLORSTATIC:
