@@ -343,8 +343,9 @@ void Control::right_click() const {
   RECT client = {};
   GetClientRect(hwnd_, &client);
   const LPARAM where = MAKELPARAM((client.right - client.left) / 2, (client.bottom - client.top) / 2);
-  send_and_settle(hwnd_, WM_RBUTTONDOWN, MK_RBUTTON, where);
-  if (IsWindow(hwnd_)) send_and_settle(hwnd_, WM_RBUTTONUP, 0, where);
+  // Posted, as the mouse does: a list view waits for the button to come up in its own message loop.
+  PostMessageW(hwnd_, WM_RBUTTONDOWN, MK_RBUTTON, where);
+  PostMessageW(hwnd_, WM_RBUTTONUP, 0, where);
 }
 
 int Control::list_row_count() const {

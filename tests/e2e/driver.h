@@ -98,7 +98,8 @@ class Control {
   // Waits until the control shows that exact colour somewhere (text, background, frame).
   bool shows_color(COLORREF color, DWORD timeout_ms = default_timeout()) const;
 
-  // A click with the right mouse button at the centre of the control (a context menu opens).
+  // A click with the right mouse button at the centre of the control. Returns at once; wait for
+  // what it opens (App::popup_menu).
   void right_click() const;
 
   // Report-style list views ("SysListView32"): the number of rows and the text of a cell, read
