@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <variant>
 #include <vector>
@@ -202,8 +203,16 @@ Result unpack(platform::File& in, const Entry& e, platform::File& out) {
   Inflater inflater;
   if (!inflater.ok()) return Result::damaged;
   z_stream& z = inflater.stream();
-  std::vector<std::uint8_t> packed(buffer_size);
-  std::vector<std::uint8_t> plain(buffer_size);
+  // Buffers as large as the entry needs, up to a limit; never filled before use.
+  const auto sized = [](std::uint64_t needed) {
+    return std::max<std::size_t>(1, static_cast<std::size_t>(std::min<std::uint64_t>(needed, buffer_size)));
+  };
+  const std::size_t packed_size = sized(e.compressed);
+  const std::size_t plain_size = sized(e.size + 1);  // one more, to notice data beyond the size
+  const auto packed_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(packed_size);
+  const auto plain_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(plain_size);
+  const std::span packed(packed_buffer.get(), packed_size);
+  const std::span plain(plain_buffer.get(), plain_size);
   std::uint32_t crc = 0;
   std::uint64_t produced = 0;
   bool ended = e.method == method_stored || (e.compressed == 0 && e.size == 0);
@@ -215,7 +224,7 @@ Result unpack(platform::File& in, const Entry& e, platform::File& out) {
   };
 
   for (std::uint64_t left = e.compressed; left > 0;) {
-    const auto chunk = std::span(packed).first(static_cast<std::size_t>(std::min<std::uint64_t>(left, packed.size())));
+    const auto chunk = packed.first(static_cast<std::size_t>(std::min<std::uint64_t>(left, packed.size())));
     const auto got = in.read(chunk);
     if (!got || *got != chunk.size()) return Result::damaged;
     left -= chunk.size();
@@ -234,7 +243,7 @@ Result unpack(platform::File& in, const Entry& e, platform::File& out) {
       } else if (r != Z_OK && r != Z_BUF_ERROR) {
         return Result::damaged;
       }
-      if (!take(std::span(plain).first(plain.size() - z.avail_out))) {
+      if (!take(plain.first(plain.size() - z.avail_out))) {
         return produced > e.size ? Result::damaged : Result::write_failed;
       }
       if (z.avail_out != 0) break;  // all input taken

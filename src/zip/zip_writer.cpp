@@ -8,7 +8,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <span>
 
 namespace quillet::zip {
 namespace {
@@ -192,8 +193,15 @@ WriteResult write_single_file_archive(platform::FileSystem& files, const std::st
   if (!write(out, header)) return WriteResult::archive_failed;
 
   // The sizes and the CRC go into the header once the data are written.
-  std::vector<std::uint8_t> in(buffer_size);
-  std::vector<std::uint8_t> packed(buffer_size);
+  // Buffers as large as the file needs, up to a limit; never filled before use. The input buffer
+  // has room for one byte more than the file, to see its end in one read.
+  const std::size_t in_size = static_cast<std::size_t>(std::min<std::int64_t>(*length + 1, buffer_size));
+  const std::size_t packed_size = static_cast<std::size_t>(
+      std::min<std::uint64_t>(deflateBound(&deflater.stream(), static_cast<uLong>(in_size)), buffer_size));
+  const auto in_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(in_size);
+  const auto packed_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(packed_size);
+  const std::span in(in_buffer.get(), in_size);
+  const std::span packed(packed_buffer.get(), packed_size);
   z_stream& z = deflater.stream();
   std::uint32_t crc = 0;
   int flush = Z_NO_FLUSH;
@@ -210,7 +218,7 @@ WriteResult write_single_file_archive(platform::FileSystem& files, const std::st
       z.avail_out = static_cast<uInt>(packed.size());
       if (deflate(&z, flush) == Z_STREAM_ERROR) return WriteResult::archive_failed;
       const std::size_t produced = packed.size() - z.avail_out;
-      if (!out.write(std::span(packed).first(produced))) return WriteResult::archive_failed;
+      if (!out.write(packed.first(produced))) return WriteResult::archive_failed;
       entry.compressed += produced;
     } while (z.avail_out == 0);
   }
