@@ -50,6 +50,7 @@ public:
   std::optional<std::int64_t> file_size(const std::string& path) const override { return inner_.file_size(path); }
   bool remove(const std::string& path) override { return inner_.remove(path); }
   bool replace(const std::string& from, const std::string& to) override { return inner_.replace(from, to); }
+  std::string final_path(const std::string& path) const override { return inner_.final_path(path); }
   bool same_file(const std::string& a, const std::string& b) const override { return inner_.same_file(a, b); }
   bool set_hidden(const std::string& path, bool hidden) override { return inner_.set_hidden(path, hidden); }
   bool create_folder(const std::string& path) override { return inner_.create_folder(path); }
