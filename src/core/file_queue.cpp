@@ -47,6 +47,7 @@ std::vector<std::string> FileQueue::add(const std::vector<std::string>& paths, A
   std::vector<std::vector<std::string>> rows;
   const int first = list_.row_count();
   for (const auto& path : paths) {
+    if (path.empty()) continue;  // names no file; the job would stop at such a row
     if (!paths_.insert(path).second) {
       left_out.push_back(path);
       continue;

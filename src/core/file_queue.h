@@ -50,7 +50,8 @@ public:
   // The list shows the rows; paths holds exactly the texts of their path column.
   FileQueue(ui::ReportList& list, std::set<std::string>& paths, platform::FileSystem& files);
 
-  // Appends a row for every path not queued yet, in order; returns the paths left out.
+  // Appends a row for every path not queued yet, in order; returns the paths left out as
+  // duplicates. Empty paths are passed over.
   std::vector<std::string> add(const std::vector<std::string>& paths, AddedBy how);
   // Removes the first selected row and numbers the rows below it again; false when no row is
   // selected (the numbers are right as they are).

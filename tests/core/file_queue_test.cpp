@@ -106,6 +106,9 @@ TEST_F(FileQueueTest, DuplicatesAreLeftOutWithOneMessagePerWayOfAdding) {
   EXPECT_TRUE(box_texts().empty());
   EXPECT_EQ(list().row_count(), 4);
   EXPECT_EQ(list().cell(3, queue_column::path), path("A.txt"));
+  page_->add_command_line({""});
+  page_->add_dropped("\r\n");
+  EXPECT_EQ(list().row_count(), 4) << "empty paths name no file";
 }
 
 TEST_F(FileQueueTest, TheDialogCountsTheOlderNamingAsEncrypted) {
