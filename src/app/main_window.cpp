@@ -40,7 +40,10 @@ MainWindow::MainWindow(platform::Services& services, ProcessState& state)
   state_.identification_code =
       settings::identification_code(services_.machine.disk_serial(), services_.machine.processor_id());
   identification_field_->set_text(state_.identification_code);
-  if (state_.started_with_files) select_page(layout::file_page, Labels::highlight);
+  if (state_.started_with_files) {
+    select_page(layout::file_page, Labels::highlight);
+    file_page_->add_command_line(state_.command_line_files);
+  }
   feedback_intro_->set_text(layout::feedback_intro);
 }
 
@@ -55,6 +58,9 @@ void MainWindow::build() {
   remember_position_box = &general_settings_->remember_position_box();
   log_page_ = std::make_unique<log::LogPage>(services_, log_, page(layout::log_page), general_settings_->log_limit_box());
   build_overlays();
+  file_page_ = std::make_unique<core::FilePage>(services_, log_, *window_, page(layout::file_page),
+                                                overlay("file_busy"), state_.queue_paths);
+  on_file_page_drop = [this](const std::string& text) { file_page_->add_dropped(text); };
   build_feedback_fields();
   text_page_ = std::make_unique<core::TextPage>(services_, log_, page(layout::text_page));
   on_text_page_drop = [this](const std::string& dropped) { text_page_->drop_files(dropped); };

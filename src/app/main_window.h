@@ -5,6 +5,7 @@
 #include "app/main_window_layout.h"
 #include "app/process_state.h"
 #include "core/text_page.h"
+#include "core/file_page.h"
 #include "log/activity_log.h"
 #include "log/log_page.h"
 #include "platform/services.h"
@@ -85,6 +86,7 @@ private:
   std::unique_ptr<tools::Md5Group> md5_group_;
   std::unique_ptr<tools::SplitGroup> split_group_;
   std::unique_ptr<tools::LinkGroup> link_group_;
+  std::unique_ptr<core::FilePage> file_page_;
 };
 
 }  // namespace quillet::app

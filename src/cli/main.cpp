@@ -8,8 +8,10 @@
 #include "cli/tool_commands.h"
 
 #ifdef _WIN32
+#include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_file_system.h"
 #else
+#include "platform/linux/linux_clock.h"
 #include "platform/linux/linux_file_system.h"
 #endif
 
@@ -21,8 +23,10 @@ namespace {
 
 #ifdef _WIN32
 using NativeFileSystem = quillet::platform::win32::Win32FileSystem;
+using NativeClock = quillet::platform::win32::Win32Clock;
 #else
 using NativeFileSystem = quillet::platform::LinuxFileSystem;
+using NativeClock = quillet::platform::LinuxClock;
 #endif
 
 // QUILLET_KEYSEED for the setting "keyseed", and so on.
@@ -95,7 +99,8 @@ int main(int argc, char** argv) {
   NativeFileSystem files;
   StderrMessageBoxes boxes(std::cerr);
   const auto keys = quillet::crypto::load_key_texts(key_text_variable);
-  CommandContext context{files, boxes, keys, std::cin, std::cout, std::cerr, ask_password, gbk_environment};
+  NativeClock clock;
+  CommandContext context{files, boxes, keys, std::cin, std::cout, std::cerr, ask_password, gbk_environment, clock};
   const int status = run_command(options, context);
   std::cout.flush();
   return status;

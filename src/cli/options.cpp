@@ -67,12 +67,12 @@ const char* help_text() {
 Usage:
   quillet encrypt [--zip] [--pass SPEC] FILE...
       Encrypts each FILE into FILE.nef beside it, replacing an earlier FILE.nef.
-      --zip (compress first, into FILE.nez) is accepted but refused for now:
-      this build has no compression.
+      --zip compresses each FILE into a zip archive first and encrypts that
+      into FILE.nez.
   quillet decrypt [--pass SPEC] FILE...
       Decrypts each FILE beside it, named as the file page names them:
         NAME.nef                  -> NAME
-        NAME.nez                  -> refused for now (needs compression)
+        NAME.nez                  -> the archive's files, unpacked beside it
         name_加密.ext.xyz         -> name_解密.ext
   quillet encrypt-text [--cipher aes|blf] [--pass SPEC] [--raw]
       Encrypts standard input into the current encrypted text form on standard

@@ -45,4 +45,22 @@ private:
   bool committed_ = false;
 };
 
+// A file of a job's own for the data between two of its steps: made empty under a fresh name in
+// the folder of near (named after it), used by its path, and removed with whatever it then holds
+// when the object goes, or by remove_unfinished_outputs when the process ends first.
+class ScratchFile {
+public:
+  ScratchFile(FileSystem& fs, const std::string& near);
+  ~ScratchFile();
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+  [[nodiscard]] bool ok() const { return !path_.empty(); }
+  [[nodiscard]] const std::string& path() const { return path_; }
+
+private:
+  FileSystem& fs_;
+  std::string path_;
+};
+
 }  // namespace quillet::platform

@@ -134,6 +134,9 @@ public:
   [[nodiscard]] virtual int row_count() const = 0;
   // Appends a row; returns its index.
   virtual int add_row(const std::vector<std::string>& cells) = 0;
+  // Appends rows in one go, drawing the list once (thousands of rows take a moment, not seconds);
+  // returns the index of the first.
+  virtual int add_rows(const std::vector<std::vector<std::string>>& rows) = 0;
   [[nodiscard]] virtual std::string cell(int row, int column) const = 0;
   virtual void set_cell(int row, int column, std::string_view text) = 0;
   virtual void remove_row(int row) = 0;

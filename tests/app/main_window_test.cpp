@@ -142,5 +142,19 @@ TEST_F(MainWindowTest, StartedWithFilesShowsTheFilePage) {
   EXPECT_EQ(state_.command_line_files, std::vector<std::string>{"D:\\a.nef"});
 }
 
+TEST_F(MainWindowTest, CommandLineFilesAndPageOneDropsFillTheFileQueue) {
+  start("ravel.exe D:\\a.nef \"D:\\my docs\\b.doc\" D:\\a.nef");
+  Window& w = main_window();
+  auto& queue = w.find_list("file_queue");
+  ASSERT_EQ(queue.row_count(), 2);
+  EXPECT_EQ(queue.cell(0, 3), "准备解密");
+  EXPECT_EQ(queue.cell(1, 1), "D:\\my docs\\b.doc");
+  EXPECT_TRUE(boxes_.shown().empty()) << "duplicates on the command line are skipped quietly";
+  w.drop_files(nullptr, {"D:\\c.txt", "D:\\a.nef"});
+  EXPECT_EQ(queue.row_count(), 3);
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"如下文件：\r\nD:\\a.nef\r\n已经存在，已被排除！"});
+  EXPECT_EQ(state_.queue_paths.size(), 3u);
+}
+
 }  // namespace
 }  // namespace quillet::app

@@ -187,6 +187,24 @@ TEST(Win32Widgets, AnOrdinaryListCopiesTheRowsItIsShown) {
   list.show_rows(std::make_shared<TwoRows>());
   EXPECT_EQ(list.row_count(), 2);
   EXPECT_EQ(list.cell(1, 1), "11");
+TEST(Win32Widgets, ManyRowsArriveInOneCall) {
+  Win32Toolkit toolkit;
+  auto window = toolkit.create_window({"列表测试", 500, 300});
+  ListSpec args;
+  args.at = {0, 0, 480, 200};
+  args.columns = {{"序号", 42}, {"文件名", 350}, {"文件大小", 100}, {"状态", 100}};
+  ReportList& list = window->add_list(args);
+  window->show();
+  list.add_row({"1", "D:\\first.txt"});
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 2; i <= 10'001; ++i) {
+    rows.push_back({std::to_string(i), "D:\\文件\\" + std::to_string(i) + ".txt", "0.01MB", "准备加密"});
+  }
+  EXPECT_EQ(list.add_rows(rows), 1);
+  EXPECT_EQ(list.row_count(), 10'001);
+  EXPECT_EQ(list.cell(0, 1), "D:\\first.txt");
+  EXPECT_EQ(list.cell(10'000, 0), "10001");
+  EXPECT_EQ(list.cell(5'000, 1), "D:\\文件\\5001.txt");
 }
 
 TEST(Win32Widgets, EnterInAOneLineBoxRunsItsHandler) {

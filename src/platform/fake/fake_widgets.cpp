@@ -149,6 +149,17 @@ int FakeReportList::add_row(const std::vector<std::string>& cells) {
   return static_cast<int>(rows_.size()) - 1;
 }
 
+int FakeReportList::add_rows(const std::vector<std::vector<std::string>>& rows) {
+  std::lock_guard lock(mutex_);
+  const int first = static_cast<int>(rows_.size());
+  for (const auto& cells : rows) {
+    rows_.push_back(cells);
+    rows_.back().resize(std::max(spec_.columns.size(), cells.size()));
+    selected_.push_back(false);
+  }
+  return first;
+}
+
 std::string FakeReportList::cell(int row, int column) const {
   std::lock_guard lock(mutex_);
   if (row < 0 || row >= static_cast<int>(rows_.size())) return {};

@@ -67,6 +67,7 @@ public:
   std::string name() const override { return spec_.name; }
   int row_count() const override;
   int add_row(const std::vector<std::string>& cells) override;
+  int add_rows(const std::vector<std::vector<std::string>>& rows) override;
   std::string cell(int row, int column) const override;
   void set_cell(int row, int column, std::string_view text) override;
   void remove_row(int row) override;

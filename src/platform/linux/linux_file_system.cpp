@@ -188,6 +188,12 @@ bool LinuxFileSystem::same_file(const std::string& a, const std::string& b) cons
 
 bool LinuxFileSystem::set_hidden(const std::string& path, bool) { return exists(path); }
 
+bool LinuxFileSystem::create_folder(const std::string& path) {
+  const auto p = native(path);
+  if (!p) return false;
+  return ::mkdir(p->c_str(), 0755) == 0 || (errno == EEXIST && is_directory(path));
+}
+
 std::string LinuxFileSystem::folder_of(const std::string& path) const {
   const auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return {};

@@ -151,6 +151,11 @@ bool Win32FileSystem::set_hidden(const std::string& path, bool hidden) {
   return SetFileAttributesW(w.c_str(), wanted) != 0;
 }
 
+bool Win32FileSystem::create_folder(const std::string& path) {
+  if (path.empty()) return false;
+  return CreateDirectoryW(to_wide(path).c_str(), nullptr) != 0 || is_directory(path);
+}
+
 std::string Win32FileSystem::folder_of(const std::string& path) const {
   // The backslash can be the trail byte of a double-byte character, so search GBK-aware.
   const std::size_t back = text::find_last(path, "\\");

@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace quillet::ui::win32 {
 namespace {
@@ -364,7 +365,7 @@ int Win32ReportList::add_row(const std::vector<std::string>& cells) {
   return ui_.get<int>([&] {
     LVITEMW item{};
     item.mask = LVIF_TEXT;
-    item.iItem = static_cast<int>(SendMessageW(hwnd_, LVM_GETITEMCOUNT, 0, 0));
+    item.iItem = INT_MAX;  // past the end: appends
     std::wstring first = cells.empty() ? std::wstring() : to_wide(cells[0]);
     item.pszText = first.data();
     const int row = static_cast<int>(SendMessageW(hwnd_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
@@ -376,6 +377,19 @@ int Win32ReportList::add_row(const std::vector<std::string>& cells) {
       SendMessageW(hwnd_, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&sub));
     }
     return row;
+  });
+}
+
+int Win32ReportList::add_rows(const std::vector<std::vector<std::string>>& rows) {
+  return ui_.get<int>([&] {
+    const int first = static_cast<int>(SendMessageW(hwnd_, LVM_GETITEMCOUNT, 0, 0));
+    SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+    // Room for every row at once, so the list does not grow its storage row by row.
+    SendMessageW(hwnd_, LVM_SETITEMCOUNT, static_cast<WPARAM>(first) + rows.size(), LVSICF_NOINVALIDATEALL);
+    for (const auto& cells : rows) add_row(cells);  // on this thread already: runs in place
+    SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+    return first;
   });
 }
 
@@ -728,12 +742,17 @@ LRESULT Win32Window::handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
       if (Win32Control* control = control_of(reinterpret_cast<HWND>(lparam))) control->notify(HIWORD(wparam));
       return 0;
     case WM_NOTIFY: {
+      // A list notifies its parent of every row it inserts or deletes; finding the list object
+      // (a window property, a round trip to the server under Wine) is kept for the codes handled.
       const auto* header = reinterpret_cast<const NMHDR*>(lparam);
-      if (const Win32ReportList* list = list_of(header->hwndFrom)) {
-        if (header->code == static_cast<UINT>(LVN_GETDISPINFOW)) {
-          list->fill_cell(*reinterpret_cast<NMLVDISPINFOW*>(lparam));
-        } else {
-          list->notify(*header);
+      const auto code = header->code;
+      if (code == static_cast<UINT>(LVN_GETDISPINFOW) || code == static_cast<UINT>(NM_RCLICK)) {
+        if (const Win32ReportList* list = list_of(header->hwndFrom)) {
+          if (code == static_cast<UINT>(LVN_GETDISPINFOW)) {
+            list->fill_cell(*reinterpret_cast<NMLVDISPINFOW*>(lparam));
+          } else {
+            list->notify(*header);
+          }
         }
       }
       return 0;
