@@ -152,8 +152,8 @@ void FilePage::show_passwords() {
 
 void FilePage::start_job() {
   (void)services_.jobs.launch([this] {
-    const BatchControls controls{*list_, *password_, *repeat_, *no_log_, *compress_, *start_, overlay_};
-    run_batch_job(services_, log_, controls, [this](const std::string& password) { remember_password(password); });
+    const BatchControls job_controls{*list_, *password_, *repeat_, *no_log_, *compress_, *start_, overlay_};
+    run_batch_job(services_, log_, job_controls, [this](const std::string& password) { remember_password(password); });
   });
 }
 
