@@ -3,6 +3,8 @@
 #include "core/batch_job.h"
 #include "settings/remembered_password.h"
 
+#include <array>
+
 namespace quillet::core {
 namespace {
 
@@ -10,10 +12,6 @@ using platform::Icon;
 using ui::Kind;
 
 constexpr std::string_view hint = "提示：可批量拖放文件到窗口，程序自动判断加密或解密；批量操作时密码需一致。";
-constexpr std::string_view add_caption = "添加文件";
-constexpr std::string_view remove_caption = "移去文件";
-constexpr std::string_view remove_all_caption = "移去全部文件";
-constexpr std::string_view start_caption = "开始加解密";
 constexpr std::string_view nothing_selected = "请先选择一行吧...";
 constexpr std::string_view any_file_filter = "所有文件(*.*)|*.*";
 
@@ -27,11 +25,51 @@ ui::ListSpec queue_list() {
   return spec;
 }
 
-ui::ControlSpec masked_edit(ui::Rect at, std::string_view name) {
-  auto spec = ui::control_spec(Kind::edit, "", at, name);
-  spec.masked = true;
-  return spec;
-}
+// The queue fills the left side; the password boxes, options and buttons stand in a column on the
+// right.
+constexpr int column = 645;
+constexpr int column_width = 247;
+
+// The controls the page works with after creating them.
+namespace role {
+enum Role { password, repeat, add_button, start_button, remove_button, remove_all_button, count, none };
+}  // namespace role
+
+struct ControlEntry {
+  Kind kind;
+  std::string_view caption;
+  ui::Rect at;
+  role::Role role = role::none;
+  std::string_view name = {};
+  bool masked = false;
+};
+
+constexpr std::array<ControlEntry, 9> controls{{
+    {Kind::label, hint, {8, 6, 615, 22}},
+    {Kind::label, "请输入密码：", {column, 31, column_width, 20}},
+    {Kind::edit, "", {column, 53, column_width, 26}, role::password, "file_password", true},
+    {Kind::label, "请重复输入密码：", {column, 91, column_width, 20}},
+    {Kind::edit, "", {column, 113, column_width, 26}, role::repeat, "file_password_repeat", true},
+    {Kind::button, "添加文件", {column, 303, 96, 48}, role::add_button},
+    {Kind::button, "开始加解密", {column + 110, 303, 137, 48}, role::start_button},
+    {Kind::button, "移去文件", {column, 362, 96, 48}, role::remove_button},
+    {Kind::button, "移去全部文件", {column + 110, 362, 137, 48}, role::remove_all_button},
+}};
+
+// A check box shows no caption of its own: a label beside it carries the caption and ticks the
+// box when clicked.
+struct CheckBoxEntry {
+  std::string_view caption;
+  ui::Rect box;
+  ui::Rect label;
+  std::string_view name;
+};
+
+constexpr std::array<CheckBoxEntry, 3> check_boxes{{
+    {"显示密码", {column, 155, 17, 20}, {column + 19, 154, 90, 22}, "file_show_password"},
+    {"本次不计入日志", {column + 115, 155, 17, 20}, {column + 134, 154, 113, 22}, "file_no_log"},
+    {"加密前压缩文件", {column, 183, 17, 20}, {column + 19, 182, 130, 22}, "file_compress"},
+}};
 
 }  // namespace
 
@@ -43,21 +81,37 @@ FilePage::FilePage(platform::Services& services, log::ActivityLog& log, ui::Wind
       overlay_(overlay),
       list_(&page.add_list(queue_list())),
       queue_(*list_, queue_paths, services.files) {
-  page.add(ui::control_spec(Kind::label, hint, {8, 6, 615, 22}));
-  page.add(ui::control_spec(Kind::label, "请输入密码：", {645, 31, 247, 20}));
-  password_ = &page.add(masked_edit({645, 53, 247, 26}, "file_password"));
-  page.add(ui::control_spec(Kind::label, "请重复输入密码：", {645, 91, 247, 20}));
-  repeat_ = &page.add(masked_edit({645, 113, 247, 26}, "file_password_repeat"));
-  show_password_ = &page.add(ui::control_spec(Kind::check_box, "显示密码", {645, 153, 100, 22}));
-  no_log_ = &page.add(ui::control_spec(Kind::check_box, "本次不计入日志", {760, 153, 132, 22}));
-  compress_ = &page.add(ui::control_spec(Kind::check_box, "加密前压缩文件", {645, 181, 247, 22}));
-  page.add(ui::control_spec(Kind::button, add_caption, {645, 303, 96, 48})).on_click([this] { add_from_dialog(); });
-  start_ = &page.add(ui::control_spec(Kind::button, start_caption, {755, 303, 137, 48}));
-  page.add(ui::control_spec(Kind::button, remove_caption, {645, 362, 96, 48})).on_click([this] { remove_selected(); });
-  page.add(ui::control_spec(Kind::button, remove_all_caption, {755, 362, 137, 48})).on_click([this] { remove_all(); });
-
-  show_password_->on_click([this] { show_passwords(); });
+  std::array<ui::Control*, role::count> made{};
+  for (const ControlEntry& entry : controls) {
+    ui::ControlSpec args = ui::control_spec(entry.kind, entry.caption, entry.at, entry.name);
+    args.masked = entry.masked;
+    ui::Control& control = page.add(args);
+    if (entry.role != role::none) made[entry.role] = &control;
+  }
+  password_ = made[role::password];
+  repeat_ = made[role::repeat];
+  start_ = made[role::start_button];
+  made[role::add_button]->on_click([this] { add_from_dialog(); });
   start_->on_click([this] { start_job(); });
+  made[role::remove_button]->on_click([this] { remove_selected(); });
+  made[role::remove_all_button]->on_click([this] { remove_all(); });
+
+  std::array<ui::Control*, check_boxes.size()> boxes{};
+  for (std::size_t i = 0; i < check_boxes.size(); ++i) {
+    const CheckBoxEntry& entry = check_boxes[i];
+    ui::Control* box = &page.add(ui::control_spec(Kind::check_box, "", entry.box, entry.name));
+    ui::Control& label = page.add(ui::control_spec(Kind::label, entry.caption, entry.label));
+    label.on_click([this, box, is_show_password = i == 0] {
+      box->set_checked(!box->checked());
+      if (is_show_password) show_passwords();
+    });
+    boxes[i] = box;
+  }
+  show_password_ = boxes[0];
+  no_log_ = boxes[1];
+  compress_ = boxes[2];
+  show_password_->on_click([this] { show_passwords(); });
+
   window_.add_menu(std::string(file_queue_menu), {
                                                      {"删除文件", [this] { remove_selected(); }},
                                                      {"添加文件", [this] { add_from_dialog(); }},
@@ -98,8 +152,8 @@ void FilePage::show_passwords() {
 
 void FilePage::start_job() {
   (void)services_.jobs.launch([this] {
-    const BatchControls controls{*list_, *password_, *repeat_, *no_log_, *compress_, *start_, overlay_};
-    run_batch_job(services_, log_, controls, [this](const std::string& password) { remember_password(password); });
+    const BatchControls job_controls{*list_, *password_, *repeat_, *no_log_, *compress_, *start_, overlay_};
+    run_batch_job(services_, log_, job_controls, [this](const std::string& password) { remember_password(password); });
   });
 }
 

@@ -64,8 +64,10 @@ TEST_F(FileQueueTest, ThePageHasTheQueueAndItsControls) {
   }
   EXPECT_TRUE(control("file_password").masked());
   EXPECT_TRUE(control("file_password_repeat").masked());
-  EXPECT_FALSE(control("加密前压缩文件").checked());
-  EXPECT_TRUE(control("加密前压缩文件").enabled());
+  EXPECT_FALSE(control("file_compress").checked());
+  EXPECT_TRUE(control("file_compress").enabled());
+  control("加密前压缩文件").click();  // its caption ticks it
+  EXPECT_TRUE(control("file_compress").checked());
 }
 
 TEST_F(FileQueueTest, RowsShowNumberPathSizeAndGuess) {
@@ -167,9 +169,10 @@ TEST_F(FileQueueTest, TenThousandDroppedFilesReachTheListInOneGo) {
 
 TEST_F(FileQueueTest, ShowPasswordShowsBothBoxes) {
   control("显示密码").click();
+  EXPECT_TRUE(control("file_show_password").checked());
   EXPECT_FALSE(control("file_password").masked());
   EXPECT_FALSE(control("file_password_repeat").masked());
-  control("显示密码").click();
+  control("file_show_password").click();
   EXPECT_TRUE(control("file_password").masked());
   EXPECT_TRUE(control("file_password_repeat").masked());
 }

@@ -160,7 +160,7 @@ TEST_F(FilePage, CompressesIntoNezFilesAndUnpacksThemBack) {
     const auto main = app.window(main_caption);
     ASSERT_TRUE(main);
     ASSERT_TRUE(e2e::wait_until([&] { return queue(main).list_row_count() == 2; }));
-    main.check_box("加密前压缩文件").set_checked(true);
+    main.click_label("加密前压缩文件");
     run_job(app, main, "pw");
     EXPECT_EQ(statuses(main), (std::vector<std::string>{"加密成功", "加密成功"}));
     leave(app, main);
