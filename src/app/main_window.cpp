@@ -46,6 +46,7 @@ void MainWindow::show() { window_->show(); }
 void MainWindow::build() {
   build_window_labels();
   build_pages();
+  build_settings_groups();
   build_overlays();
   build_feedback_fields();
   route_drops();
@@ -96,6 +97,17 @@ void MainWindow::build_pages() {
     args.at = group.at;
     groups_[std::string(group.caption)] = &pages_->page(group.page).add(args);
   }
+}
+
+void MainWindow::build_settings_groups() {
+  ui::Container& settings_page = page(layout::settings_page);
+  entry_password_ = std::make_unique<settings::EntryPasswordGroup>(services_, log_, settings_page,
+                                                                   state_.no_password_locker_value);
+  recovery_ = std::make_unique<settings::RecoveryGroup>(services_, log_, settings_page);
+  recovery_->fill_passwords = [this](settings::PasswordKind kind, const std::string&) {
+    select_page(kind == settings::PasswordKind::text ? layout::text_page : layout::file_page, Labels::keep);
+  };
+  maintenance_ = std::make_unique<settings::MaintenanceGroup>(services_, settings_page, *window_);
 }
 
 void MainWindow::build_overlays() {

@@ -6,6 +6,9 @@
 #include "app/process_state.h"
 #include "log/activity_log.h"
 #include "platform/services.h"
+#include "settings/entry_password_group.h"
+#include "settings/maintenance_group.h"
+#include "settings/recovery_group.h"
 
 #include <array>
 #include <functional>
@@ -34,6 +37,7 @@ public:
   [[nodiscard]] ui::Control& page_label(int index) { return *page_labels_.at(static_cast<std::size_t>(index)); }
   [[nodiscard]] ui::Control& group(std::string_view caption) { return *groups_.at(std::string(caption)); }
   [[nodiscard]] const ui::BusyOverlay& overlay(std::string_view name) const { return overlays_.at(std::string(name)); }
+  [[nodiscard]] settings::RecoveryGroup& recovery_group() { return *recovery_; }
 
   // Where the pages take the drops meant for them: files for page 0 (as one text), text dragged
   // onto page 0, files for the file queue (as one text), and files dropped on the MD5 and split
@@ -54,6 +58,7 @@ private:
   void build();
   void build_window_labels();
   void build_pages();
+  void build_settings_groups();
   void build_overlays();
   void build_feedback_fields();
   void route_drops();
@@ -70,6 +75,9 @@ private:
   ui::Control* stay_on_top_box_ = nullptr;
   ui::Control* identification_field_ = nullptr;
   ui::Control* feedback_intro_ = nullptr;
+  std::unique_ptr<settings::EntryPasswordGroup> entry_password_;
+  std::unique_ptr<settings::RecoveryGroup> recovery_;
+  std::unique_ptr<settings::MaintenanceGroup> maintenance_;
 };
 
 }  // namespace quillet::app

@@ -5,6 +5,7 @@
 #include "app/process_state.h"
 #include "platform/services.h"
 #include "app/single_instance.h"
+#include "settings/lock_window.h"
 
 #include <memory>
 #include <string_view>
@@ -26,6 +27,7 @@ public:
 
   [[nodiscard]] MainWindow* main_window() { return main_.get(); }
   [[nodiscard]] ui::Window* startup_window() { return startup_.get(); }
+  [[nodiscard]] settings::LockWindow* lock_window() { return lock_.get(); }
 
 private:
   void open_startup_window();
@@ -37,6 +39,7 @@ private:
   ProcessState& state_;
   SingleInstance instance_;
   std::unique_ptr<ui::Window> startup_;
+  std::unique_ptr<settings::LockWindow> lock_;
   std::unique_ptr<MainWindow> main_;
 };
 

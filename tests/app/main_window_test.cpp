@@ -1,4 +1,6 @@
 #include "app_harness.h"
+#include "crypto/digest.h"
+#include "settings/remembered_password.h"
 
 namespace quillet::app {
 namespace {
@@ -9,8 +11,7 @@ using Window = ui::FakeWindow;
 class MainWindowTest : public AppHarness {
 protected:
   void SetUp() override {
-    settings_.write_setting("firstrun", "0");
-    settings_.write_setting("locker", "x");  // no first-run steps in these tests
+    settings_.write_setting("firstrun", "1");  // the main window opens at once, without first-run steps
   }
   MainWindow& main() { return *start().main_window(); }
   std::vector<int> highlighted(Window& w) {
@@ -128,6 +129,35 @@ TEST_F(MainWindowTest, StartedWithFilesShowsTheFilePage) {
   EXPECT_EQ(m.current_page(), layout::file_page);
   EXPECT_EQ(highlighted(main_window()), std::vector<int>{layout::file_page});
   EXPECT_EQ(state_.command_line_files, std::vector<std::string>{"D:\\a.nef"});
+}
+
+TEST_F(MainWindowTest, ResetSettingsStillRemembersThePageWhenAsked) {
+  MainWindow& m = main();
+  Window& w = main_window();
+  ui::FakeControl page_box(ui::control_spec(ui::Kind::check_box, "page"));
+  page_box.set_checked(true);
+  m.remember_page_box = &page_box;
+  settings_.write_setting("exitsavepage", "1");
+  w.find("程序设置").click();
+  w.find("初始化设置").click();
+  EXPECT_FALSE(m.is_open());
+  EXPECT_EQ(settings_.read_setting_text("exitsavepage"), "4") << "the closing steps run after the reset";
+}
+
+TEST_F(MainWindowTest, RecoveryShowsThePageOfTheLastEncryptionAndLeavesTheLabels) {
+  MainWindow& m = main();
+  Window& w = main_window();
+  settings_.write_setting("mbq", "q");
+  settings_.write_setting("mba", crypto::md5_hex("a"));
+  for (const auto& [kind, page] : {std::pair{settings::PasswordKind::file, layout::file_page},
+                                   std::pair{settings::PasswordKind::text, layout::text_page}}) {
+    settings::remember_password(services_, kind, "p");
+    w.find("程序设置").click();
+    w.find("recovery_answer").type("a");
+    w.find("找回密码").click();
+    EXPECT_EQ(m.current_page(), page);
+    EXPECT_EQ(highlighted(w), std::vector<int>{layout::settings_page});
+  }
 }
 
 }  // namespace
