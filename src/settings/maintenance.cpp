@@ -44,23 +44,23 @@ std::string clean_script() {
   return script;
 }
 
-std::unique_ptr<platform::File> start_clean_script(platform::Services& services) {
-  const std::string folder = services.folders.program_folder();
-  auto lock = services.files.open(services.files.join(folder, std::string(clean_lock_name)), platform::OpenMode::create);
-  const std::string script = services.files.join(folder, std::string(clean_script_name));
-  if (platform::write_whole_file(services.files, script, clean_script())) {
-    (void)services.shell.run_script(folder, std::string(clean_script_name), script_idle_wait_ms);
+std::unique_ptr<platform::File> start_clean_script(platform::FileSystem& files, platform::Folders& folders,
+                                                  platform::Shell& shell) {
+  const std::string folder = folders.program_folder();
+  auto lock = files.open(files.join(folder, std::string(clean_lock_name)), platform::OpenMode::create);
+  if (platform::write_whole_file(files, files.join(folder, std::string(clean_script_name)), clean_script())) {
+    (void)shell.run_script(folder, std::string(clean_script_name), script_idle_wait_ms);
   }
   return lock;
 }
 
-std::optional<platform::Shortcut> desktop_shortcut(platform::Services& services) {
-  const std::string desktop = services.folders.desktop_folder();
+std::optional<platform::Shortcut> desktop_shortcut(platform::FileSystem& files, platform::Folders& folders) {
+  const std::string desktop = folders.desktop_folder();
   if (desktop.empty()) return std::nullopt;
-  const std::string folder = services.folders.program_folder();
+  const std::string folder = folders.program_folder();
   platform::Shortcut link;
-  link.link_path = services.files.join(desktop, std::string(shortcut_name));
-  link.target = services.files.join(folder, std::string(program_file_name));
+  link.link_path = files.join(desktop, std::string(shortcut_name));
+  link.target = files.join(folder, std::string(program_file_name));
   link.working_folder = folder;
   return link;
 }

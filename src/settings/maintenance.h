@@ -2,7 +2,9 @@
 // the desktop shortcut.
 #pragma once
 
-#include "platform/services.h"
+#include "platform/files.h"
+#include "platform/settings_store.h"
+#include "platform/shell.h"
 #include "settings/setting_names.h"
 
 #include <array>
@@ -35,12 +37,14 @@ inline constexpr std::string_view clean_lock_name = "clean.lock";
 // Writes the clean script and the lock into the program folder and starts the script, which
 // waits for the returned lock to be released: keep it until the process ends. Failures are silent;
 // the script is not started unless it was written completely.
-[[nodiscard]] std::unique_ptr<platform::File> start_clean_script(platform::Services& services);
+[[nodiscard]] std::unique_ptr<platform::File> start_clean_script(platform::FileSystem& files, platform::Folders& folders,
+                                                                platform::Shell& shell);
 
 inline constexpr std::string_view shortcut_name = "Quillet工具箱.lnk";
 
 // The link on the desktop to the program folder's ravel.exe (this name, whatever the running
 // program is called), started in the program folder; nullopt when the user has no desktop folder.
-[[nodiscard]] std::optional<platform::Shortcut> desktop_shortcut(platform::Services& services);
+[[nodiscard]] std::optional<platform::Shortcut> desktop_shortcut(platform::FileSystem& files,
+                                                                platform::Folders& folders);
 
 }  // namespace quillet::settings

@@ -61,12 +61,12 @@ void MaintenanceGroup::reset_settings() {
 void MaintenanceGroup::reset_program() {
   if (!services_.boxes.confirm(reset_program_question, Icon::warning)) return;
   delete_reset_settings(services_.settings);
-  clean_lock_ = start_clean_script(services_);
+  clean_lock_ = start_clean_script(services_.files, services_.folders, services_.shell);
   window_.close();
 }
 
 void MaintenanceGroup::create_shortcut() {
-  const auto link = desktop_shortcut(services_);
+  const auto link = desktop_shortcut(services_.files, services_.folders);
   const bool made = link && services_.shell.create_shortcut(*link);
   services_.boxes.inform(made ? shortcut_made_message : shortcut_failed_message,
                          made ? Icon::information : Icon::error);
