@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/drops.h"
+#include "help/addresses.h"
 #include "settings/identification.h"
 #include "settings/setting_names.h"
 
@@ -51,7 +52,7 @@ void MainWindow::build() {
   build_feedback_fields();
   route_drops();
   window_->add_menu("关于", {
-                               {"联系作者", [this] { services_.shell.open("https://quillet.example.org/"); }},
+                               {"联系作者", [this] { services_.shell.open(std::string(help::maker_web_page)); }},
                                {"关于程序", [this] { select_page(layout::help_page, Labels::keep); }},
                                {"退出程序", [this] { exit(); }},
                            });
@@ -117,12 +118,14 @@ void MainWindow::build_overlays() {
     args.visible = false;
     args.centered = true;
     args.boxed = true;
+    args.on_top = true;
     ui::BusyOverlay overlay;
     overlay.panel = &pages_->page(entry.page).add(args);
     ui::ControlSpec bar;
     bar.kind = Kind::progress_bar;
     bar.name = std::string(entry.name) + "_progress";
     bar.visible = false;
+    bar.on_top = true;
     bar.at = {entry.at.left + 12, entry.at.top + entry.at.height - layout::overlay_bar_height - 8, entry.at.width - 24,
               layout::overlay_bar_height};
     overlay.bar = &pages_->page(entry.page).add(bar);
