@@ -6,6 +6,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ constexpr std::string_view settings_key = "software\\Tessaly\\ravel";
 constexpr std::string_view main_caption = "Hushmark 3";
 constexpr std::string_view lock_caption = "输入进入程序密码：";
 
-// The visible edit boxes inside a group box of the window, in the order they were made.
+// The visible edit boxes inside a group box of the window, row by row, left to right.
 std::vector<e2e::Control> edits_in(const e2e::Window& window, std::string_view group) {
   const e2e::Control frame = window.control({.text = std::string(group), .class_name = "Button"});
   const RECT outer = frame.rect();
@@ -28,6 +29,10 @@ std::vector<e2e::Control> edits_in(const e2e::Window& window, std::string_view g
       edits.push_back(c);
     }
   }
+  std::sort(edits.begin(), edits.end(), [](const e2e::Control& a, const e2e::Control& b) {
+    const RECT ra = a.rect(), rb = b.rect();
+    return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
+  });
   return edits;
 }
 

@@ -213,10 +213,16 @@ LinkProperties read_link(const std::string& link_path) {
   if (!file || FAILED(file->Load(to_wide(link_path).c_str(), STGM_READ))) return {};
   wchar_t target[MAX_PATH] = {}, folder[MAX_PATH] = {}, arguments[MAX_PATH] = {};
   LinkProperties p;
-  link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH);
   link->GetWorkingDirectory(folder, MAX_PATH);
   link->GetArguments(arguments, MAX_PATH);
   link->GetShowCmd(&p.show);
+  // The target as the link's item list holds it: Wine keeps the plain path only in the ANSI code
+  // page, which in the test prefix has no Chinese characters.
+  PIDLIST_ABSOLUTE items = nullptr;
+  if (SUCCEEDED(link->GetIDList(&items)) && items) {
+    SHGetPathFromIDListW(items, target);
+    CoTaskMemFree(items);
+  }
   p.target = from_wide(target);
   p.working_folder = from_wide(folder);
   p.arguments = from_wide(arguments);
