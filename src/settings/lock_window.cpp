@@ -14,6 +14,8 @@ constexpr std::string_view used_up_message = "您的密码输入错误已经超�
 constexpr std::string_view exit_caption = "退出";
 constexpr std::string_view verify_caption = "开始验证";
 
+// The title and the hint are wider than their text needs in the system's own font, so that
+// neither wraps in a larger one.
 struct LabelEntry {
   std::string_view caption;
   ui::Rect at;
@@ -21,10 +23,10 @@ struct LabelEntry {
 };
 
 constexpr std::array<LabelEntry, 5> labels{{
-    {"Hushmark 3 - 程序锁定", {16, 3, 152, 24}, true},
+    {"Hushmark 3 - 程序锁定", {16, 3, 240, 24}, true},
     {exit_caption, {363, 3, 32, 24}},
     {"您设置了程序安全密码，请输入并验证：", {16, 56, 304, 22}},
-    {"请不要使用管理员权限运行程序，否则程序将无法进入！", {16, 168, 304, 22}},
+    {"请不要使用管理员权限运行程序，否则程序将无法进入！", {16, 168, 373, 22}},
     {"Corvane", {304, 192, 88, 24}},
 }};
 

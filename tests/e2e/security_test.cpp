@@ -165,7 +165,7 @@ TEST_F(Security, TheRecoveryQuestionIsSavedAndOnlyItsAnswerCounts) {
   EXPECT_EQ(setting("mbq"), "");
 }
 
-TEST_F(Security, TheShortcutOnTheDesktopStartsRavel) {
+TEST_F(Security, TheShortcutIsMadeOnTheDesktop) {
   const std::string link = desktop_folder() + "\\Quillet工具箱.lnk";
   e2e::delete_file(link);
   auto app = start_quietly();
