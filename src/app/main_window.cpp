@@ -3,6 +3,7 @@
 #include "app/drops.h"
 #include "help/addresses.h"
 #include "settings/identification.h"
+#include "settings/password_recovery.h"
 #include "settings/setting_names.h"
 
 namespace quillet::app {
@@ -34,11 +35,16 @@ MainWindow::MainWindow(platform::Services& services, ProcessState& state)
   // Creation steps that follow the layout.
   select_page(layout::help_page, Labels::keep);
   for (ui::Control* l : page_labels_) l->set_color(layout::light_text);
+  general_settings_->load_general_settings(
+      {[this](int page) { select_page(page, Labels::keep); }, layout::page_count, &recovery_->question_box()});
   if (!log_.exists()) (void)log_.rewrite_log_file(log::lines::log_created);
   state_.identification_code =
       settings::identification_code(services_.machine.disk_serial(), services_.machine.processor_id());
   identification_field_->set_text(state_.identification_code);
-  if (state_.started_with_files) select_page(layout::file_page, Labels::highlight);
+  if (state_.started_with_files) {
+    select_page(layout::file_page, Labels::highlight);
+    file_page_->add_command_line(state_.command_line_files);
+  }
   feedback_intro_->set_text(layout::feedback_intro);
 }
 
@@ -47,9 +53,21 @@ void MainWindow::show() { window_->show(); }
 void MainWindow::build() {
   build_window_labels();
   build_pages();
+  general_settings_ = std::make_unique<settings::GeneralSettingsGroup>(services_, log_, page(layout::settings_page),
+                                                                       *window_);
+  remember_page_box = &general_settings_->remember_page_box();
+  remember_position_box = &general_settings_->remember_position_box();
+  log_page_ = std::make_unique<log::LogPage>(services_, log_, page(layout::log_page), general_settings_->log_limit_box());
   build_settings_groups();
   build_overlays();
+  file_page_ = std::make_unique<core::FilePage>(services_, log_, *window_, page(layout::file_page),
+                                                overlay("file_busy"), state_.queue_paths);
+  on_file_page_drop = [this](const std::string& text) { file_page_->add_dropped(text); };
   build_feedback_fields();
+  text_page_ = std::make_unique<core::TextPage>(services_, log_, page(layout::text_page));
+  on_text_page_drop = [this](const std::string& dropped) { text_page_->drop_files(dropped); };
+  on_text_page_text_drop = [this](const std::string& text) { text_page_->drop_text(text); };
+  build_tools_page();
   route_drops();
   window_->add_menu("关于", {
                                {"联系作者", [this] { services_.shell.open(std::string(help::maker_web_page)); }},
@@ -105,8 +123,14 @@ void MainWindow::build_settings_groups() {
   entry_password_ = std::make_unique<settings::EntryPasswordGroup>(services_, log_, settings_page,
                                                                    state_.no_password_locker_value);
   recovery_ = std::make_unique<settings::RecoveryGroup>(services_, log_, settings_page);
-  recovery_->fill_passwords = [this](settings::PasswordKind kind, const std::string&) {
-    select_page(kind == settings::PasswordKind::text ? layout::text_page : layout::file_page, Labels::keep);
+  recovery_->fill_passwords = [this](settings::PasswordKind kind, const std::string& password) {
+    if (kind == settings::PasswordKind::text) {
+      select_page(layout::text_page, Labels::keep);
+      settings::put_recovered_password(text_page_->password_box(), text_page_->repeat_box(), password);
+    } else {
+      select_page(layout::file_page, Labels::keep);
+      settings::put_recovered_password(file_page_->password_box(), file_page_->repeat_box(), password);
+    }
   };
   maintenance_ = std::make_unique<settings::MaintenanceGroup>(services_, settings_page, *window_);
 }
@@ -140,6 +164,15 @@ void MainWindow::build_feedback_fields() {
   auto field = label("", layout::identification_at);
   field.name = "identification_code";
   identification_field_ = &help.add(field);
+}
+
+void MainWindow::build_tools_page() {
+  ui::Container& tools = pages_->page(layout::tools_page);
+  md5_group_ = std::make_unique<tools::Md5Group>(services_, tools, overlay("md5_busy"));
+  split_group_ = std::make_unique<tools::SplitGroup>(services_, log_, tools, overlay("split_busy"));
+  link_group_ = std::make_unique<tools::LinkGroup>(tools);
+  on_md5_drop = [this](const std::string& text) { md5_group_->drop(text); };
+  on_split_drop = [this](const std::string& text) { split_group_->drop(text); };
 }
 
 void MainWindow::route_drops() {

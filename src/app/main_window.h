@@ -4,11 +4,18 @@
 
 #include "app/main_window_layout.h"
 #include "app/process_state.h"
+#include "core/text_page.h"
+#include "core/file_page.h"
 #include "log/activity_log.h"
+#include "log/log_page.h"
 #include "platform/services.h"
 #include "settings/entry_password_group.h"
 #include "settings/maintenance_group.h"
 #include "settings/recovery_group.h"
+#include "settings/general_settings_group.h"
+#include "tools/link_group.h"
+#include "tools/md5_group.h"
+#include "tools/split_group.h"
 
 #include <array>
 #include <functional>
@@ -38,6 +45,7 @@ public:
   [[nodiscard]] ui::Control& group(std::string_view caption) { return *groups_.at(std::string(caption)); }
   [[nodiscard]] const ui::BusyOverlay& overlay(std::string_view name) const { return overlays_.at(std::string(name)); }
   [[nodiscard]] settings::RecoveryGroup& recovery_group() { return *recovery_; }
+  [[nodiscard]] core::TextPage& text_page() { return *text_page_; }
 
   // Where the pages take the drops meant for them: files for page 0 (as one text), text dragged
   // onto page 0, files for the file queue (as one text), and files dropped on the MD5 and split
@@ -47,7 +55,7 @@ public:
   std::function<void(const std::string&)> on_file_page_drop;
   std::function<void(const std::string&)> on_md5_drop;
   std::function<void(const std::string&)> on_split_drop;
-  // Check boxes of the settings page that the closing steps consult; none until that page exists.
+  // Check boxes of the settings page that the closing steps consult.
   ui::Control* remember_page_box = nullptr;
   ui::Control* remember_position_box = nullptr;
 
@@ -61,6 +69,7 @@ private:
   void build_settings_groups();
   void build_overlays();
   void build_feedback_fields();
+  void build_tools_page();
   void route_drops();
   void save_on_exit();
 
@@ -78,6 +87,14 @@ private:
   std::unique_ptr<settings::EntryPasswordGroup> entry_password_;
   std::unique_ptr<settings::RecoveryGroup> recovery_;
   std::unique_ptr<settings::MaintenanceGroup> maintenance_;
+  // Pages, made after the window whose controls they use.
+  std::unique_ptr<settings::GeneralSettingsGroup> general_settings_;
+  std::unique_ptr<log::LogPage> log_page_;
+  std::unique_ptr<core::TextPage> text_page_;
+  std::unique_ptr<tools::Md5Group> md5_group_;
+  std::unique_ptr<tools::SplitGroup> split_group_;
+  std::unique_ptr<tools::LinkGroup> link_group_;
+  std::unique_ptr<core::FilePage> file_page_;
 };
 
 }  // namespace quillet::app

@@ -2,23 +2,20 @@
 
 #include "cli/stderr_message_boxes.h"
 #include "cli/terminal_text.h"
-#include "core/file_cipher.h"
+#include "core/batch_row.h"
 #include "core/output_names.h"
-#include "core/text_cipher.h"
+#include "core/text_actions.h"
 #include "text/gbk.h"
 
 #include <istream>
 #include <iterator>
 #include <ostream>
-#include <random>
 #include <variant>
 
 namespace quillet::cli {
 namespace {
 
 using platform::Icon;
-
-constexpr std::string_view no_compression = "this build has no compression: .nez files cannot be made or unpacked yet";
 
 struct Passwords {
   std::string first;
@@ -74,8 +71,18 @@ std::optional<std::string> refusal(CommandContext& context, const std::string& f
   return std::nullopt;
 }
 
+// The file page's steps for one file, without a window: statuses and progress are not shown.
+core::RowServices row_services(CommandContext& context) {
+  return {context.files, context.boxes, context.clock, context.keys.key_seed};
+}
+
+int report(CommandContext& context, const core::RowOutcome& outcome, std::string_view success) {
+  print_line(context.err, outcome.object + ": " + std::string(outcome.line.result));
+  return outcome.line.result == success ? exit_success : exit_failure;
+}
+
 int encrypt_files(const Options& options, CommandContext& context, const std::string& password) {
-  const core::FileCipherServices services{context.files, context.boxes, context.keys.key_seed};
+  const auto services = row_services(context);
   int status = exit_success;
   for (const auto& file : options.files) {
     if (const auto refused = refusal(context, file, true)) {
@@ -83,31 +90,27 @@ int encrypt_files(const Options& options, CommandContext& context, const std::st
       status = exit_failure;
       continue;
     }
-    const bool ok = core::encrypt_file(services, file, core::encryption_target(file, false), password);
-    print_line(context.err, file + ": " + (ok ? "加密成功" : "加密失败"));
-    if (!ok) status = exit_failure;
+    const auto outcome = core::encrypt_row(services, file, password, options.zip);
+    if (report(context, outcome, core::row_status::encrypted) != exit_success) status = exit_failure;
   }
   return status;
 }
 
 int decrypt_files(const Options& options, CommandContext& context, const std::string& password) {
-  const core::FileCipherServices services{context.files, context.boxes, context.keys.key_seed};
+  const auto services = row_services(context);
   int status = exit_success;
   for (const auto& file : options.files) {
     const auto target = core::decryption_target(file);
-    bool ok = false;
     if (!target) {
       print_line(context.err, file + ": not an encrypted file name (.nef, .nez, or a name with \"_加密\")");
-    } else if (target->kind == core::EncryptedKind::nez) {
-      print_line(context.err, file + ": " + std::string(no_compression));
+      status = exit_failure;
     } else if (const auto refused = refusal(context, file, false)) {
       print_line(context.err, file + ": " + *refused);
-    } else {
-      const auto count = core::check_file_password(services, file, password);
-      ok = core::decrypt_file(services, file, target->output, password, count);
-      print_line(context.err, target->output + ": " + (ok ? "解密成功" : "解密失败"));
+      status = exit_failure;
+    } else if (report(context, core::decrypt_row(services, file, *target, password), core::row_status::decrypted) !=
+               exit_success) {
+      status = exit_failure;
     }
-    if (!ok) status = exit_failure;
   }
   return status;
 }
@@ -124,19 +127,10 @@ std::optional<std::string> read_text(const Options& options, CommandContext& con
 core::TextCipher text_cipher(CipherChoice choice) {
   if (choice == CipherChoice::aes) return core::TextCipher::aes;
   if (choice == CipherChoice::blowfish) return core::TextCipher::blowfish;
-  std::random_device random;
-  return random() % 2 == 0 ? core::TextCipher::aes : core::TextCipher::blowfish;
+  return core::random_text_cipher();
 }
 
 int encrypt_text(const Options& options, CommandContext& context, const Passwords& passwords) {
-  if (passwords.first.empty() || passwords.repeat.empty()) {
-    context.boxes.inform("请先输入密码再加密吧...", Icon::information);
-    return exit_failure;
-  }
-  if (passwords.first != passwords.repeat) {
-    context.boxes.inform("貌似两次输入的密码不一致...", Icon::information);
-    return exit_failure;
-  }
   const auto text = read_text(options, context);
   if (!text) return exit_failure;
   if (text->find('\0') != std::string::npos) {
@@ -145,39 +139,30 @@ int encrypt_text(const Options& options, CommandContext& context, const Password
                "whole");
     return exit_usage;
   }
-  if (text::trim(*text).empty()) {
-    context.boxes.inform("请输入一些文本再加密吧...", Icon::information);
-    return exit_failure;
-  }
-  context.out << core::encrypt_text(*text, passwords.first, text_cipher(options.cipher), context.keys.key_seed) << '\n';
+  const auto encrypted = core::encrypt_request({*text, passwords.first, passwords.repeat}, text_cipher(options.cipher),
+                                               context.keys.key_seed, context.boxes);
+  if (!encrypted) return exit_failure;
+  context.out << *encrypted << '\n';
   return exit_success;
 }
 
 int decrypt_text(const Options& options, CommandContext& context, const Passwords& passwords) {
-  if (passwords.first.empty()) {
-    context.boxes.inform("请先输入密码再解密吧...", Icon::information);
-    return exit_failure;
-  }
   auto text = read_text(options, context);
   if (!text) return exit_failure;
   while (text->ends_with('\n') || text->ends_with('\r')) text->pop_back();
-  if (text::trim(*text).empty()) {
-    context.boxes.inform("请输入一些文本再解密吧...", Icon::information);
-    return exit_failure;
-  }
-  const std::string plain = core::decrypt_text(*text, passwords.first, context.keys.key_seed, context.boxes);
-  if (plain.empty()) {
+  const auto plain =
+      core::decrypt_request({*text, passwords.first, passwords.repeat}, context.keys.key_seed, context.boxes);
+  if (!plain) {
     // A wrong password has had its message; a body that does not decrypt has none of its own.
-    if (core::open_text(*text, passwords.first, context.keys.key_seed)) {
-      print_line(context.err, "the text is not an encrypted text, or it is damaged");
-    }
+    const auto opened = core::open_text(*text, passwords.first, context.keys.key_seed);
+    if (opened && opened->empty()) print_line(context.err, "the text is not an encrypted text, or it is damaged");
     return exit_failure;
   }
   if (options.raw) {
-    context.out << plain;
+    context.out << *plain;
     return exit_success;
   }
-  const auto shown = gbk_to_terminal(plain);
+  const auto shown = gbk_to_terminal(*plain);
   if (!shown) {
     print_line(context.err, "the decrypted text cannot be shown in the terminal's encoding; --raw gives its GBK bytes");
     return exit_failure;
@@ -189,11 +174,6 @@ int decrypt_text(const Options& options, CommandContext& context, const Password
 }  // namespace
 
 int run_command(const Options& options, CommandContext& context) {
-  // Refused before anything is asked.
-  if (options.zip) {
-    print_line(context.err, no_compression);
-    return exit_usage;
-  }
   const bool encrypting = options.action == Action::encrypt || options.action == Action::encrypt_text;
   const auto obtained = obtain_passwords(options, context, encrypting);
   if (const auto* error = std::get_if<UsageError>(&obtained)) {

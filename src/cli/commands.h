@@ -4,6 +4,7 @@
 #include "cli/options.h"
 #include "cli/password_prompt.h"
 #include "crypto/key_texts.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/message_boxes.h"
 
@@ -29,6 +30,7 @@ struct CommandContext {
   std::ostream& err;
   std::function<PromptAnswer(std::string_view prompt)> ask_password;
   std::function<std::optional<std::string>(std::string_view name)> environment;
+  platform::Clock& clock;  // the time of a compressed file's archive entry
 };
 
 // Runs one command (not help) and returns the exit status.

@@ -5,10 +5,13 @@
 #include "cli/password_prompt.h"
 #include "cli/stderr_message_boxes.h"
 #include "cli/terminal_text.h"
+#include "cli/tool_commands.h"
 
 #ifdef _WIN32
+#include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_file_system.h"
 #else
+#include "platform/linux/linux_clock.h"
 #include "platform/linux/linux_file_system.h"
 #endif
 
@@ -20,8 +23,10 @@ namespace {
 
 #ifdef _WIN32
 using NativeFileSystem = quillet::platform::win32::Win32FileSystem;
+using NativeClock = quillet::platform::win32::Win32Clock;
 #else
 using NativeFileSystem = quillet::platform::LinuxFileSystem;
+using NativeClock = quillet::platform::LinuxClock;
 #endif
 
 // QUILLET_KEYSEED for the setting "keyseed", and so on.
@@ -69,6 +74,12 @@ int main(int argc, char** argv) {
     print_line(std::cerr, "an argument holds a character GBK cannot hold");
     return exit_usage;
   }
+  if (!arguments->empty() && is_tool_command(arguments->front())) {
+    NativeFileSystem files;
+    const int status = run_tool_command(*arguments, files, std::cout, std::cerr);
+    std::cout.flush();
+    return status;
+  }
   const auto parsed = parse_options(*arguments);
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
     print_line(std::cerr, error->message + " (quillet --help explains the commands)");
@@ -88,7 +99,8 @@ int main(int argc, char** argv) {
   NativeFileSystem files;
   StderrMessageBoxes boxes(std::cerr);
   const auto keys = quillet::crypto::load_key_texts(key_text_variable);
-  CommandContext context{files, boxes, keys, std::cin, std::cout, std::cerr, ask_password, gbk_environment};
+  NativeClock clock;
+  CommandContext context{files, boxes, keys, std::cin, std::cout, std::cerr, ask_password, gbk_environment, clock};
   const int status = run_command(options, context);
   std::cout.flush();
   return status;

@@ -2,6 +2,8 @@
 
 #include "text/gbk.h"
 
+#include <algorithm>
+
 namespace quillet::core {
 namespace {
 
@@ -14,12 +16,24 @@ std::string_view extension(std::string_view path) {
   return dot == std::string_view::npos ? path : path.substr(dot + 1);
 }
 
+// Where the file's name begins: after the last "\" or "/".
+std::size_t name_start(std::string_view path) {
+  std::size_t start = 0;
+  for (const std::string_view separator : {"\\", "/"}) {
+    const std::size_t found = text::find_last(path, separator);
+    if (found != std::string_view::npos) start = std::max(start, found + 1);
+  }
+  return start;
+}
+
 // name_加密.ext.xyz gives name_解密.ext: the part before the last "_加密", "_解密", and the
-// name without its last four bytes from its first ".".
+// name without its last four bytes from its first ".". The dot is looked for in the file's name
+// only, so that a dot in a folder name does not send the output into another folder; a name
+// without one (name_加密.xyz) gives name_解密.
 std::string older_output(std::string_view path, std::size_t marker) {
   const std::string_view shortened = without_last_four(path);
-  const std::size_t dot = text::find(shortened, ".");
-  const std::string_view tail = dot == std::string_view::npos ? shortened : shortened.substr(dot);
+  const std::size_t dot = text::find(shortened, ".", std::min(name_start(path), shortened.size()));
+  const std::string_view tail = dot == std::string_view::npos ? std::string_view() : shortened.substr(dot);
   return std::string(shortened.substr(0, marker)) + "_解密" + std::string(tail);
 }
 

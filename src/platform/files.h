@@ -13,6 +13,7 @@ namespace quillet::platform {
 enum class OpenMode {
   read,            // existing file, read only, others may read and write
   read_exclusive,  // existing file, read only, nobody else may open it
+  read_deny_write, // existing file, read only, others may read but not write
   read_write,      // existing file, read and write, others unrestricted
   create,          // new or truncated file, read and write, nobody else may open it
   create_new,      // like create, but fails when a file of that name exists; others may delete it;
@@ -57,6 +58,8 @@ public:
   // Whether two paths name the same existing file (hard links and different spellings included).
   [[nodiscard]] virtual bool same_file(const std::string& a, const std::string& b) const = 0;
   [[nodiscard]] virtual bool set_hidden(const std::string& path, bool hidden) = 0;
+  // Makes one folder whose parent exists; true when path is a folder afterwards (also when it was one).
+  [[nodiscard]] virtual bool create_folder(const std::string& path) = 0;
   // The folder part of a path, without a trailing separator ("" when the path names no folder).
   [[nodiscard]] virtual std::string folder_of(const std::string& path) const = 0;
   // folder + separator + name.
@@ -66,6 +69,9 @@ public:
 // Reads a file to its end, whatever size it reports (a pipe reports none); nullopt when it cannot
 // be opened or read.
 [[nodiscard]] std::optional<std::string> read_whole_file(FileSystem& fs, const std::string& path);
+// The same into contents, in the memory it already holds where that is large enough (a caller
+// that reads a large file again and again then touches no fresh memory); false on failure.
+[[nodiscard]] bool read_whole_file(FileSystem& fs, const std::string& path, std::string& contents);
 // Writes data as the whole content of path through a temporary file in the same folder,
 // replacing path only when everything was written.
 [[nodiscard]] bool write_whole_file(FileSystem& fs, const std::string& path, std::string_view data);

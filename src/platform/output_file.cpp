@@ -65,20 +65,28 @@ Unfinished& unfinished() {
   return outputs;
 }
 
+// A new file under a fresh temporary name beside target, listed among the unfinished outputs;
+// nullptr and an empty path when none could be made.
+std::unique_ptr<File> create_temporary(FileSystem& fs, const std::string& target, std::string& path) {
+  const std::string folder = fs.folder_of(target);
+  std::string_view name = target;
+  name.remove_prefix(folder.size());
+  while (name.starts_with('/') || name.starts_with('\\')) name.remove_prefix(1);
+  std::unique_ptr<File> file;
+  for (unsigned attempt = 0; attempt < 16 && !file; ++attempt) {
+    path = folder.empty() ? temporary_name(name) : fs.join(folder, temporary_name(name));
+    file = unfinished().create(fs, path);
+  }
+  if (!file) path.clear();
+  return file;
+}
+
 }  // namespace
 
 void remove_unfinished_outputs(const std::function<void()>& end_process) { unfinished().remove_all(end_process); }
 
 OutputFile::OutputFile(FileSystem& fs, const std::string& target) : fs_(fs), target_(fs.final_path(target)) {
-  const std::string folder = fs_.folder_of(target_);
-  std::string_view name = target_;
-  name.remove_prefix(folder.size());
-  while (name.starts_with('/') || name.starts_with('\\')) name.remove_prefix(1);
-  for (unsigned attempt = 0; attempt < 16 && !file_; ++attempt) {
-    temporary_ = folder.empty() ? temporary_name(name) : fs_.join(folder, temporary_name(name));
-    file_ = unfinished().create(fs_, temporary_);
-  }
-  if (!file_) temporary_.clear();
+  file_ = create_temporary(fs_, target_, temporary_);
 }
 
 OutputFile::~OutputFile() {
@@ -88,9 +96,9 @@ OutputFile::~OutputFile() {
   }
 }
 
-bool OutputFile::commit() {
+bool OutputFile::commit(Flush flush) {
   if (!file_ || committed_) return false;
-  const bool flushed = file_->flush();
+  const bool flushed = flush == Flush::cache_only || file_->flush();
   file_.reset();
   if (!flushed) {
     unfinished().abandon(fs_, temporary_);
@@ -98,6 +106,15 @@ bool OutputFile::commit() {
   }
   committed_ = unfinished().finish(fs_, temporary_, target_);
   return committed_;
+}
+
+ScratchFile::ScratchFile(FileSystem& fs, const std::string& near) : fs_(fs) {
+  // Closed at once, so that the steps can open it by its path.
+  (void)create_temporary(fs_, near, path_);
+}
+
+ScratchFile::~ScratchFile() {
+  if (!path_.empty()) unfinished().abandon(fs_, path_);
 }
 
 }  // namespace quillet::platform

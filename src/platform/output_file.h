@@ -31,8 +31,11 @@ public:
   [[nodiscard]] bool ok() const { return file_ != nullptr; }
   [[nodiscard]] File& file() { return *file_; }
   [[nodiscard]] const std::string& temporary_path() const { return temporary_; }
-  // Flushes, closes and moves the temporary file over the target. False leaves the target untouched.
-  [[nodiscard]] bool commit();
+  // Flushes to the storage device (unless told to leave the data in the system's cache, for an
+  // output that can be made again from what it was made of), closes and moves the temporary file
+  // over the target. False leaves the target untouched.
+  enum class Flush { to_device, cache_only };
+  [[nodiscard]] bool commit(Flush flush = Flush::to_device);
 
 private:
   FileSystem& fs_;
@@ -40,6 +43,24 @@ private:
   std::string temporary_;
   std::unique_ptr<File> file_;
   bool committed_ = false;
+};
+
+// A file of a job's own for the data between two of its steps: made empty under a fresh name in
+// the folder of near (named after it), used by its path, and removed with whatever it then holds
+// when the object goes, or by remove_unfinished_outputs when the process ends first.
+class ScratchFile {
+public:
+  ScratchFile(FileSystem& fs, const std::string& near);
+  ~ScratchFile();
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+  [[nodiscard]] bool ok() const { return !path_.empty(); }
+  [[nodiscard]] const std::string& path() const { return path_; }
+
+private:
+  FileSystem& fs_;
+  std::string path_;
 };
 
 }  // namespace quillet::platform

@@ -51,10 +51,16 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
     pieces.emplace_back(text);
     return pieces;
   }
+  // One walk over the character boundaries, so that long texts with many pieces split in linear time.
   std::size_t start = 0;
-  for (std::size_t pos = find(text, separator); pos != npos; pos = find(text, separator, start)) {
+  for (std::size_t pos = 0; pos + separator.size() <= text.size();) {
+    if (text.compare(pos, separator.size(), separator) != 0) {
+      pos += char_length(text, pos);
+      continue;
+    }
     pieces.emplace_back(text.substr(start, pos - start));
     start = pos + separator.size();
+    while (pos < start) pos += char_length(text, pos);
   }
   pieces.emplace_back(text.substr(start));
   return pieces;

@@ -77,6 +77,20 @@ TEST_F(MainWindowTest, DropsReachOnlyThePageShowing) {
   EXPECT_EQ(split, std::vector<std::string>{"/a/film.avi"});
 }
 
+TEST_F(MainWindowTest, TheTextPageTakesThePageZeroDrops) {
+  MainWindow& m = main();
+  Window& w = main_window();
+  folder_.write("note.txt", "文本文件");
+  m.select_page(layout::text_page, MainWindow::Labels::highlight);
+  w.drop_text("拖放的文本");
+  EXPECT_EQ(w.find("text_editor").text(), "拖放的文本");
+  w.drop_files(nullptr, {folder_.path("note.txt")});  // the replace question is answered OK
+  EXPECT_EQ(w.find("text_editor").text(), "文本文件");
+  m.select_page(layout::log_page, MainWindow::Labels::highlight);
+  w.drop_text("elsewhere");
+  EXPECT_EQ(w.find("text_editor").text(), "文本文件");
+}
+
 TEST_F(MainWindowTest, WindowLevelLabels) {
   MainWindow& m = main();
   Window& w = main_window();
@@ -98,10 +112,8 @@ TEST_F(MainWindowTest, WindowLevelLabels) {
 TEST_F(MainWindowTest, ClosingSavesPageAndPositionOnlyWhenAsked) {
   MainWindow& m = main();
   Window& w = main_window();
-  ui::FakeControl page_box(ui::control_spec(ui::Kind::check_box, "page"));
-  ui::FakeControl position_box(ui::control_spec(ui::Kind::check_box, "position"));
-  m.remember_page_box = &page_box;
-  m.remember_position_box = &position_box;
+  EXPECT_EQ(m.remember_page_box, &w.find("remember_page"));
+  EXPECT_EQ(m.remember_position_box, &w.find("remember_position"));
   w.find("浏览日志").click();
   w.move_to(120, 80);
 
@@ -111,12 +123,10 @@ TEST_F(MainWindowTest, ClosingSavesPageAndPositionOnlyWhenAsked) {
 
   // A second window: ticking both boxes stores the page and the position.
   app_.reset();
-  MainWindow& again = main();
+  main();
   Window& w2 = *toolkit_.windows().back();
-  again.remember_page_box = &page_box;
-  again.remember_position_box = &position_box;
-  page_box.set_checked(true);
-  position_box.set_checked(true);
+  w2.find("remember_page").click();
+  w2.find("remember_position").click();
   w2.find("浏览日志").click();
   w2.move_to(120, 80);
   w2.find("退出").click();
@@ -146,20 +156,43 @@ TEST_F(MainWindowTest, ResetSettingsStillRemembersThePageWhenAsked) {
   EXPECT_EQ(settings_.read_setting_text("exitsavepage"), "4") << "the closing steps run after the reset";
 }
 
-TEST_F(MainWindowTest, RecoveryShowsThePageOfTheLastEncryptionAndLeavesTheLabels) {
+TEST_F(MainWindowTest, RecoveryFillsThePasswordBoxesOfTheLastEncryptionsPage) {
+  settings_.write_setting("mbq", "宠物？");
+  settings_.write_setting("mba", crypto::md5_hex("a"));
   MainWindow& m = main();
   Window& w = main_window();
-  settings_.write_setting("mbq", "q");
-  settings_.write_setting("mba", crypto::md5_hex("a"));
-  for (const auto& [kind, page] : {std::pair{settings::PasswordKind::file, layout::file_page},
-                                   std::pair{settings::PasswordKind::text, layout::text_page}}) {
-    settings::remember_password(services_, kind, "p");
+  EXPECT_EQ(w.find("recovery_question").text(), "宠物？") << "the stored question shows from the start";
+  struct Case {
+    settings::PasswordKind kind;
+    int page;
+    const char* password_box;
+    const char* repeat_box;
+  };
+  for (const Case& c : {Case{settings::PasswordKind::file, layout::file_page, "file_password", "file_password_repeat"},
+                        Case{settings::PasswordKind::text, layout::text_page, "text_password", "text_repeat"}}) {
+    settings::remember_password(services_, c.kind, "上次 p" + std::to_string(c.page));
     w.find("程序设置").click();
     w.find("recovery_answer").type("a");
     w.find("找回密码").click();
-    EXPECT_EQ(m.current_page(), page);
-    EXPECT_EQ(highlighted(w), std::vector<int>{layout::settings_page});
+    EXPECT_EQ(m.current_page(), c.page);
+    EXPECT_EQ(highlighted(w), std::vector<int>{layout::settings_page}) << "the labels stay";
+    EXPECT_EQ(w.find(c.password_box).text(), "上次 p" + std::to_string(c.page));
+    EXPECT_EQ(w.find(c.repeat_box).text(), "上次 p" + std::to_string(c.page));
   }
+}
+
+TEST_F(MainWindowTest, CommandLineFilesAndPageOneDropsFillTheFileQueue) {
+  start("ravel.exe D:\\a.nef \"D:\\my docs\\b.doc\" D:\\a.nef");
+  Window& w = main_window();
+  auto& queue = w.find_list("file_queue");
+  ASSERT_EQ(queue.row_count(), 2);
+  EXPECT_EQ(queue.cell(0, 3), "准备解密");
+  EXPECT_EQ(queue.cell(1, 1), "D:\\my docs\\b.doc");
+  EXPECT_TRUE(boxes_.shown().empty()) << "duplicates on the command line are skipped quietly";
+  w.drop_files(nullptr, {"D:\\c.txt", "D:\\a.nef"});
+  EXPECT_EQ(queue.row_count(), 3);
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"如下文件：\r\nD:\\a.nef\r\n已经存在，已被排除！"});
+  EXPECT_EQ(state_.queue_paths.size(), 3u);
 }
 
 }  // namespace

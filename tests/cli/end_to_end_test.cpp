@@ -185,6 +185,25 @@ TEST_F(Quillet, EncryptsAndDecryptsFilesByTheirNames) {
   EXPECT_EQ(read(utf8(u8"plan_解密.doc")), "plan of the year");
 }
 
+TEST_F(Quillet, CompressesIntoNezAndUnpacksItAgain) {
+  const std::string name = utf8(u8"报告 第1版.txt");
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "a line that compresses well\n";
+  write(name, text);
+  write(name + ".zip", "the user's own zip file");
+  Outcome r = run("encrypt --zip --pass env:PW '" + name + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_LT(read(name + ".nez").size(), text.size() / 10);
+
+  fs::remove(root_ / fs::u8path(name));
+  r = run("decrypt --pass env:PW '" + name + ".nez'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find(name + ": " + utf8(u8"解密成功")), std::string::npos) << r.err;
+  EXPECT_EQ(read(name), text);
+  EXPECT_EQ(read(name + ".zip"), "the user's own zip file");
+  EXPECT_EQ(folder_.names(), (std::set<std::string>{name, name + ".nez", name + ".zip"})) << "no scratch file is left";
+}
+
 TEST_F(Quillet, AFailedFileDoesNotStopTheOthers) {
   write("a", "first");
   write("b", "second");
@@ -250,7 +269,7 @@ TEST_F(Quillet, PasswordFromAFileAndKeySeedFromTheEnvironment) {
 
 TEST_F(Quillet, UsageErrorsExitWithTwo) {
   write("a", "data");
-  for (const char* arguments : {"", "frobnicate", "encrypt", "encrypt --pass secret a", "encrypt --zip --pass env:PW a",
+  for (const char* arguments : {"", "frobnicate", "encrypt", "encrypt --pass secret a", "decrypt --zip --pass env:PW a.nef",
                                 "encrypt --pass env:UNSET_VARIABLE a", "decrypt --pass file:missing a.nef",
                                 "encrypt a"}) {
     const Outcome r = run(arguments);
@@ -258,8 +277,6 @@ TEST_F(Quillet, UsageErrorsExitWithTwo) {
     EXPECT_FALSE(r.err.empty()) << arguments;
   }
   EXPECT_FALSE(exists("a.nef"));
-  // Refused before any password is looked for.
-  EXPECT_NE(run("encrypt --zip a").err.find("no compression"), std::string::npos);
   const Outcome help = run("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--pass env:NAME"), std::string::npos);

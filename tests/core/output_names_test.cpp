@@ -15,7 +15,9 @@ TEST(OutputNames, DecryptionFollowsTheExtensionThenTheOlderNaming) {
       {"D:\\docs\\plan.doc.nef", EncryptedKind::nef, "D:\\docs\\plan.doc"},
       {"/home/u/data.txt.nez", EncryptedKind::nez, "/home/u/data.txt"},
       {"D:\\work\\plan_加密.doc.bak", EncryptedKind::older_naming, "D:\\work\\plan_解密.doc"},
-      {"/a.b/plan_加密.doc.bak", EncryptedKind::older_naming, "/a.b/plan_解密.b/plan_加密.doc"},  // first dot
+      {"/a.b/plan_加密.doc.bak", EncryptedKind::older_naming, "/a.b/plan_解密.doc"},  // first dot of the name
+      {"D:\\v1.2\\plan_加密.doc.bak", EncryptedKind::older_naming, "D:\\v1.2\\plan_解密.doc"},
+      {"D:\\v1.2\\plan_加密.bak", EncryptedKind::older_naming, "D:\\v1.2\\plan_解密"},
       {"x_加密_加密.txt.bak", EncryptedKind::older_naming, "x_加密_解密.txt"},
       {"report_加密.nef", EncryptedKind::nef, "report_加密"},
       {"REPORT.NEF", std::nullopt, ""},  // exact, case-sensitive

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
@@ -348,6 +350,48 @@ bool Control::shows_color(COLORREF color, DWORD timeout_ms) const {
         return std::find(shown.begin(), shown.end(), color) != shown.end();
       },
       timeout_ms);
+}
+
+void Control::right_click() const {
+  if (!hwnd_) return;
+  RECT client = {};
+  GetClientRect(hwnd_, &client);
+  const LPARAM where = MAKELPARAM((client.right - client.left) / 2, (client.bottom - client.top) / 2);
+  // Posted, as the mouse does: a list view waits for the button to come up in its own message loop.
+  PostMessageW(hwnd_, WM_RBUTTONDOWN, MK_RBUTTON, where);
+  PostMessageW(hwnd_, WM_RBUTTONUP, 0, where);
+}
+
+int Control::list_row_count() const {
+  return hwnd_ ? static_cast<int>(send(hwnd_, LVM_GETITEMCOUNT, 0, 0).value_or(0)) : 0;
+}
+
+std::string Control::list_cell(int row, int column) const {
+  if (!hwnd_) return {};
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_of(hwnd_));
+  if (process == nullptr) return {};
+  constexpr size_t chars = 2048;
+  // The item and its text buffer, in the program's address space: the list writes the text there.
+  void* lent = VirtualAllocEx(process, nullptr, sizeof(LVITEMW) + chars * sizeof(wchar_t), MEM_COMMIT | MEM_RESERVE,
+                              PAGE_READWRITE);
+  std::string text;
+  if (lent != nullptr) {
+    LVITEMW item = {};
+    item.iSubItem = column;
+    item.cchTextMax = static_cast<int>(chars);
+    item.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(lent) + sizeof(LVITEMW));
+    std::wstring buffer(chars, L'\0');
+    if (WriteProcessMemory(process, lent, &item, sizeof item, nullptr)) {
+      const auto copied = send(hwnd_, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(lent));
+      if (copied && ReadProcessMemory(process, item.pszText, buffer.data(), chars * sizeof(wchar_t), nullptr)) {
+        buffer.resize(std::min(static_cast<size_t>(*copied), chars));
+        text = to_gbk(buffer);
+      }
+    }
+    VirtualFreeEx(process, lent, 0, MEM_RELEASE);
+  }
+  CloseHandle(process);
+  return text;
 }
 
 std::string Control::describe() const {

@@ -114,6 +114,15 @@ class Control {
   // Waits until the control shows that exact colour somewhere (text, background, frame).
   bool shows_color(COLORREF color, DWORD timeout_ms = default_timeout()) const;
 
+  // A click with the right mouse button at the centre of the control. Returns at once; wait for
+  // what it opens (App::popup_menu).
+  void right_click() const;
+
+  // Report-style list views ("SysListView32"): the number of rows and the text of a cell, read
+  // through memory lent in the program's own process.
+  int list_row_count() const;
+  std::string list_cell(int row, int column) const;
+
   // One line in UTF-8: class, id, text, flags; for failure messages.
   std::string describe() const;
 

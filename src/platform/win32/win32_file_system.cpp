@@ -78,6 +78,7 @@ std::unique_ptr<File> Win32FileSystem::open(const std::string& path, OpenMode mo
   switch (mode) {
     case OpenMode::read: break;
     case OpenMode::read_exclusive: share = 0; break;
+    case OpenMode::read_deny_write: share = FILE_SHARE_READ; break;
     case OpenMode::read_write: access |= GENERIC_WRITE; break;
     case OpenMode::create:
       access |= GENERIC_WRITE;
@@ -148,6 +149,11 @@ bool Win32FileSystem::set_hidden(const std::string& path, bool hidden) {
   if (a == INVALID_FILE_ATTRIBUTES) return false;
   const DWORD wanted = hidden ? (a | FILE_ATTRIBUTE_HIDDEN) : (a & ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
   return SetFileAttributesW(w.c_str(), wanted) != 0;
+}
+
+bool Win32FileSystem::create_folder(const std::string& path) {
+  if (path.empty()) return false;
+  return CreateDirectoryW(to_wide(path).c_str(), nullptr) != 0 || is_directory(path);
 }
 
 std::string Win32FileSystem::folder_of(const std::string& path) const {

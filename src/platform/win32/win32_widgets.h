@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <windows.h>
+#include <commctrl.h>
 #include <ole2.h>
 #include <shellapi.h>
 
@@ -47,6 +48,7 @@ public:
   void on_click(Handler handler) override { on_click_ = std::move(handler); }
   void on_change(Handler handler) override { on_change_ = std::move(handler); }
   void on_enter(Handler handler) override;
+  void on_key(Handler handler) override;
   void on_double_click(Handler handler) override { on_double_click_ = std::move(handler); }
 
   [[nodiscard]] HWND hwnd() const { return hwnd_; }
@@ -55,6 +57,7 @@ public:
   // A WM_COMMAND notification for this control, on the user-interface thread.
   void notify(WORD code);
   void enter_pressed() const;
+  void key_arrived() const;
 
 private:
   const UiThread& ui_;
@@ -63,6 +66,7 @@ private:
   Handler on_click_;
   Handler on_change_;
   Handler on_enter_;
+  Handler on_key_;
   Handler on_double_click_;
 };
 
@@ -72,22 +76,27 @@ public:
   std::string name() const override { return spec_.name; }
   int row_count() const override;
   int add_row(const std::vector<std::string>& cells) override;
+  int add_rows(const std::vector<std::vector<std::string>>& rows) override;
   std::string cell(int row, int column) const override;
   void set_cell(int row, int column, std::string_view text) override;
   void remove_row(int row) override;
   void clear() override;
   std::vector<int> selected_rows() const override;
   void on_right_click(Handler handler) override { on_right_click_ = std::move(handler); }
+  void show_rows(std::shared_ptr<const RowSource> source) override;
 
   [[nodiscard]] HWND hwnd() const { return hwnd_; }
   // A WM_NOTIFY notification for this list, on the user-interface thread.
   void notify(const NMHDR& header) const;
+  // A list with virtual rows asks for the text of a cell it is about to draw.
+  void fill_cell(NMLVDISPINFOW& request) const;
 
 private:
   const UiThread& ui_;
   ListSpec spec_;
   HWND hwnd_ = nullptr;
   Handler on_right_click_;
+  std::shared_ptr<const RowSource> source_;  // lists with virtual rows
 };
 
 class Win32Toolkit;
@@ -102,6 +111,8 @@ public:
   std::string caption() const override;
   int left() const override;
   int top() const override;
+  int width() const override;
+  int height() const override;
   void move_to(int left, int top) override;
   void show() override;
   void minimize() override;
@@ -154,6 +165,7 @@ public:
   Win32Toolkit();
   ~Win32Toolkit() override;
   std::unique_ptr<Window> create_window(const WindowSpec& args) override;
+  std::vector<Rect> monitors() const override;
 
   // Runs until a window is destroyed while no other window of the program is open;
   // returns at once when none is open.

@@ -1,0 +1,201 @@
+// The batch file job against its references, in the same run:
+//  - encrypting one 1 GiB file (sparse, so nothing large is written to make it) through the file
+//    page's job, against encrypt_file alone: at least 0.9 times its throughput, and a peak resident
+//    memory below 64 MiB;
+//  - a .nez file of 1 GiB of text through the job, against "zip -6" followed by "quillet encrypt"
+//    of the archive: no slower.
+// Each measurement runs in a child process of its own (its own peak memory); the fastest of a few
+// rounds counts. Exits 1 when a target is missed.
+#include "core/file_cipher.h"
+#include "core/file_page.h"
+#include "crypto/key_texts.h"
+#include "platform/fake/fake_clipboard.h"
+#include "platform/fake/fake_file_dialogs.h"
+#include "platform/fake/fake_message_boxes.h"
+#include "platform/fake/fake_secrets.h"
+#include "platform/fake/fake_settings_store.h"
+#include "platform/fake/fake_shell.h"
+#include "platform/fake/fake_widgets.h"
+#include "platform/linux/linux_clock.h"
+#include "platform/linux/linux_file_system.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace quillet;
+
+constexpr long memory_limit_kib = 64 * 1024;
+constexpr int rounds = 2;
+const std::string password = "benchmark password";
+
+struct Measure {
+  bool ok = false;
+  long peak_kib = 0;
+  double seconds = 0;
+};
+
+double now_seconds() {
+  // <chrono> cannot be compiled with the GBK execution character set (it holds a "µs" literal).
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Runs work in a child process; its time and peak resident memory.
+Measure in_child(const std::function<bool()>& work) {
+  const double start = now_seconds();
+  const pid_t child = fork();
+  if (child == 0) _exit(work() ? 0 : 1);
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, usage.ru_maxrss, now_seconds() - start};
+}
+
+bool run_program(const std::vector<std::string>& arguments) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::vector<char*> argv;
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    setenv("PW", password.c_str(), 1);
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDOUT_FILENO);
+    dup2(quiet, STDERR_FILENO);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The file page on fake widgets over the real file system, as the program has it.
+bool run_file_page(const fs::path& folder, const std::string& file, bool compress) {
+  platform::LinuxFileSystem files;
+  platform::FakeSettingsStore settings;
+  platform::FakeMessageBoxes boxes;
+  platform::FakeFileDialogs dialogs;
+  platform::FakeShell shell;
+  platform::FakeFolders folders{folder.string(), folder.string() + "/"};
+  platform::FakeMachineFacts machine;
+  platform::FakeInstanceLock lock;
+  platform::FakeClipboard clipboard;
+  platform::LinuxClock clock;
+  platform::FakeSecrets secrets;
+  ui::FakeToolkit toolkit;
+  ui::InlineJobLauncher jobs;
+  platform::Services services{files, settings, boxes, dialogs, shell, folders, machine,
+                              lock,  clipboard, clock, secrets, toolkit, jobs};
+  log::ActivityLog log(files, clock, folder.string());
+  (void)log.rewrite_log_file("创建日志文件");
+  auto window = toolkit.create_window({});
+  auto& pages = window->add_page_area({}, {"0", "1"});
+  ui::BusyOverlay overlay{&pages.page(1).add(ui::control_spec(ui::Kind::label, "")),
+                          &pages.page(1).add(ui::control_spec(ui::Kind::progress_bar, ""))};
+  std::set<std::string> queue_paths;
+  core::FilePage page(services, log, *window, pages.page(1), overlay, queue_paths);
+  page.add_command_line({file});
+  auto& main = static_cast<ui::FakeWindow&>(*window);
+  main.find("file_password").type(password);
+  main.find("file_password_repeat").type(password);
+  if (compress) main.find("加密前压缩文件").click();
+  main.find("开始加解密").click();
+  return main.find_list("file_queue").cell(0, 3) == "加密成功";
+}
+
+bool encrypt_alone(const std::string& file, const std::string& target) {
+  platform::LinuxFileSystem files;
+  platform::FakeMessageBoxes boxes;
+  const std::string seed = crypto::default_key_texts().key_seed;
+  return core::encrypt_file({files, boxes, seed}, file, target, password);
+}
+
+Measure fastest(const std::function<Measure()>& measure) {
+  Measure best;
+  for (int i = 0; i < rounds; ++i) {
+    const Measure m = measure();
+    if (i == 0 || m.seconds < best.seconds) best = m;
+    best.ok = (i == 0 || best.ok) && m.ok;
+    best.peak_kib = std::max(best.peak_kib, m.peak_kib);
+  }
+  return best;
+}
+
+void make_text(const fs::path& path, std::uintmax_t size) {
+  std::ofstream out(path, std::ios::binary);
+  std::string block;
+  for (int i = 0; block.size() < (1u << 20); ++i) {
+    block += "line " + std::to_string(i * 7919 % 100003) + " of the yearly report, figures " +
+             std::to_string(i * 31 % 977) + " and " + std::to_string(i % 13) + "\r\n";
+  }
+  for (std::uintmax_t written = 0; written < size; written += block.size()) {
+    // Every block a little different, as real text is.
+    block[static_cast<std::size_t>(written / block.size() % block.size())] ^= 1;
+    out.write(block.data(), static_cast<std::streamsize>(std::min<std::uintmax_t>(block.size(), size - written)));
+  }
+}
+
+}  // namespace
+
+int main() {
+  const fs::path folder = fs::temp_directory_path() / ("quillet-batch-bench-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  constexpr std::uintmax_t gib = std::uintmax_t{1} << 30;
+
+  const fs::path plain = folder / "one-gib.bin";
+  { std::ofstream touch(plain); }
+  fs::resize_file(plain, gib);
+  const Measure alone = fastest([&] { return in_child([&] { return encrypt_alone(plain, plain.string() + ".ref"); }); });
+  const Measure batch = fastest([&] { return in_child([&] { return run_file_page(folder, plain, false); }); });
+  fs::remove(plain);
+  fs::remove(plain.string() + ".ref");
+  fs::remove(plain.string() + ".nef");
+  const double ratio = alone.seconds / batch.seconds;
+
+  const fs::path text = folder / "report.txt";
+  make_text(text, gib);
+  const fs::path archive = folder / "reference.zip";
+  const Measure nez = fastest([&] { return in_child([&] { return run_file_page(folder, text, true); }); });
+  const Measure reference = fastest([&] {
+    fs::remove(archive);
+    return in_child([&] {
+      return run_program({"zip", "-6", "-q", "-j", archive.string(), text.string()}) &&
+             run_program({QUILLET_BINARY, "encrypt", "--pass", "env:PW", archive.string()});
+    });
+  });
+  const auto nez_size = fs::file_size(text.string() + ".nez");
+  const auto reference_size = fs::file_size(archive.string() + ".nef");
+  fs::remove_all(folder);
+
+  std::printf("1 GiB, encrypt_file alone:   %s, %.2f s, peak %.1f MiB\n", alone.ok ? "ok" : "FAILED", alone.seconds,
+              static_cast<double>(alone.peak_kib) / 1024);
+  std::printf("1 GiB, the file page's job:  %s, %.2f s, peak %.1f MiB\n", batch.ok ? "ok" : "FAILED", batch.seconds,
+              static_cast<double>(batch.peak_kib) / 1024);
+  std::printf("throughput of the job / encrypt_file alone: %.3f (at least 0.9); peak below %ld MiB\n", ratio,
+              memory_limit_kib / 1024);
+  std::printf("1 GiB of text into .nez by the job:        %s, %.2f s, %ju bytes\n", nez.ok ? "ok" : "FAILED",
+              nez.seconds, static_cast<std::uintmax_t>(nez_size));
+  std::printf("zip -6, then quillet encrypt of the archive: %s, %.2f s, %ju bytes\n", reference.ok ? "ok" : "FAILED",
+              reference.seconds, static_cast<std::uintmax_t>(reference_size));
+  std::printf("time of the job / the reference: %.3f (at most 1)\n", nez.seconds / reference.seconds);
+
+  const bool pass = alone.ok && batch.ok && ratio >= 0.9 && batch.peak_kib < memory_limit_kib && nez.ok &&
+                    reference.ok && nez.seconds <= reference.seconds;
+  return pass ? 0 : 1;
+}

@@ -1,0 +1,109 @@
+#include "core/batch_row.h"
+
+#include "core/file_cipher.h"
+#include "platform/output_file.h"
+#include "zip/zip_reader.h"
+#include "zip/zip_writer.h"
+
+namespace quillet::core {
+namespace {
+
+namespace lines = log::lines;
+
+FileCipherServices cipher(const RowServices& s) { return {s.files, s.boxes, s.key_seed, s.before_last_chunk}; }
+
+void show(const RowServices& s, std::string_view text) {
+  if (s.status) s.status(text);
+}
+
+void step(const RowServices& s, int index, int count, const std::string& input) {
+  if (s.step) s.step(index, count, input);
+}
+
+// The name of the file at path, without its folder.
+std::string file_name(const platform::FileSystem& files, const std::string& path) {
+  std::string_view name = path;
+  name.remove_prefix(files.folder_of(path).size());
+  while (name.starts_with('/') || name.starts_with('\\')) name.remove_prefix(1);
+  return std::string(name);
+}
+
+RowOutcome finish(const RowServices& s, std::string_view status, const log::ObjectLine& line, std::string object) {
+  show(s, status);
+  return {line, std::move(object)};
+}
+
+RowOutcome encrypt_plain(const RowServices& s, const std::string& path, std::string_view password) {
+  show(s, row_status::encrypting);
+  step(s, 0, 1, path);
+  if (encrypt_file(cipher(s), path, encryption_target(path, false), password)) {
+    return finish(s, row_status::encrypted, lines::file_encrypted, path);
+  }
+  return finish(s, row_status::encrypt_failed, lines::file_encrypt_failed, path);
+}
+
+RowOutcome encrypt_compressed(const RowServices& s, const std::string& path, std::string_view password) {
+  show(s, row_status::compressing);
+  const platform::ScratchFile archive(s.files, path + ".zip");
+  step(s, 0, 2, path);
+  if (!archive.ok() || zip::write_single_file_archive(s.files, path, archive.path(), file_name(s.files, path),
+                                                      s.clock.now()) != zip::WriteResult::ok) {
+    return finish(s, row_status::compress_failed, lines::file_compress_failed, path);
+  }
+  step(s, 1, 2, archive.path());
+  if (encrypt_file(cipher(s), archive.path(), encryption_target(path, true), password)) {
+    return finish(s, row_status::encrypted, lines::file_encrypted, path);
+  }
+  return finish(s, row_status::encrypt_failed, lines::file_encrypt_failed, path);
+}
+
+RowOutcome decrypt_archive(const RowServices& s, const std::string& path, const std::string& output,
+                           std::string_view password) {
+  const auto count = check_file_password(cipher(s), path, password);
+  show(s, row_status::decrypting);
+  const platform::ScratchFile archive(s.files, output + ".zip");
+  step(s, 0, 2, path);
+  if (!archive.ok() || !decrypt_file(cipher(s), path, archive.path(), password, count)) {
+    return finish(s, row_status::decrypt_failed, lines::file_decrypt_failed, output);
+  }
+  show(s, row_status::unpacking);
+  step(s, 1, 2, archive.path());
+  if (zip::extract_all(s.files, archive.path(), s.files.folder_of(path)) != zip::ExtractResult::ok) {
+    s.boxes.inform(archive_damaged, platform::Icon::error);
+    return finish(s, row_status::unpack_failed, lines::file_unpack_failed, output);
+  }
+  return finish(s, row_status::unpacked, lines::file_decrypted, output);
+}
+
+}  // namespace
+
+RowOutcome encrypt_row(const RowServices& services, const std::string& path, std::string_view password,
+                       bool compress) {
+  return compress ? encrypt_compressed(services, path, password) : encrypt_plain(services, path, password);
+}
+
+RowOutcome decrypt_row(const RowServices& services, const std::string& path, const DecryptionTarget& target,
+                       std::string_view password) {
+  if (target.kind == EncryptedKind::nez) return decrypt_archive(services, path, target.output, password);
+  std::optional<int> count;
+  if (target.kind == EncryptedKind::nef) {
+    count = check_file_password(cipher(services), path, password);
+    show(services, row_status::decrypting);
+  } else {
+    show(services, row_status::decrypting);
+    count = check_file_password(cipher(services), path, password);
+  }
+  step(services, 0, 1, path);
+  if (decrypt_file(cipher(services), path, target.output, password, count)) {
+    return finish(services, row_status::decrypted, lines::file_decrypted, target.output);
+  }
+  return finish(services, row_status::decrypt_failed, lines::file_decrypt_failed, target.output);
+}
+
+RowOutcome handle_row(const RowServices& services, const std::string& path, std::string_view password,
+                      bool compress) {
+  if (const auto target = decryption_target(path)) return decrypt_row(services, path, *target, password);
+  return encrypt_row(services, path, password, compress);
+}
+
+}  // namespace quillet::core

@@ -1,0 +1,187 @@
+#include "core/file_cipher.h"
+#include "crypto/key_texts.h"
+#include "file_page_harness.h"
+#include "settings/remembered_password.h"
+#include "settings/setting_names.h"
+
+
+namespace quillet::core {
+namespace {
+
+using platform::Icon;
+
+const std::string wrong_password = "您输入的密码错误！请重新输入或者尝试密码找回！";
+const std::string bad_file = "原始文件出错！";
+const std::string finished = "所有操作已经完成，请查看状态一栏的提示。";
+
+std::string text_of_size(std::size_t n) {
+  std::string text;
+  for (int i = 0; text.size() < n; ++i) text += "row " + std::to_string(i) + " of a report\r\n";
+  text.resize(n);
+  return text;
+}
+
+class BatchJobTest : public FilePageHarness {
+protected:
+  // Encrypts a file the way another run of the program would have.
+  void encrypt(const std::string& from, const std::string& to, const std::string& password) {
+    const std::string seed = crypto::default_key_texts().key_seed;
+    platform::FakeMessageBoxes quiet;
+    ASSERT_TRUE(encrypt_file({files_, quiet, seed}, path(from), path(to), password));
+  }
+};
+
+TEST_F(BatchJobTest, EveryKindOfRowRoundTrips) {
+  const std::string plan = text_of_size(300'000);
+  write("plan.doc", plan);
+  write("data.txt", text_of_size(50'000));
+  write("README", "no dot in this name");
+  write("photo.NEF", "upper-case NEF is not ours");
+  drop({"plan.doc", "README", "photo.NEF"});
+  run();
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"加密成功", "加密成功", "加密成功"}));
+  EXPECT_EQ(box_texts(), std::vector<std::string>{finished});
+  EXPECT_EQ(boxes_.shown().back().icon, Icon::information);
+
+  control("加密前压缩文件").click();
+  page_->add_command_line({path("data.txt")});
+  boxes_.clear();
+  list().select({0, 1, 2});
+  for (int i = 0; i < 3; ++i) control("移去文件").click();
+  run();
+  EXPECT_EQ(statuses(), std::vector<std::string>{"加密成功"});
+  EXPECT_EQ(names(), (std::set<std::string>{"plan.doc", "plan.doc.nef", "README", "README.nef", "photo.NEF",
+                                            "photo.NEF.nef", "data.txt", "data.txt.nez"}))
+      << "the archive between the steps is gone";
+  EXPECT_LT(read("data.txt.nez").size(), 50'000u / 5);
+
+  // Back again, from another folder's worth of names: .nef, .nez and the older naming.
+  encrypt("plan.doc", "plan_加密.doc.bak", "pw");
+  std::filesystem::remove(folder_.root() / "plan.doc");
+  std::filesystem::remove(folder_.root() / "data.txt");
+  write("README", "changed");
+  control("移去全部文件").click();
+  control("加密前压缩文件").click();
+  drop({"plan.doc.nef", "data.txt.nez", "README.nef", "plan_加密.doc.bak"});
+  run();
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"解密成功", "解压成功", "解密成功", "解密成功"}));
+  EXPECT_EQ(read("plan.doc"), plan);
+  EXPECT_EQ(read("data.txt"), text_of_size(50'000));
+  EXPECT_EQ(read("README"), "no dot in this name");
+  EXPECT_EQ(read("plan_解密.doc"), plan);
+
+  EXPECT_EQ(file_lines(), (std::vector<std::string>{
+                              path("plan.doc") + "|加密成功", path("README") + "|加密成功",
+                              path("photo.NEF") + "|加密成功", path("data.txt") + "|加密成功",
+                              path("plan.doc") + "|解密成功", path("data.txt") + "|解密成功",
+                              path("README") + "|解密成功", path("plan_解密.doc") + "|解密成功"}));
+  EXPECT_EQ(control("file_busy_progress").progress(), 100);
+  EXPECT_FALSE(control("file_busy").visible());
+  EXPECT_TRUE(control("开始加解密").enabled());
+}
+
+TEST_F(BatchJobTest, AFileAndItsEncryptedFileInOneQueue) {
+  write("report.doc", "the report");
+  encrypt("report.doc", "report.doc.nef", "old password");
+  drop({"report.doc", "report.doc.nef"});
+  run("pw");
+  // The first row replaces the second row's file before the second row decrypts it.
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"加密成功", "解密成功"}));
+  EXPECT_EQ(read("report.doc"), "the report");
+  EXPECT_EQ(box_texts(), std::vector<std::string>{finished});
+}
+
+TEST_F(BatchJobTest, AWrongPasswordFailsItsRowOnlyAfterTwoMessages) {
+  write("a", "first");
+  write("b", "second");
+  encrypt("a", "a.nef", "other");
+  encrypt("b", "b.nez", "pw");  // not an archive inside: unpacking fails
+  write("c", "third");
+  std::filesystem::remove(folder_.root() / "a");
+  drop({"a.nef", "b.nez", "c"});
+  run("pw");
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"解密失败", "解压失败", "加密成功"}));
+  EXPECT_EQ(box_texts(), (std::vector<std::string>{wrong_password, bad_file, "文件损坏了...", finished}));
+  EXPECT_EQ(boxes_.shown()[0].icon, Icon::warning);
+  EXPECT_EQ(boxes_.shown()[2].icon, Icon::error);
+  EXPECT_EQ(file_lines(), (std::vector<std::string>{path("a") + "|解密失败", path("b") + "|解压失败", path("c") + "|加密成功"}));
+  EXPECT_EQ(names(), (std::set<std::string>{"a.nef", "b", "b.nez", "c", "c.nef"})) << "no archive is left behind";
+}
+
+TEST_F(BatchJobTest, EncryptionsRememberTheirPasswordDecryptionsDoNot) {
+  write("a", "first");
+  encrypt("a", "b.nef", "秘密 1");
+  drop({"b.nef"});
+  run("秘密 1");
+  EXPECT_EQ(statuses(), std::vector<std::string>{"解密成功"});
+  EXPECT_FALSE(settings_.raw(settings::names::last_type));
+  EXPECT_FALSE(settings_.raw(settings::names::last_password));
+
+  control("移去全部文件").click();
+  drop({"a", "missing"});
+  run("秘密 2");
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"加密成功", "加密失败"}));
+  EXPECT_EQ(settings_.read_setting_number(settings::names::last_type), 2);
+  EXPECT_EQ(settings::recall_password(services_), "秘密 2");
+  EXPECT_EQ(settings_.read_setting_text(settings::names::last_password).find("秘密"), std::string::npos);
+}
+
+TEST_F(BatchJobTest, TheNoLogBoxKeepsTheLogAsItWas) {
+  write("a", "first");
+  drop({"a"});
+  control("本次不计入日志").click();
+  run();
+  EXPECT_EQ(statuses(), std::vector<std::string>{"加密成功"});
+  EXPECT_TRUE(file_lines().empty());
+  control("本次不计入日志").click();
+  run();
+  EXPECT_EQ(file_lines(), std::vector<std::string>{path("a") + "|加密成功"});
+}
+
+TEST_F(BatchJobTest, PasswordsMustBeThereAndAgree) {
+  write("a", "first");
+  drop({"a"});
+  for (const auto& [password, repeat] : std::vector<std::pair<std::string, std::string>>{
+           {"", ""}, {"pw", ""}, {"", "pw"}, {"pw", "pW"}}) {
+    boxes_.clear();
+    run(password, repeat);
+    ASSERT_EQ(box_texts(), std::vector<std::string>{"您的密码没有输入，或者两次的输入不一致，请检查！"});
+    EXPECT_EQ(boxes_.shown()[0].icon, Icon::warning);
+    EXPECT_EQ(statuses(), std::vector<std::string>{"准备加密"});
+    EXPECT_TRUE(control("开始加解密").enabled());
+    EXPECT_FALSE(control("file_busy").visible());
+  }
+  control("移去全部文件").click();
+  boxes_.clear();
+  run();
+  EXPECT_EQ(box_texts(), std::vector<std::string>{finished}) << "an empty queue still finishes";
+}
+
+TEST_F(BatchJobTest, WhileTheJobRunsItsButtonIsOffAndRowsMayGo) {
+  write("a", "first");
+  encrypt("a", "a.nef", "other");
+  write("b", "second");
+  write("c", "third");
+  drop({"a.nef", "b", "c"});
+  std::vector<std::pair<bool, bool>> during;  // the button enabled, the overlay visible
+  watched_boxes_.on_show = [&](std::string_view text) {
+    during.emplace_back(control("开始加解密").enabled(), control("file_busy").visible());
+    // The user removes the two rows below while the job waits on the first row's message.
+    if (text == wrong_password) {
+      for (int i = 0; i < 2; ++i) {
+        list().select({1});
+        control("移去文件").click();
+      }
+    }
+  };
+  run("pw");
+  EXPECT_EQ(statuses(), std::vector<std::string>{"解密失败"});
+  EXPECT_EQ(box_texts(), (std::vector<std::string>{wrong_password, bad_file, finished}));
+  EXPECT_EQ(during, (std::vector<std::pair<bool, bool>>(3, {false, true})));
+  EXPECT_FALSE(exists("b.nef"));
+  EXPECT_FALSE(exists("c.nef"));
+  EXPECT_TRUE(control("开始加解密").enabled());
+}
+
+}  // namespace
+}  // namespace quillet::core
