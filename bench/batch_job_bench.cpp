@@ -11,6 +11,7 @@
 #include "crypto/key_texts.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_file_dialogs.h"
+#include "platform/fake/fake_file_types.h"
 #include "platform/fake/fake_message_boxes.h"
 #include "platform/fake/fake_secrets.h"
 #include "platform/fake/fake_settings_store.h"
@@ -100,8 +101,9 @@ bool run_file_page(const fs::path& folder, const std::string& file, bool compres
   platform::FakeSecrets secrets;
   ui::FakeToolkit toolkit;
   ui::InlineJobLauncher jobs;
+  platform::FakeFileTypes file_types;
   platform::Services services{files, settings, boxes, dialogs, shell, folders, machine,
-                              lock,  clipboard, clock, secrets, toolkit, jobs};
+                              lock,  clipboard, clock, secrets, toolkit, jobs, file_types};
   log::ActivityLog log(files, clock, folder.string());
   (void)log.rewrite_log_file("创建日志文件");
   auto window = toolkit.create_window({});
