@@ -137,7 +137,7 @@ TEST_F(Security, TheFourthPressEndsTheProgramWithoutAMainWindow) {
   EXPECT_EQ(setting("locker"), "0123456789abcdef0123456789abcdef");
 }
 
-TEST_F(Security, TheRecoveryQuestionIsSavedAndOnlyItsAnswerCounts) {
+TEST_F(Security, TheRightAnswerPutsTheLastTextPasswordBackIntoTheTextPage) {
   auto app = start_quietly();
   const auto main = app.window(main_caption);
   ASSERT_TRUE(main);
@@ -160,9 +160,40 @@ TEST_F(Security, TheRecoveryQuestionIsSavedAndOnlyItsAnswerCounts) {
   main.click_button("找回密码");
   EXPECT_FALSE(app.find_message_box(1500));
 
-  main.click_button("清除密保");
-  expect_box(app, "清除密保成功！");
-  EXPECT_EQ(setting("mbq"), "");
+  // A text encrypted on page 0, whose password boxes are then emptied.
+  main.click_label("文本加解密");
+  const auto editor = main.edit(0);
+  const std::string plain = "要保护的文本";
+  editor.set_text(plain);
+  main.edit(1).set_text("文本 pw");
+  main.edit(2).set_text("文本 pw");
+  main.click_button("开始文本加密");
+  ASSERT_TRUE(e2e::wait_until([&] { return editor.text() != plain && main.button("开始文本加密").enabled(); }));
+  const std::string encrypted = editor.text();
+  main.edit(1).set_text("");
+  main.edit(2).set_text("");
+
+  main.click_label("程序设置");
+  main.click_button("找回密码");
+  expect_box(app, "上次你使用的是文本加密，选择解密文本即可...");
+  // Page 0 shows, and its password boxes hold the password again: decryption works at once.
+  main.click_button("开始文本解密");
+  EXPECT_EQ(editor.wait_text(plain), plain);
+  // The decryption's own line may be replacing the log just then: read until it can be read.
+  EXPECT_TRUE(e2e::wait_until([&] {
+    return e2e::read_file(app.path_in_folder("remenber.log")).value_or("").find("|找回文本加密密码操作|已找回\r\n") !=
+           std::string::npos;
+  }));
+  EXPECT_NE(encrypted, plain);
+
+  // The next start shows the question that is set.
+  main.click_label("退出");
+  ASSERT_EQ(app.wait_exit(), 0u);
+  auto again = app.start_again();
+  const auto second = again.window(main_caption);
+  ASSERT_TRUE(second);
+  second.click_label("程序设置");
+  EXPECT_EQ(edits_in(second, "密码找回").at(0).text(), "我的宠物？");
 }
 
 TEST_F(Security, TheShortcutIsMadeOnTheDesktop) {
