@@ -187,6 +187,8 @@ TEST(Win32Widgets, AnOrdinaryListCopiesTheRowsItIsShown) {
   list.show_rows(std::make_shared<TwoRows>());
   EXPECT_EQ(list.row_count(), 2);
   EXPECT_EQ(list.cell(1, 1), "11");
+}
+
 TEST(Win32Widgets, ManyRowsArriveInOneCall) {
   Win32Toolkit toolkit;
   auto window = toolkit.create_window({"列表测试", 500, 300});
