@@ -46,8 +46,11 @@ MaintenanceGroup::MaintenanceGroup(platform::Services& services, ui::Container& 
   page.add(ui::control_spec(Kind::label, hint, on_page({26, 32, 392, 40})));
   const std::array<ui::Handler, tiles.size()> handlers{[this] { reset_settings(); }, [this] { reset_program(); },
                                                        [this] { create_shortcut(); }};
+  // Each tile is one large button with a bold caption, which takes the click on its whole area.
   for (std::size_t i = 0; i < tiles.size(); ++i) {
-    page.add(ui::control_spec(Kind::button, tiles[i].caption, on_page(tiles[i].at))).on_click(handlers[i]);
+    auto tile = ui::control_spec(Kind::button, tiles[i].caption, on_page(tiles[i].at));
+    tile.bold = true;
+    page.add(tile).on_click(handlers[i]);
   }
 }
 
