@@ -44,7 +44,6 @@ public:
   [[nodiscard]] ui::Control& page_label(int index) { return *page_labels_.at(static_cast<std::size_t>(index)); }
   [[nodiscard]] ui::Control& group(std::string_view caption) { return *groups_.at(std::string(caption)); }
   [[nodiscard]] const ui::BusyOverlay& overlay(std::string_view name) const { return overlays_.at(std::string(name)); }
-  [[nodiscard]] settings::RecoveryGroup& recovery_group() { return *recovery_; }
   [[nodiscard]] core::TextPage& text_page() { return *text_page_; }
 
   // Where the pages take the drops meant for them: files for page 0 (as one text), text dragged

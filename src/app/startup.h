@@ -27,7 +27,6 @@ public:
 
   [[nodiscard]] MainWindow* main_window() { return main_.get(); }
   [[nodiscard]] ui::Window* startup_window() { return startup_.get(); }
-  [[nodiscard]] settings::LockWindow* lock_window() { return lock_.get(); }
 
 private:
   void open_startup_window();
