@@ -3,6 +3,7 @@
 #include "app/drops.h"
 #include "help/addresses.h"
 #include "settings/identification.h"
+#include "settings/password_recovery.h"
 #include "settings/setting_names.h"
 
 namespace quillet::app {
@@ -35,7 +36,7 @@ MainWindow::MainWindow(platform::Services& services, ProcessState& state)
   select_page(layout::help_page, Labels::keep);
   for (ui::Control* l : page_labels_) l->set_color(layout::light_text);
   general_settings_->load_general_settings(
-      {[this](int page) { select_page(page, Labels::keep); }, layout::page_count, nullptr});
+      {[this](int page) { select_page(page, Labels::keep); }, layout::page_count, &recovery_->question_box()});
   if (!log_.exists()) (void)log_.rewrite_log_file(log::lines::log_created);
   state_.identification_code =
       settings::identification_code(services_.machine.disk_serial(), services_.machine.processor_id());
@@ -57,6 +58,7 @@ void MainWindow::build() {
   remember_page_box = &general_settings_->remember_page_box();
   remember_position_box = &general_settings_->remember_position_box();
   log_page_ = std::make_unique<log::LogPage>(services_, log_, page(layout::log_page), general_settings_->log_limit_box());
+  build_settings_groups();
   build_overlays();
   file_page_ = std::make_unique<core::FilePage>(services_, log_, *window_, page(layout::file_page),
                                                 overlay("file_busy"), state_.queue_paths);
@@ -114,6 +116,23 @@ void MainWindow::build_pages() {
     args.at = group.at;
     groups_[std::string(group.caption)] = &pages_->page(group.page).add(args);
   }
+}
+
+void MainWindow::build_settings_groups() {
+  ui::Container& settings_page = page(layout::settings_page);
+  entry_password_ = std::make_unique<settings::EntryPasswordGroup>(services_, log_, settings_page,
+                                                                   state_.no_password_locker_value);
+  recovery_ = std::make_unique<settings::RecoveryGroup>(services_, log_, settings_page);
+  recovery_->fill_passwords = [this](settings::PasswordKind kind, const std::string& password) {
+    if (kind == settings::PasswordKind::text) {
+      select_page(layout::text_page, Labels::keep);
+      settings::put_recovered_password(text_page_->password_box(), text_page_->repeat_box(), password);
+    } else {
+      select_page(layout::file_page, Labels::keep);
+      settings::put_recovered_password(file_page_->password_box(), file_page_->repeat_box(), password);
+    }
+  };
+  maintenance_ = std::make_unique<settings::MaintenanceGroup>(services_, settings_page, *window_);
 }
 
 void MainWindow::build_overlays() {

@@ -9,6 +9,9 @@
 #include "log/activity_log.h"
 #include "log/log_page.h"
 #include "platform/services.h"
+#include "settings/entry_password_group.h"
+#include "settings/maintenance_group.h"
+#include "settings/recovery_group.h"
 #include "settings/general_settings_group.h"
 #include "tools/link_group.h"
 #include "tools/md5_group.h"
@@ -62,6 +65,7 @@ private:
   void build();
   void build_window_labels();
   void build_pages();
+  void build_settings_groups();
   void build_overlays();
   void build_feedback_fields();
   void build_tools_page();
@@ -79,6 +83,9 @@ private:
   ui::Control* stay_on_top_box_ = nullptr;
   ui::Control* identification_field_ = nullptr;
   ui::Control* feedback_intro_ = nullptr;
+  std::unique_ptr<settings::EntryPasswordGroup> entry_password_;
+  std::unique_ptr<settings::RecoveryGroup> recovery_;
+  std::unique_ptr<settings::MaintenanceGroup> maintenance_;
   // Pages, made after the window whose controls they use.
   std::unique_ptr<settings::GeneralSettingsGroup> general_settings_;
   std::unique_ptr<log::LogPage> log_page_;

@@ -66,8 +66,9 @@ void Application::decide() {
 
   const std::string locker = services_.settings.read_setting_text(settings::names::locker);
   if (!locker.empty() && locker != state_.no_password_locker_value) {
-    // An entry password is set. The lock window is not built yet, so the main window opens.
-    open_main_window();
+    // An entry password is set: the main window opens only from the lock window.
+    lock_ = std::make_unique<settings::LockWindow>(services_, [this] { open_main_window(); });
+    lock_->show();
     return;
   }
   if (locker.empty()) {

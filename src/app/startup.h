@@ -5,6 +5,7 @@
 #include "app/process_state.h"
 #include "platform/services.h"
 #include "app/single_instance.h"
+#include "settings/lock_window.h"
 
 #include <memory>
 #include <string_view>
@@ -37,6 +38,7 @@ private:
   ProcessState& state_;
   SingleInstance instance_;
   std::unique_ptr<ui::Window> startup_;
+  std::unique_ptr<settings::LockWindow> lock_;
   std::unique_ptr<MainWindow> main_;
 };
 

@@ -27,6 +27,10 @@ public:
   // The files named on the command line; paths already queued are skipped without a word.
   void add_command_line(const std::vector<std::string>& paths);
 
+  // The password boxes, which the password recovery fills.
+  [[nodiscard]] ui::Control& password_box() { return *password_; }
+  [[nodiscard]] ui::Control& repeat_box() { return *repeat_; }
+
 private:
   void add_from_dialog();
   void remove_selected();

@@ -10,7 +10,6 @@
 namespace quillet::core {
 namespace {
 
-constexpr std::string_view wrong_password = "您的密码输入错误！请重新输入或使用密码找回！";
 constexpr std::string_view aes_marker = "AES";
 constexpr std::string_view blowfish_marker = "BLF";
 constexpr std::size_t marker_size = 3;
@@ -53,7 +52,7 @@ std::string decrypt_text(std::string_view text, std::string_view password, std::
                          platform::MessageBoxes& boxes) {
   auto plain = open_text(text, password, key_seed);
   if (!plain) {
-    boxes.inform(wrong_password, platform::Icon::warning);
+    boxes.inform(wrong_password_message, platform::Icon::warning);
     return {};
   }
   return std::move(*plain);

@@ -28,6 +28,9 @@ enum class TextCipher { aes, blowfish };
 [[nodiscard]] std::optional<std::string> open_text(std::string_view text, std::string_view password,
                                                    std::string_view key_seed);
 
+// What decrypt_text tells the user about a wrong password.
+inline constexpr std::string_view wrong_password_message = "您的密码输入错误！请重新输入或使用密码找回！";
+
 // open_text for the user: a wrong password gets its message and an empty result.
 [[nodiscard]] std::string decrypt_text(std::string_view text, std::string_view password, std::string_view key_seed,
                                        platform::MessageBoxes& boxes);

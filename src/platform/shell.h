@@ -25,6 +25,12 @@ public:
   // it to end. True when the process was started.
   virtual bool start_process(const std::string& command_line, const std::string& working_folder,
                              unsigned idle_wait_ms) = 0;
+  // Runs the batch script called name (letters, digits, '.', '_' and '-' only) in folder with the
+  // system's command interpreter, in a normally shown window, folder being its working folder.
+  // The folder reaches the interpreter only as that, never inside a command line, so no character
+  // of its name can change what runs. Waits as start_process does. False when the script could
+  // not be started or its name is not a plain one.
+  virtual bool run_script(const std::string& folder, const std::string& name, unsigned idle_wait_ms) = 0;
 };
 
 class Folders {

@@ -1,4 +1,6 @@
 #include "app_harness.h"
+#include "crypto/digest.h"
+#include "settings/remembered_password.h"
 
 namespace quillet::app {
 namespace {
@@ -9,8 +11,7 @@ using Window = ui::FakeWindow;
 class MainWindowTest : public AppHarness {
 protected:
   void SetUp() override {
-    settings_.write_setting("firstrun", "0");
-    settings_.write_setting("locker", "x");  // no first-run steps in these tests
+    settings_.write_setting("firstrun", "1");  // the main window opens at once, without first-run steps
   }
   MainWindow& main() { return *start().main_window(); }
   std::vector<int> highlighted(Window& w) {
@@ -140,6 +141,44 @@ TEST_F(MainWindowTest, StartedWithFilesShowsTheFilePage) {
   EXPECT_EQ(m.current_page(), layout::file_page);
   EXPECT_EQ(highlighted(main_window()), std::vector<int>{layout::file_page});
   EXPECT_EQ(state_.command_line_files, std::vector<std::string>{"D:\\a.nef"});
+}
+
+TEST_F(MainWindowTest, ResetSettingsStillRemembersThePageWhenAsked) {
+  MainWindow& m = main();
+  Window& w = main_window();
+  ui::FakeControl page_box(ui::control_spec(ui::Kind::check_box, "page"));
+  page_box.set_checked(true);
+  m.remember_page_box = &page_box;
+  settings_.write_setting("exitsavepage", "1");
+  w.find("程序设置").click();
+  w.find("初始化设置").click();
+  EXPECT_FALSE(m.is_open());
+  EXPECT_EQ(settings_.read_setting_text("exitsavepage"), "4") << "the closing steps run after the reset";
+}
+
+TEST_F(MainWindowTest, RecoveryFillsThePasswordBoxesOfTheLastEncryptionsPage) {
+  settings_.write_setting("mbq", "宠物？");
+  settings_.write_setting("mba", crypto::md5_hex("a"));
+  MainWindow& m = main();
+  Window& w = main_window();
+  EXPECT_EQ(w.find("recovery_question").text(), "宠物？") << "the stored question shows from the start";
+  struct Case {
+    settings::PasswordKind kind;
+    int page;
+    const char* password_box;
+    const char* repeat_box;
+  };
+  for (const Case& c : {Case{settings::PasswordKind::file, layout::file_page, "file_password", "file_password_repeat"},
+                        Case{settings::PasswordKind::text, layout::text_page, "text_password", "text_repeat"}}) {
+    settings::remember_password(services_, c.kind, "上次 p" + std::to_string(c.page));
+    w.find("程序设置").click();
+    w.find("recovery_answer").type("a");
+    w.find("找回密码").click();
+    EXPECT_EQ(m.current_page(), c.page);
+    EXPECT_EQ(highlighted(w), std::vector<int>{layout::settings_page}) << "the labels stay";
+    EXPECT_EQ(w.find(c.password_box).text(), "上次 p" + std::to_string(c.page));
+    EXPECT_EQ(w.find(c.repeat_box).text(), "上次 p" + std::to_string(c.page));
+  }
 }
 
 TEST_F(MainWindowTest, CommandLineFilesAndPageOneDropsFillTheFileQueue) {

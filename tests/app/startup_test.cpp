@@ -97,5 +97,48 @@ TEST_F(StartupTest, AStaleMarkerIsReplacedAndHeld) {
   EXPECT_NE(app_->main_window(), nullptr);
 }
 
+TEST_F(StartupTest, AnEntryPasswordOpensTheLockWindowAndOnlyItOpensTheMainWindow) {
+  settings_.write_setting("firstrun", "0");
+  settings_.write_setting("locker", settings::locker_value("p", crypto::default_key_texts().locker_key));
+  start();
+  EXPECT_TRUE(boxes_.texts().empty());
+  EXPECT_EQ(app_->main_window(), nullptr);
+  ui::FakeWindow& lock = toolkit_.window("输入进入程序密码：");
+  EXPECT_TRUE(lock.is_open());
+
+  lock.find("lock_password").type("p");
+  lock.find("开始验证").click();
+  EXPECT_FALSE(lock.is_open());
+  ASSERT_NE(app_->main_window(), nullptr);
+  EXPECT_TRUE(main_window().is_open());
+}
+
+TEST_F(StartupTest, ASavedEntryPasswordLocksTheNextStart) {
+  settings_.write_setting("firstrun", "1");
+  start();
+  // Saved through the settings page; this window stays open.
+  auto save = [&](ui::FakeWindow& w, const std::string& password) {
+    w.find("entry_password").type(password);
+    w.find("entry_repeat").type(password);
+    w.find("保存密码").click();
+  };
+  save(main_window(), "进入");
+  EXPECT_TRUE(main_window().is_open());
+
+  start();
+  EXPECT_EQ(app_->main_window(), nullptr);
+  ui::FakeWindow& lock = *toolkit_.windows().back();
+  EXPECT_EQ(lock.caption(), "输入进入程序密码：");
+  lock.find("lock_password").type("进入");
+  lock.find("lock_password").press_enter();
+  ASSERT_NE(app_->main_window(), nullptr);
+
+  // The identification code as the password is the same as no password.
+  save(*toolkit_.windows().back(), state_.identification_code);
+  start();
+  EXPECT_NE(app_->main_window(), nullptr);
+  EXPECT_EQ(toolkit_.windows().back()->caption(), "Hushmark 3");
+}
+
 }  // namespace
 }  // namespace quillet::app

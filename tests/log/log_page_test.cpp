@@ -10,8 +10,7 @@ using platform::Icon;
 class LogPageTest : public app::AppHarness {
 protected:
   void SetUp() override {
-    settings_.write_setting("firstrun", "0");
-    settings_.write_setting("locker", "x");
+    settings_.write_setting("firstrun", "1");  // the main window opens at once, without first-run steps
     start();
     window().find("浏览日志").click();
     boxes_.clear();

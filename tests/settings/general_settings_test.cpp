@@ -10,8 +10,7 @@ namespace layout = app::layout;
 class GeneralSettingsTest : public app::AppHarness {
 protected:
   void SetUp() override {
-    settings_.write_setting("firstrun", "0");
-    settings_.write_setting("locker", "x");
+    settings_.write_setting("firstrun", "1");  // the main window opens at once, without first-run steps
   }
   app::MainWindow& main() { return *start().main_window(); }
   // The main window of the latest start (the windows of earlier starts are gone).

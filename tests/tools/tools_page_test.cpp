@@ -17,8 +17,7 @@ using platform::Icon;
 class ToolsPage : public app::AppHarness {
 protected:
   void SetUp() override {
-    settings_.write_setting("firstrun", "0");
-    settings_.write_setting("locker", "x");
+    settings_.write_setting("firstrun", "1");  // the main window opens at once, without first-run steps
     main_ = start().main_window();
     main_->select_page(layout::tools_page, app::MainWindow::Labels::highlight);
     std::filesystem::create_directories(folder_.file("work"));

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <variant>
 
 namespace quillet::platform {
@@ -30,11 +31,13 @@ public:
   }
   bool write_setting(std::string_view name, std::string_view text) override {
     std::lock_guard lock(mutex_);
+    if (refused.contains(name)) return false;
     values_[std::string(name)] = std::string(text);
     return true;
   }
   bool write_setting(std::string_view name, std::int32_t number) override {
     std::lock_guard lock(mutex_);
+    if (refused.contains(name)) return false;
     values_[std::string(name)] = number;
     return true;
   }
@@ -43,6 +46,9 @@ public:
     return values_.erase(std::string(name)) > 0;
   }
   using SettingsStore::write_setting;
+
+  // Values whose writes fail, as a write to a registry key without access does.
+  std::set<std::string, std::less<>> refused;
 
   [[nodiscard]] std::optional<Value> raw(std::string_view name) const {
     std::lock_guard lock(mutex_);

@@ -31,10 +31,15 @@ public:
     started.push_back({command_line, working_folder, idle_wait_ms});
     return true;
   }
+  bool run_script(const std::string& folder, const std::string& name, unsigned idle_wait_ms) override {
+    scripts.push_back({name, folder, idle_wait_ms});
+    return true;
+  }
   std::vector<std::string> opened;
   std::vector<Shortcut> shortcuts;  // the ones saved
   bool shortcuts_succeed = true;
   std::vector<StartedProcess> started;
+  std::vector<StartedProcess> scripts;  // command_line holds the script's name
 };
 
 class FakeFolders final : public Folders {

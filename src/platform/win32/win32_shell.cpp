@@ -23,6 +23,34 @@ struct ProcessHandles {
   }
 };
 
+// Starts a process in a normally shown window and waits up to idle_wait_ms for it to be ready for
+// input. application: the program file, or nullptr to take it from the command line.
+bool start(const wchar_t* application, std::wstring command, const std::wstring& folder, unsigned idle_wait_ms) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_SHOWNORMAL;
+  ProcessHandles process;
+  // CreateProcessW may write into the command line.
+  if (!CreateProcessW(application, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &startup, &process.info)) {
+    return false;
+  }
+  // A process without windows (a console program) does not wait here at all.
+  WaitForInputIdle(process.info.hProcess, idle_wait_ms);
+  return true;
+}
+
+bool plain_file_name(std::string_view name) {
+  if (name.empty()) return false;
+  for (const char c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                       c == '_' || c == '-';
+    if (!plain) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool Win32Shell::open(const std::string& target) {
@@ -50,20 +78,18 @@ bool Win32Shell::create_shortcut(const Shortcut& shortcut) {
 
 bool Win32Shell::start_process(const std::string& command_line, const std::string& working_folder,
                                unsigned idle_wait_ms) {
-  std::wstring command = to_wide(command_line);  // CreateProcessW may write into it
-  const std::wstring folder = to_wide(working_folder);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = SW_SHOWNORMAL;
-  ProcessHandles process;
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      folder.empty() ? nullptr : folder.c_str(), &startup, &process.info)) {
-    return false;
-  }
-  // A process without windows (a console program) does not wait here at all.
-  WaitForInputIdle(process.info.hProcess, idle_wait_ms);
-  return true;
+  return start(nullptr, to_wide(command_line), to_wide(working_folder), idle_wait_ms);
+}
+
+bool Win32Shell::run_script(const std::string& folder, const std::string& name, unsigned idle_wait_ms) {
+  if (!plain_file_name(name) || folder.empty()) return false;
+  // The interpreter from the system folder, never one found in the program's or the current folder.
+  wchar_t system[MAX_PATH] = {};
+  const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return false;
+  const std::wstring interpreter = std::wstring(system, n) + L"\\cmd.exe";
+  // No AutoRun commands, no delayed expansion: the script runs as written.
+  return start(interpreter.c_str(), L"cmd.exe /d /v:off /c " + to_wide(name), to_wide(folder), idle_wait_ms);
 }
 
 std::string Win32Folders::program_folder() {

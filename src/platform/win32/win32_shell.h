@@ -11,6 +11,7 @@ public:
   bool create_shortcut(const Shortcut& shortcut) override;
   bool start_process(const std::string& command_line, const std::string& working_folder,
                      unsigned idle_wait_ms) override;
+  bool run_script(const std::string& folder, const std::string& name, unsigned idle_wait_ms) override;
 };
 
 class Win32Folders final : public Folders {

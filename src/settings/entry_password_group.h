@@ -1,0 +1,35 @@
+// The group "进入程序密码" of the settings page: save and clear the entry password, show the
+// password boxes in plain. A saved password takes effect at the next start.
+#pragma once
+
+#include "log/activity_log.h"
+#include "platform/services.h"
+
+#include <string>
+
+namespace quillet::settings {
+
+class EntryPasswordGroup {
+public:
+  // page: the settings page, on which the group box stands; no_password_locker: the locker value
+  // that stands for no password on this machine.
+  EntryPasswordGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page,
+                     std::string no_password_locker);
+  EntryPasswordGroup(const EntryPasswordGroup&) = delete;
+  EntryPasswordGroup& operator=(const EntryPasswordGroup&) = delete;
+
+private:
+  void save();
+  void clear();
+  void show_password();
+
+  platform::Services& services_;
+  log::ActivityLog& log_;
+  std::string no_password_locker_;
+  ui::Control* password_ = nullptr;
+  ui::Control* repeat_ = nullptr;
+  ui::Control* show_password_ = nullptr;
+  ui::Control* no_log_ = nullptr;
+};
+
+}  // namespace quillet::settings

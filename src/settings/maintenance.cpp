@@ -1,0 +1,68 @@
+#include "settings/maintenance.h"
+
+namespace quillet::settings {
+namespace {
+
+// Up to a minute, a second at a time, for the program to end.
+//
+// ravel.exe is kept by making it read-only while every file that is not read-only is deleted
+// (del without /f leaves read-only files alone); the files are listed by the interpreter's own
+// wildcard, so no file name ever passes through a text the script builds. Some interpreters apply
+// only the last of several attrib switches, hence the second, separate -r. The script deletes
+// itself in the last line, which the interpreter has read whole, and ends there.
+constexpr std::string_view script_lines[] = {
+    "@echo off",
+    "rem Quillet: deletes every file of this folder except ravel.exe once the program has ended.",
+    "if not exist clean.bat exit",
+    "if not exist ravel.exe exit",
+    "set tries=0",
+    ":wait",
+    "del /q /a clean.lock >nul 2>nul",
+    "if not exist clean.lock goto clean",
+    "set /a tries+=1",
+    "if %tries% geq 60 goto clean",
+    "\"%SystemRoot%\\System32\\ping.exe\" -n 2 127.0.0.1 >nul",
+    "goto wait",
+    ":clean",
+    "\"%SystemRoot%\\System32\\attrib.exe\" -r -h -s * >nul 2>nul",
+    "\"%SystemRoot%\\System32\\attrib.exe\" -r * >nul 2>nul",
+    "\"%SystemRoot%\\System32\\attrib.exe\" +r ravel.exe >nul",
+    "del /q /a:-r * >nul 2>nul & \"%SystemRoot%\\System32\\attrib.exe\" -r ravel.exe & exit",
+};
+
+constexpr unsigned script_idle_wait_ms = 1000;
+
+}  // namespace
+
+void delete_reset_settings(platform::SettingsStore& settings) {
+  for (const std::string_view name : reset_setting_names) (void)settings.delete_setting(name);
+}
+
+std::string clean_script() {
+  std::string script;
+  for (const std::string_view line : script_lines) script.append(line).append("\r\n");
+  return script;
+}
+
+std::unique_ptr<platform::File> start_clean_script(platform::FileSystem& files, platform::Folders& folders,
+                                                  platform::Shell& shell) {
+  const std::string folder = folders.program_folder();
+  auto lock = files.open(files.join(folder, std::string(clean_lock_name)), platform::OpenMode::create);
+  if (platform::write_whole_file(files, files.join(folder, std::string(clean_script_name)), clean_script())) {
+    (void)shell.run_script(folder, std::string(clean_script_name), script_idle_wait_ms);
+  }
+  return lock;
+}
+
+std::optional<platform::Shortcut> desktop_shortcut(platform::FileSystem& files, platform::Folders& folders) {
+  const std::string desktop = folders.desktop_folder();
+  if (desktop.empty()) return std::nullopt;
+  const std::string folder = folders.program_folder();
+  platform::Shortcut link;
+  link.link_path = files.join(desktop, std::string(shortcut_name));
+  link.target = files.join(folder, std::string(program_file_name));
+  link.working_folder = folder;
+  return link;
+}
+
+}  // namespace quillet::settings

@@ -1,0 +1,78 @@
+#include "settings/maintenance_group.h"
+
+#include "settings/maintenance.h"
+
+#include <array>
+
+namespace quillet::settings {
+namespace {
+
+using platform::Icon;
+using ui::Kind;
+
+constexpr std::string_view hint =
+    "提示：如果您之前设置了进入程序密码及密码找回，以下操作需要您先在另外两栏中输入设置的密码！";
+constexpr std::string_view reset_settings_question =
+    "初始化程序将使您丢失所有的程序设置及密码保护设置！\r\n您确认继续么？";
+constexpr std::string_view reset_program_question =
+    "初始化程序将使您丢失所有的程序设置及密码保护设置，并且这将会删除||程序目录中||除了主程序以外的其他||任何||文件"
+    "！\r\n您确认继续么？";
+constexpr std::string_view reset_done_message = "初始化完成，程序将要关闭！";
+constexpr std::string_view shortcut_made_message = "创建快捷方式成功！";
+constexpr std::string_view shortcut_failed_message = "创建快捷方式失败！生成快捷方式文件失败！";
+
+// In page coordinates, inside the group box at 460, 222, 441 x 210.
+constexpr int group_left = 460;
+constexpr int group_top = 222;
+
+struct TileEntry {
+  std::string_view caption;
+  ui::Rect at;  // inside the group box
+};
+constexpr std::array<TileEntry, 3> tiles{{
+    {"初始化设置", {31, 90, 104, 96}},
+    {"初始化程序", {143, 90, 128, 96}},
+    {"创建快捷方式", {279, 90, 136, 96}},
+}};
+
+ui::Rect on_page(ui::Rect in_group) {
+  return {group_left + in_group.left, group_top + in_group.top, in_group.width, in_group.height};
+}
+
+}  // namespace
+
+MaintenanceGroup::MaintenanceGroup(platform::Services& services, ui::Container& page, ui::Window& window)
+    : services_(services), window_(window) {
+  page.add(ui::control_spec(Kind::label, hint, on_page({26, 32, 392, 40})));
+  const std::array<ui::Handler, tiles.size()> handlers{[this] { reset_settings(); }, [this] { reset_program(); },
+                                                       [this] { create_shortcut(); }};
+  // Each tile is one large button with a bold caption, which takes the click on its whole area.
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    auto tile = ui::control_spec(Kind::button, tiles[i].caption, on_page(tiles[i].at));
+    tile.bold = true;
+    page.add(tile).on_click(handlers[i]);
+  }
+}
+
+void MaintenanceGroup::reset_settings() {
+  if (!services_.boxes.confirm(reset_settings_question, Icon::warning)) return;
+  delete_reset_settings(services_.settings);
+  services_.boxes.inform(reset_done_message, Icon::information);
+  window_.close();
+}
+
+void MaintenanceGroup::reset_program() {
+  if (!services_.boxes.confirm(reset_program_question, Icon::warning)) return;
+  delete_reset_settings(services_.settings);
+  clean_lock_ = start_clean_script(services_.files, services_.folders, services_.shell);
+  window_.close();
+}
+
+void MaintenanceGroup::create_shortcut() {
+  const auto link = desktop_shortcut(services_.files, services_.folders);
+  const bool made = link && services_.shell.create_shortcut(*link);
+  services_.boxes.inform(made ? shortcut_made_message : shortcut_failed_message,
+                         made ? Icon::information : Icon::error);
+}
+
+}  // namespace quillet::settings

@@ -1,0 +1,30 @@
+// The group "程序卸载及清理" of the settings page: reset the settings, reset the program (the
+// settings and every file of the program folder but the program), and put a shortcut to the
+// program on the desktop. The two resets close the main window.
+#pragma once
+
+#include "platform/services.h"
+
+#include <memory>
+
+namespace quillet::settings {
+
+class MaintenanceGroup {
+public:
+  // page: the settings page, on which the group box stands; window: the main window.
+  MaintenanceGroup(platform::Services& services, ui::Container& page, ui::Window& window);
+  MaintenanceGroup(const MaintenanceGroup&) = delete;
+  MaintenanceGroup& operator=(const MaintenanceGroup&) = delete;
+
+private:
+  void reset_settings();
+  void reset_program();
+  void create_shortcut();
+
+  platform::Services& services_;
+  ui::Window& window_;
+  // Held until the process ends: the clean script waits for it.
+  std::unique_ptr<platform::File> clean_lock_;
+};
+
+}  // namespace quillet::settings

@@ -1,0 +1,119 @@
+#include "settings/recovery_group.h"
+
+#include "core/text_cipher.h"
+#include "settings/labelled_box.h"
+#include "settings/password_recovery.h"
+
+#include <array>
+
+namespace quillet::settings {
+namespace {
+
+using platform::Icon;
+using ui::Kind;
+
+constexpr std::string_view already_set_message = "您之前已经设置过了，请先清除原来的，再重新设置！";
+constexpr std::string_view incomplete_message = "请完整输入所有内容，并确保两次问题答案的输入一致！";
+constexpr std::string_view question_not_written_message = "保存密保问题失败！";
+constexpr std::string_view answer_not_written_message = "保存密保答案失败！";
+constexpr std::string_view saved_message = "保存密保成功！";
+constexpr std::string_view clear_not_set_message = "您并没有设置密保，无需设置！";
+constexpr std::string_view clear_answer_wrong_message = "清除密保失败，原始密保验证失败或没有输入！";
+constexpr std::string_view clear_failed_message = "清除密保失败，写注册表失败！";
+constexpr std::string_view cleared_message = "清除密保成功！";
+constexpr std::string_view recover_not_set_message = "貌似您还没有设置过密码保护，目前暂时不可用！";
+constexpr std::string_view answer_missing_message = "请先输入密保答案再继续操作！";
+constexpr std::string_view answer_wrong_message = "密保答案输入错误，请重新输入！";
+constexpr std::string_view text_recovered_message = "上次你使用的是文本加密，选择解密文本即可...";
+constexpr std::string_view file_recovered_message = "上次你使用的是文件加密，选择开始加解密即可...";
+
+// In page coordinates, inside the group box at 8, 222, 440 x 210.
+constexpr int left = 24;
+constexpr int half = 196;  // width of the answer boxes
+constexpr int right = left + half + 16;
+
+struct ButtonEntry {
+  std::string_view caption;
+  int left;
+};
+constexpr int button_top = 386;
+constexpr int button_width = 128;
+constexpr int button_height = 36;
+constexpr std::array<ButtonEntry, 3> buttons{{{"找回密码", left}, {"保存密保", left + 140}, {"清除密保", left + 280}}};
+
+}  // namespace
+
+RecoveryGroup::RecoveryGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page)
+    : services_(services), log_(log) {
+  page.add(ui::control_spec(Kind::label, "请输入密码找回问题：", {left, 248, 408, 20}));
+  question_ = &page.add(ui::control_spec(Kind::edit, "", {left, 270, 408, 24}, "recovery_question"));
+  page.add(ui::control_spec(Kind::label, "请输入密码找回答案：", {left, 304, half, 20}));
+  answer_ = &page.add(ui::control_spec(Kind::edit, "", {left, 326, half, 24}, "recovery_answer"));
+  page.add(ui::control_spec(Kind::label, "请重复输入密码找回答案：", {right, 304, half, 20}));
+  repeat_ = &page.add(ui::control_spec(Kind::edit, "", {right, 326, half, 24}, "recovery_repeat"));
+  no_log_ = &add_labelled_box(page, "本次不计入日志", {left, 358, 17, 20}, 130, "recovery_no_log");
+
+  const std::array<ui::Handler, buttons.size()> handlers{[this] { recover(); }, [this] { save(); },
+                                                         [this] { clear(); }};
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    page.add(ui::control_spec(Kind::button, buttons[i].caption, {buttons[i].left, button_top, button_width,
+                                                                 button_height}))
+        .on_click(handlers[i]);
+  }
+}
+
+void RecoveryGroup::save() {
+  switch (save_recovery(services_.settings, question_->text(), answer_->text(), repeat_->text())) {
+    case SaveRecoveryOutcome::already_set: services_.boxes.inform(already_set_message, Icon::information); return;
+    case SaveRecoveryOutcome::incomplete: services_.boxes.inform(incomplete_message, Icon::information); return;
+    case SaveRecoveryOutcome::question_not_written:
+      services_.boxes.inform(question_not_written_message, Icon::information);
+      return;
+    case SaveRecoveryOutcome::answer_not_written:
+      services_.boxes.inform(answer_not_written_message, Icon::information);
+      return;
+    case SaveRecoveryOutcome::saved:
+      services_.boxes.inform(saved_message, Icon::information);
+      if (!no_log_->checked()) log_.insert_log_line(log::lines::recovery_set);
+      return;
+  }
+}
+
+void RecoveryGroup::clear() {
+  switch (clear_recovery(services_.settings, answer_->text())) {
+    case ClearRecoveryOutcome::not_set: services_.boxes.inform(clear_not_set_message, Icon::information); return;
+    case ClearRecoveryOutcome::answer_wrong:
+      services_.boxes.inform(clear_answer_wrong_message, Icon::information);
+      return;
+    case ClearRecoveryOutcome::write_failed: services_.boxes.inform(clear_failed_message, Icon::information); return;
+    case ClearRecoveryOutcome::cleared:
+      services_.boxes.inform(cleared_message, Icon::information);
+      if (!no_log_->checked()) log_.insert_log_line(log::lines::recovery_cleared);
+      return;
+  }
+}
+
+void RecoveryGroup::recover() {
+  switch (check_recovery_answer(services_.settings, answer_->text())) {
+    case AnswerCheck::not_set: services_.boxes.inform(recover_not_set_message, Icon::error); return;
+    case AnswerCheck::answer_missing: services_.boxes.inform(answer_missing_message, Icon::information); return;
+    case AnswerCheck::answer_wrong: services_.boxes.inform(answer_wrong_message, Icon::error); return;
+    case AnswerCheck::right: break;
+  }
+  const PasswordKind kind = remembered_kind(services_.settings);
+  if (kind == PasswordKind::none) return;  // nothing encrypted yet
+
+  // A remembered password that cannot be opened leaves the boxes empty, after the same message
+  // as any other text that does not open.
+  const auto password = recall_password(services_);
+  if (!password) services_.boxes.inform(core::wrong_password_message, Icon::warning);
+  if (fill_passwords) fill_passwords(kind, password.value_or(std::string()));
+
+  const bool text = kind == PasswordKind::text;
+  services_.boxes.inform(text ? text_recovered_message : file_recovered_message, Icon::information);
+  if (!no_log_->checked()) {
+    log_.insert_log_line(text ? log::lines::text_password_recovered : log::lines::file_password_recovered);
+  }
+}
+
+}  // namespace quillet::settings
