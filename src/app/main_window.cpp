@@ -36,9 +36,8 @@ MainWindow::MainWindow(platform::Services& services, ProcessState& state)
   if (!log_.exists()) (void)log_.rewrite_log_file(log::lines::log_created);
   state_.identification_code =
       settings::identification_code(services_.machine.disk_serial(), services_.machine.processor_id());
-  identification_field_->set_text(state_.identification_code);
+  help_page_->show_identification_code(state_.identification_code);
   if (state_.started_with_files) select_page(layout::file_page, Labels::highlight);
-  feedback_intro_->set_text(layout::feedback_intro);
 }
 
 void MainWindow::show() { window_->show(); }
@@ -47,7 +46,10 @@ void MainWindow::build() {
   build_window_labels();
   build_pages();
   build_overlays();
-  build_feedback_fields();
+  help_page_ = std::make_unique<help::HelpPage>(
+      services_, pages_->page(layout::help_page),
+      help::HelpPageLinks{*window_, *stay_on_top_box_, [this] { select_page(layout::text_page, Labels::highlight); }},
+      state_.identification_code);
   route_drops();
   window_->add_menu("关于", {
                                {"联系作者", [this] { services_.shell.open("https://quillet.example.org/"); }},
@@ -116,15 +118,6 @@ void MainWindow::build_overlays() {
     overlay.bar = &pages_->page(entry.page).add(bar);
     overlays_[std::string(entry.name)] = overlay;
   }
-}
-
-void MainWindow::build_feedback_fields() {
-  ui::Container& help = pages_->page(layout::help_page);
-  feedback_intro_ = &help.add(label("", layout::feedback_intro_at));
-  help.add(label("识别码：", layout::identification_caption_at));
-  auto field = label("", layout::identification_at);
-  field.name = "identification_code";
-  identification_field_ = &help.add(field);
 }
 
 void MainWindow::route_drops() {

@@ -4,6 +4,7 @@
 
 #include "app/main_window_layout.h"
 #include "app/process_state.h"
+#include "help/help_page.h"
 #include "log/activity_log.h"
 #include "platform/services.h"
 
@@ -34,6 +35,7 @@ public:
   [[nodiscard]] ui::Control& page_label(int index) { return *page_labels_.at(static_cast<std::size_t>(index)); }
   [[nodiscard]] ui::Control& group(std::string_view caption) { return *groups_.at(std::string(caption)); }
   [[nodiscard]] const ui::BusyOverlay& overlay(std::string_view name) const { return overlays_.at(std::string(name)); }
+  [[nodiscard]] help::HelpPage& help_page() { return *help_page_; }
 
   // Where the pages take the drops meant for them: files for page 0 (as one text), text dragged
   // onto page 0, files for the file queue (as one text), and files dropped on the MD5 and split
@@ -55,7 +57,6 @@ private:
   void build_window_labels();
   void build_pages();
   void build_overlays();
-  void build_feedback_fields();
   void route_drops();
   void save_on_exit();
 
@@ -68,8 +69,7 @@ private:
   std::map<std::string, ui::Control*> groups_;
   std::map<std::string, ui::BusyOverlay> overlays_;
   ui::Control* stay_on_top_box_ = nullptr;
-  ui::Control* identification_field_ = nullptr;
-  ui::Control* feedback_intro_ = nullptr;
+  std::unique_ptr<help::HelpPage> help_page_;
 };
 
 }  // namespace quillet::app

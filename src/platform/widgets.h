@@ -41,6 +41,7 @@ enum class Kind {
   group_box,       // frame with a caption; controls inside it are created on its page
   progress_bar,    // 0 to 100
   combo_box,       // editable text with a drop-down list of items
+  picture,         // a stored picture, drawn at the control's size; clickable
 };
 
 using Handler = std::function<void()>;
@@ -57,6 +58,8 @@ struct ControlSpec {
   bool bold = false;      // labels: emphasised font
   bool boxed = false;     // labels: drawn on a lighter panel with a frame (busy overlays)
   std::vector<std::string> items;  // combo boxes: the drop-down list
+  // Pictures, and buttons drawn as a picture without a frame: the name of the stored picture.
+  std::string picture;
 };
 
 [[nodiscard]] inline ControlSpec control_spec(Kind kind, std::string_view caption, Rect at = {},
@@ -94,7 +97,7 @@ public:
   virtual void on_change(Handler handler) = 0;
   // One-line edit and combo boxes: the user pressed Enter.
   virtual void on_enter(Handler handler) = 0;
-  // Labels: the user double-clicked.
+  // Labels, pictures and one-line edit boxes: the user double-clicked.
   virtual void on_double_click(Handler handler) = 0;
 };
 
@@ -157,6 +160,8 @@ using DropFilesHandler = std::function<void(const std::vector<std::string>& path
 // Text (not files) dropped on the window.
 using DropTextHandler = std::function<void(const std::string& text)>;
 
+class Window;
+
 struct WindowSpec {
   std::string caption;
   int width = 0;
@@ -164,6 +169,11 @@ struct WindowSpec {
   Color background{21, 27, 31};
   bool framed = false;  // false: no system frame; the window draws its own title and exit labels
   bool centered = true;  // placed in the middle of the screen when first shown
+  // A window with an owner stays above it; show_modal() keeps the owner disabled while it is open.
+  const Window* owner = nullptr;
+  // When not 0, the window's shape is a rectangle with rounded corners, each an ellipse of this
+  // width and height, renewed at every change of size.
+  int corner_ellipse = 0;
 };
 
 class Window : public Container {
@@ -173,6 +183,9 @@ public:
   [[nodiscard]] virtual int top() const = 0;
   virtual void move_to(int left, int top) = 0;
   virtual void show() = 0;
+  // Shows the window with its owner disabled and returns once the window is closed; the owner is
+  // enabled again as the window goes.
+  virtual void show_modal() = 0;
   virtual void minimize() = 0;
   // Closes the window; its close handler runs first, on every way of closing.
   virtual void close() = 0;
