@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   # native build and tests
   cmake ninja-build g++ pkg-config libgcrypt20-dev zlib1g-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # a standard URL parser that the mail link test checks the link against
+  python3
   # fuzz targets (libFuzzer and the sanitizer runtimes are in libclang-rt)
   clang libclang-rt-14-dev
   # Windows build

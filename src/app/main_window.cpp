@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/drops.h"
+#include "help/addresses.h"
 #include "settings/identification.h"
 #include "settings/setting_names.h"
 
@@ -52,7 +53,7 @@ void MainWindow::build() {
       state_.identification_code);
   route_drops();
   window_->add_menu("关于", {
-                               {"联系作者", [this] { services_.shell.open("https://quillet.example.org/"); }},
+                               {"联系作者", [this] { services_.shell.open(std::string(help::maker_web_page)); }},
                                {"关于程序", [this] { select_page(layout::help_page, Labels::keep); }},
                                {"退出程序", [this] { exit(); }},
                            });
