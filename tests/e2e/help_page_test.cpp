@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 
 namespace {
@@ -38,6 +39,71 @@ TEST_F(HelpPage, ShowsTheIdentificationCodeAndTheAboutText) {
   const std::string code = main.edit(0).text();
   EXPECT_TRUE(is_code(code)) << code;
   EXPECT_TRUE(main.label("Quillet 3.5\r\n\r\nFrom Corvane\r\n\r\nVer 3.5.11.28").visible());
+}
+
+TEST_F(HelpPage, DoubleClickOnTheCodeCopiesIt) {
+  auto app = e2e::App::start(RAVEL_EXE);
+  const auto main = app.window(main_caption);
+  ASSERT_TRUE(main);
+  const e2e::Control code_box = main.edit(0);
+  ASSERT_TRUE(is_code(code_box.text()));
+  PostMessageW(code_box.hwnd(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+  PostMessageW(code_box.hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  auto box = app.message_box();
+  EXPECT_EQ(box.text(), "识别码已经复制到剪贴板！");
+  box.ok();
+  std::string copied;
+  if (OpenClipboard(nullptr)) {
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      copied = e2e::to_gbk(static_cast<const wchar_t*>(GlobalLock(data)));
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+  }
+  EXPECT_EQ(copied, code_box.text());
+}
+
+TEST_F(HelpPage, TheCatButtonLiesOverThePictureLeavingAStripOfItUncovered) {
+  auto app = e2e::App::start(RAVEL_EXE);
+  const auto main = app.window(main_caption);
+  ASSERT_TRUE(main);
+  // The one button drawn as a picture.
+  std::optional<e2e::Control> button;
+  for (const auto& c : main.controls()) {
+    if (c.class_name() == "Button" && (c.style() & BS_TYPEMASK) == BS_OWNERDRAW) button = c;
+  }
+  ASSERT_TRUE(button);
+  const RECT over = button->rect();
+  EXPECT_EQ(std::make_pair(over.right - over.left, over.bottom - over.top), std::make_pair(100L, 100L));
+  // The picture: a sibling 12 pixels to the left and 2 up, of the same size. The button is
+  // above it in the z-order, which is the order in which the system looks for the control under
+  // the mouse.
+  e2e::Control picture;
+  int button_place = -1;
+  int picture_place = -1;
+  int place = 0;
+  for (HWND c = GetWindow(GetParent(button->hwnd()), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT), ++place) {
+    RECT r{};
+    GetWindowRect(c, &r);
+    if (c == button->hwnd()) button_place = place;
+    if (r.left + 12 == over.left && r.top + 2 == over.top && r.right + 12 == over.right && r.bottom + 2 == over.bottom) {
+      picture = e2e::Control(c);
+      picture_place = place;
+    }
+  }
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture.class_name(), "Static");
+  EXPECT_LT(button_place, picture_place);
+
+  picture.click_label();
+  auto box = app.message_box();
+  EXPECT_EQ(box.caption(), "Corvane");
+  EXPECT_EQ(box.text(), "是的，记住这只猫！\r\nhttps://quillet.example.org");
+  box.ok();
+  button->click();
+  box = app.message_box();
+  EXPECT_EQ(box.caption(), "corvane");
+  box.ok();
 }
 
 TEST_F(HelpPage, AboutProgramInTheMenuSelectsTheHelpPageAndLeavesTheLabels) {
