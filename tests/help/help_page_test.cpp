@@ -4,16 +4,8 @@
 #include "help/addresses.h"
 #include "help/mail_link.h"
 #include "help/user_guide.h"
-#include "platform/fake/fake_clipboard.h"
-#include "platform/fake/fake_clock.h"
-#include "platform/fake/fake_file_dialogs.h"
-#include "platform/fake/fake_message_boxes.h"
-#include "platform/fake/fake_secrets.h"
-#include "platform/fake/fake_settings_store.h"
-#include "platform/fake/fake_shell.h"
-#include "platform/fake/fake_widgets.h"
-#include "platform/linux/linux_file_system.h"
 #include "settings/identification.h"
+#include "support/fake_services.h"
 
 #include <gtest/gtest.h>
 
@@ -39,21 +31,13 @@ protected:
   ui::FakeWindow& feedback() { return toolkit_.window(feedback_caption); }
   std::string machine_code() { return settings::identification_code(machine_.disk, machine_.processor); }
 
-  platform::LinuxFileSystem files_;
-  platform::FakeSettingsStore settings_;
-  platform::FakeMessageBoxes boxes_;
-  platform::FakeFileDialogs dialogs_;
-  platform::FakeShell shell_;
-  platform::FakeFolders folders_{"/nowhere", "/nowhere/"};
-  platform::FakeMachineFacts machine_;
-  platform::FakeInstanceLock lock_;
-  platform::FakeClipboard clipboard_;
-  platform::FakeClock clock_;
-  platform::FakeSecrets secrets_;
-  ui::FakeToolkit toolkit_;
-  ui::InlineJobLauncher jobs_;
-  platform::Services services_{files_, settings_,  boxes_, dialogs_, shell_,   folders_, machine_,
-                               lock_,  clipboard_, clock_, secrets_, toolkit_, jobs_};
+  test_support::FakeServices fake_;
+  platform::Services& services_ = fake_.services;
+  platform::FakeMessageBoxes& boxes_ = fake_.boxes;
+  platform::FakeShell& shell_ = fake_.shell;
+  platform::FakeMachineFacts& machine_ = fake_.machine;
+  platform::FakeClipboard& clipboard_ = fake_.clipboard;
+  ui::FakeToolkit& toolkit_ = fake_.toolkit;
   std::unique_ptr<ui::Window> main_ = toolkit_.create_window({.caption = "Hushmark 3", .width = 951, .height = 521});
   ui::FakeControl* stay_on_top_ = nullptr;
   std::string program_code_ = "before";
