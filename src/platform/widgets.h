@@ -51,6 +51,8 @@ struct ControlSpec {
   std::string caption;  // GBK
   Rect at;              // relative to the page or window the control is created on
   std::string name;     // finds controls that carry no caption (edit boxes, overlays)
+  // Pictures, and buttons drawn as a picture without a frame: the name of the stored picture.
+  std::string picture;
   Color color{236, 236, 236};
   bool masked = false;   // edit boxes
   bool visible = true;
@@ -58,8 +60,6 @@ struct ControlSpec {
   bool bold = false;      // labels: emphasised font
   bool boxed = false;     // labels: drawn on a lighter panel with a frame (busy overlays)
   std::vector<std::string> items;  // combo boxes: the drop-down list
-  // Pictures, and buttons drawn as a picture without a frame: the name of the stored picture.
-  std::string picture;
 };
 
 [[nodiscard]] inline ControlSpec control_spec(Kind kind, std::string_view caption, Rect at = {},
@@ -166,14 +166,15 @@ struct WindowSpec {
   std::string caption;
   int width = 0;
   int height = 0;
-  Color background{21, 27, 31};
-  bool framed = false;  // false: no system frame; the window draws its own title and exit labels
-  bool centered = true;  // placed in the middle of the screen when first shown
-  // A window with an owner stays above it; show_modal() keeps the owner disabled while it is open.
+  // A window with an owner stays above it, in the middle of it; show_modal() keeps the owner
+  // disabled while it is open.
   const Window* owner = nullptr;
   // When not 0, the window's shape is a rectangle with rounded corners, each an ellipse of this
   // width and height, renewed at every change of size.
   int corner_ellipse = 0;
+  Color background{21, 27, 31};
+  bool framed = false;  // false: no system frame; the window draws its own title and exit labels
+  bool centered = true;  // placed in the middle of the screen when first shown
 };
 
 class Window : public Container {

@@ -150,11 +150,11 @@ Win32Control::Win32Control(const UiThread& ui, Win32Window&, const ControlSpec& 
       SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(to_wide(item).c_str()));
     }
     SetPropW(hwnd_, control_property, this);
+    picture_ = load_picture(spec_.picture);
+    if (spec_.kind == Kind::edit) SetWindowSubclass(hwnd_, double_click_subclass, 2, reinterpret_cast<DWORD_PTR>(this));
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(spec_.bold ? theme.bold : theme.normal), FALSE);
     if (spec_.kind == Kind::progress_bar) SendMessageW(hwnd_, PBM_SETRANGE32, 0, 100);
     if (spec_.kind == Kind::multiline_edit || spec_.kind == Kind::edit) SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);
-    if (spec_.kind == Kind::edit) SetWindowSubclass(hwnd_, double_click_subclass, 2, reinterpret_cast<DWORD_PTR>(this));
-    picture_ = load_picture(spec_.picture);
   });
 }
 
