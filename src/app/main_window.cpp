@@ -108,12 +108,14 @@ void MainWindow::build_overlays() {
     args.visible = false;
     args.centered = true;
     args.boxed = true;
+    args.on_top = true;
     ui::BusyOverlay overlay;
     overlay.panel = &pages_->page(entry.page).add(args);
     ui::ControlSpec bar;
     bar.kind = Kind::progress_bar;
     bar.name = std::string(entry.name) + "_progress";
     bar.visible = false;
+    bar.on_top = true;
     bar.at = {entry.at.left + 12, entry.at.top + entry.at.height - layout::overlay_bar_height - 8, entry.at.width - 24,
               layout::overlay_bar_height};
     overlay.bar = &pages_->page(entry.page).add(bar);

@@ -34,6 +34,7 @@ void Application::open_startup_window() {
   args.caption = startup_caption;
   args.width = startup_width;
   args.height = startup_height;
+  args.activates = false;
   startup_ = services_.toolkit.create_window(args);
 
   // The picture fills the window and carries the program's name.

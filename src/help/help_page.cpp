@@ -72,16 +72,15 @@ void HelpPage::build_about_group() {
   page_.add(link).on_click([this] { read_guide(); });
   for (const Text& text : update_texts) page_.add(ui::control_spec(Kind::label, text.caption, text.at));
 
-  // The button is made first: a control made earlier lies above those made after it, so the
-  // button takes the clicks where the two overlap.
+  auto cat = ui::control_spec(Kind::picture, "", cat_at, "cat_picture");
+  cat.picture = "CAT";
+  page_.add(cat).on_click([this] { show_cat("Corvane"); });
+  // Made after the picture, the button lies above it and takes the clicks where the two overlap.
   auto button = ui::control_spec(Kind::button, "", cat_button_at, "cat_button");
   button.picture = "CAT_BUTTON";
   page_.add(button).on_click([this] {
     if (!links_.stay_on_top.checked()) show_cat("corvane");
   });
-  auto cat = ui::control_spec(Kind::picture, "", cat_at, "cat_picture");
-  cat.picture = "CAT";
-  page_.add(cat).on_click([this] { show_cat("Corvane"); });
   auto about_text = ui::control_spec(Kind::label, about.caption, about.at, "about");
   about_text.centered = true;
   page_.add(about_text);

@@ -59,6 +59,7 @@ struct ControlSpec {
   bool centered = false;  // labels: centre the text
   bool bold = false;      // labels: emphasised font
   bool boxed = false;     // labels: drawn on a lighter panel with a frame (busy overlays)
+  bool on_top = false;    // lies above every other control of its page, also those made later (busy overlays)
   std::vector<std::string> items;  // combo boxes: the drop-down list
 };
 
@@ -166,15 +167,18 @@ struct WindowSpec {
   std::string caption;
   int width = 0;
   int height = 0;
+  Color background{21, 27, 31};
+  bool framed = false;  // false: no system frame; the window draws its own title and exit labels
+  bool centered = true;  // placed in the middle of the screen when first shown
+  // false: shown without becoming the active window, so that the message boxes shown meanwhile
+  // do not belong to it (a start-up window that closes itself while a box may be open)
+  bool activates = true;
   // A window with an owner stays above it, in the middle of it; show_modal() keeps the owner
   // disabled while it is open.
   const Window* owner = nullptr;
   // When not 0, the window's shape is a rectangle with rounded corners, each an ellipse of this
   // width and height, renewed at every change of size.
   int corner_ellipse = 0;
-  Color background{21, 27, 31};
-  bool framed = false;  // false: no system frame; the window draws its own title and exit labels
-  bool centered = true;  // placed in the middle of the screen when first shown
 };
 
 class Window : public Container {

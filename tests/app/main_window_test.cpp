@@ -90,6 +90,8 @@ TEST_F(MainWindowTest, WindowLevelLabels) {
   EXPECT_FALSE(w.find("stay_on_top").checked());
   w.find("Quillet").click();
   EXPECT_EQ(w.menu_shown(), "关于");
+  w.click_menu("关于", "联系作者");
+  EXPECT_EQ(shell_.opened, std::vector<std::string>{"https://quillet.example.org"}) << "no trailing slash";
   w.find("退出").click();
   EXPECT_FALSE(m.is_open());
 }
