@@ -34,6 +34,8 @@ MainWindow::MainWindow(platform::Services& services, ProcessState& state)
   // Creation steps that follow the layout.
   select_page(layout::help_page, Labels::keep);
   for (ui::Control* l : page_labels_) l->set_color(layout::light_text);
+  general_settings_->load_general_settings(
+      {[this](int page) { select_page(page, Labels::keep); }, layout::page_count, nullptr});
   if (!log_.exists()) (void)log_.rewrite_log_file(log::lines::log_created);
   state_.identification_code =
       settings::identification_code(services_.machine.disk_serial(), services_.machine.processor_id());
@@ -46,11 +48,21 @@ void MainWindow::show() { window_->show(); }
 void MainWindow::build() {
   build_window_labels();
   build_pages();
+  general_settings_ = std::make_unique<settings::GeneralSettingsGroup>(services_, log_, page(layout::settings_page),
+                                                                       *window_);
+  remember_page_box = &general_settings_->remember_page_box();
+  remember_position_box = &general_settings_->remember_position_box();
+  log_page_ = std::make_unique<log::LogPage>(services_, log_, page(layout::log_page), general_settings_->log_limit_box());
   build_overlays();
+  text_page_ = std::make_unique<core::TextPage>(services_, log_, page(layout::text_page));
+  on_text_page_drop = [this](const std::string& dropped) { text_page_->drop_files(dropped); };
+  on_text_page_text_drop = [this](const std::string& text) { text_page_->drop_text(text); };
+  build_tools_page();
   help_page_ = std::make_unique<help::HelpPage>(
       services_, pages_->page(layout::help_page),
       help::HelpPageLinks{*window_, *stay_on_top_box_, [this] { select_page(layout::text_page, Labels::highlight); }},
       state_.identification_code);
+  help_page_->replace_editor_text = [this](std::string_view text) { text_page_->editor().set_text(text); };
   route_drops();
   window_->add_menu("关于", {
                                {"联系作者", [this] { services_.shell.open(std::string(help::maker_web_page)); }},
@@ -121,6 +133,15 @@ void MainWindow::build_overlays() {
     overlay.bar = &pages_->page(entry.page).add(bar);
     overlays_[std::string(entry.name)] = overlay;
   }
+}
+
+void MainWindow::build_tools_page() {
+  ui::Container& tools = pages_->page(layout::tools_page);
+  md5_group_ = std::make_unique<tools::Md5Group>(services_, tools, overlay("md5_busy"));
+  split_group_ = std::make_unique<tools::SplitGroup>(services_, log_, tools, overlay("split_busy"));
+  link_group_ = std::make_unique<tools::LinkGroup>(tools);
+  on_md5_drop = [this](const std::string& text) { md5_group_->drop(text); };
+  on_split_drop = [this](const std::string& text) { split_group_->drop(text); };
 }
 
 void MainWindow::route_drops() {

@@ -4,13 +4,12 @@
 #include "cli/terminal_text.h"
 #include "core/file_cipher.h"
 #include "core/output_names.h"
-#include "core/text_cipher.h"
+#include "core/text_actions.h"
 #include "text/gbk.h"
 
 #include <istream>
 #include <iterator>
 #include <ostream>
-#include <random>
 #include <variant>
 
 namespace quillet::cli {
@@ -124,19 +123,10 @@ std::optional<std::string> read_text(const Options& options, CommandContext& con
 core::TextCipher text_cipher(CipherChoice choice) {
   if (choice == CipherChoice::aes) return core::TextCipher::aes;
   if (choice == CipherChoice::blowfish) return core::TextCipher::blowfish;
-  std::random_device random;
-  return random() % 2 == 0 ? core::TextCipher::aes : core::TextCipher::blowfish;
+  return core::random_text_cipher();
 }
 
 int encrypt_text(const Options& options, CommandContext& context, const Passwords& passwords) {
-  if (passwords.first.empty() || passwords.repeat.empty()) {
-    context.boxes.inform("请先输入密码再加密吧...", Icon::information);
-    return exit_failure;
-  }
-  if (passwords.first != passwords.repeat) {
-    context.boxes.inform("貌似两次输入的密码不一致...", Icon::information);
-    return exit_failure;
-  }
   const auto text = read_text(options, context);
   if (!text) return exit_failure;
   if (text->find('\0') != std::string::npos) {
@@ -145,39 +135,30 @@ int encrypt_text(const Options& options, CommandContext& context, const Password
                "whole");
     return exit_usage;
   }
-  if (text::trim(*text).empty()) {
-    context.boxes.inform("请输入一些文本再加密吧...", Icon::information);
-    return exit_failure;
-  }
-  context.out << core::encrypt_text(*text, passwords.first, text_cipher(options.cipher), context.keys.key_seed) << '\n';
+  const auto encrypted = core::encrypt_request({*text, passwords.first, passwords.repeat}, text_cipher(options.cipher),
+                                               context.keys.key_seed, context.boxes);
+  if (!encrypted) return exit_failure;
+  context.out << *encrypted << '\n';
   return exit_success;
 }
 
 int decrypt_text(const Options& options, CommandContext& context, const Passwords& passwords) {
-  if (passwords.first.empty()) {
-    context.boxes.inform("请先输入密码再解密吧...", Icon::information);
-    return exit_failure;
-  }
   auto text = read_text(options, context);
   if (!text) return exit_failure;
   while (text->ends_with('\n') || text->ends_with('\r')) text->pop_back();
-  if (text::trim(*text).empty()) {
-    context.boxes.inform("请输入一些文本再解密吧...", Icon::information);
-    return exit_failure;
-  }
-  const std::string plain = core::decrypt_text(*text, passwords.first, context.keys.key_seed, context.boxes);
-  if (plain.empty()) {
+  const auto plain =
+      core::decrypt_request({*text, passwords.first, passwords.repeat}, context.keys.key_seed, context.boxes);
+  if (!plain) {
     // A wrong password has had its message; a body that does not decrypt has none of its own.
-    if (core::open_text(*text, passwords.first, context.keys.key_seed)) {
-      print_line(context.err, "the text is not an encrypted text, or it is damaged");
-    }
+    const auto opened = core::open_text(*text, passwords.first, context.keys.key_seed);
+    if (opened && opened->empty()) print_line(context.err, "the text is not an encrypted text, or it is damaged");
     return exit_failure;
   }
   if (options.raw) {
-    context.out << plain;
+    context.out << *plain;
     return exit_success;
   }
-  const auto shown = gbk_to_terminal(plain);
+  const auto shown = gbk_to_terminal(*plain);
   if (!shown) {
     print_line(context.err, "the decrypted text cannot be shown in the terminal's encoding; --raw gives its GBK bytes");
     return exit_failure;

@@ -5,6 +5,7 @@
 #include "cli/password_prompt.h"
 #include "cli/stderr_message_boxes.h"
 #include "cli/terminal_text.h"
+#include "cli/tool_commands.h"
 
 #ifdef _WIN32
 #include "platform/win32/win32_file_system.h"
@@ -68,6 +69,12 @@ int main(int argc, char** argv) {
   if (!arguments) {
     print_line(std::cerr, "an argument holds a character GBK cannot hold");
     return exit_usage;
+  }
+  if (!arguments->empty() && is_tool_command(arguments->front())) {
+    NativeFileSystem files;
+    const int status = run_tool_command(*arguments, files, std::cout, std::cerr);
+    std::cout.flush();
+    return status;
   }
   const auto parsed = parse_options(*arguments);
   if (const auto* error = std::get_if<UsageError>(&parsed)) {

@@ -82,6 +82,18 @@ Usage:
       Decrypts an encrypted text (current or older form) from standard input;
       line breaks after it are ignored. The plain text goes to standard output
       exactly as it was encrypted.
+  quillet md5 [--upper] FILE...
+      Prints the MD5 digest of each FILE as md5sum does: 32 hexadecimal digits
+      (capitals with --upper), two blanks, the name.
+  quillet split --size KB [--out DIR] FILE
+      Cuts FILE into pieces of KB kilobytes named FILE.1, FILE.2, ... in DIR
+      (default: the file's folder), with the batch script 双击合并FILE.bat that
+      joins them again. Prints the paths written, one per line.
+  quillet link ADDRESS
+      Prints an address in its four forms, one per line: plain (http://,
+      ftp:// or ed2k://), thunder://, flashget:// and qqdl://. ADDRESS may be
+      given in any of them; one that cannot be converted prints the waiting
+      text and exits 1.
   quillet --help
       Shows this text.
 

@@ -10,28 +10,20 @@ namespace quillet::log {
 namespace {
 
 constexpr std::size_t excerpt_bytes = 12;
-constexpr int open_attempts = 20;
+// Another process that holds the log (a second copy of the program, an editor) gets about half a
+// second to let go before a line is given up.
+constexpr int attempts = 20;
 constexpr int retry_pause_ms = 25;
 
-// Writers in this process take turns, so two jobs that finish together both keep their line.
-std::mutex& writer_turn() {
+// Writers and readers in this process take turns, so two jobs that finish together both keep
+// their line and a reader never meets a half-made replacement.
+std::mutex& log_turn() {
   static std::mutex turn;
   return turn;
 }
 
 std::span<const std::uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-// The existing log, opened so that no other writer changes it while it is copied. Another
-// process holding it gets a few short chances to let go.
-std::unique_ptr<platform::File> open_existing(platform::FileSystem& files, const std::string& path) {
-  for (int attempt = 0; attempt < open_attempts; ++attempt) {
-    if (!files.exists(path)) return nullptr;
-    if (auto file = files.open(path, platform::OpenMode::read_exclusive)) return file;
-    platform::pause_milliseconds(retry_pause_ms);
-  }
-  return nullptr;
 }
 
 bool copy_rest(platform::File& from, platform::File& to) {
@@ -42,6 +34,27 @@ bool copy_rest(platform::File& from, platform::File& to) {
     if (*count == 0) return true;
     if (!to.write(std::span<const std::uint8_t>(buffer.data(), *count))) return false;
   }
+}
+
+enum class Attempt { done, failed, busy };
+
+// The line followed by the existing log, into a temporary file that then replaces the log. The
+// log stays open, with nobody else allowed in, while it is copied.
+Attempt insert_once(platform::FileSystem& files, const std::string& path, std::string_view line) {
+  auto existing = files.open(path, platform::OpenMode::read_exclusive);
+  if (!existing) return Attempt::busy;
+  platform::OutputFile output(files, path);
+  if (!output.ok()) return Attempt::failed;
+  if (!output.file().write(bytes_of(line)) || !copy_rest(*existing, output.file())) return Attempt::failed;
+  existing.reset();
+  return output.commit() ? Attempt::done : Attempt::busy;
+}
+
+Attempt rewrite_once(platform::FileSystem& files, const std::string& path, std::string_view contents) {
+  platform::OutputFile output(files, path);
+  if (!output.ok()) return Attempt::failed;
+  if (!output.file().write(bytes_of(contents))) return Attempt::failed;
+  return output.commit() ? Attempt::done : Attempt::busy;
 }
 
 }  // namespace
@@ -63,16 +76,14 @@ void ActivityLog::insert_log_line(Category category, std::string_view object, st
   line += result;
   line += "\r\n";
 
-  const std::lock_guard<std::mutex> turn(writer_turn());
+  const std::lock_guard<std::mutex> turn(log_turn());
   const std::string path = log_file_path();
-  platform::OutputFile output(files_, path);
-  if (!output.ok()) return;
-  {
-    auto existing = open_existing(files_, path);
-    if (!existing) return;
-    if (!output.file().write(bytes_of(line)) || !copy_rest(*existing, output.file())) return;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    // An ordinary line never creates the log.
+    if (!files_.exists(path)) return;
+    if (insert_once(files_, path, line) != Attempt::busy) return;
+    platform::pause_milliseconds(retry_pause_ms);
   }
-  (void)output.commit();
 }
 
 bool ActivityLog::rewrite_log_file(std::string_view action) {
@@ -83,23 +94,46 @@ bool ActivityLog::rewrite_log_file(std::string_view action) {
   line += '|';
   line += lines::rewrite_result;
   line += "\r\n";
-  const std::lock_guard<std::mutex> turn(writer_turn());
-  return platform::write_whole_file(files_, log_file_path(), line);
+
+  const std::lock_guard<std::mutex> turn(log_turn());
+  const std::string path = log_file_path();
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    const Attempt result = rewrite_once(files_, path, line);
+    if (result != Attempt::busy) return result == Attempt::done;
+    platform::pause_milliseconds(retry_pause_ms);
+  }
+  return false;
+}
+
+bool ActivityLog::read_log_file(std::string& contents) const {
+  const std::lock_guard<std::mutex> turn(log_turn());
+  const std::string path = log_file_path();
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (!files_.exists(path)) return false;
+    if (platform::read_whole_file(files_, path, contents)) return true;
+    platform::pause_milliseconds(retry_pause_ms);
+  }
+  return false;
 }
 
 std::string clean_object(std::string_view object) {
+  const auto breaks_line = [](char c) { return c == '|' || c == '\r' || c == '\n' || c == '\0'; };
   std::string cleaned;
   cleaned.reserve(object.size());
-  for (std::size_t i = 0; i < object.size();) {
-    const std::size_t n = text::char_length(object, i);
-    // A lead byte left alone at the end would pair with the "|" that follows the object.
-    const bool lone_lead = n == 1 && text::is_lead_byte(object[i]);
-    if (lone_lead || (n == 1 && (object[i] == '|' || object[i] == '\r' || object[i] == '\n'))) {
-      cleaned += ' ';
-    } else {
-      cleaned.append(object.substr(i, n));
+  for (std::size_t i = 0; i < object.size(); ++i) {
+    const char c = object[i];
+    if (text::is_lead_byte(c)) {
+      // A lead byte keeps its trail byte, which may be "|" in GBK. One that has none (at the end,
+      // or before a line break) would swallow the separator or line end that follows it.
+      if (i + 1 < object.size() && object[i + 1] != '\r' && object[i + 1] != '\n' && object[i + 1] != '\0') {
+        cleaned.append(object.substr(i, 2));
+        ++i;
+      } else {
+        cleaned += ' ';
+      }
+      continue;
     }
-    i += n;
+    cleaned += breaks_line(c) ? ' ' : c;
   }
   return cleaned;
 }

@@ -21,16 +21,22 @@ public:
 
   // Puts one line at the top of the existing log. A missing log is not created and the line is
   // dropped; so is a line the file cannot take. Never reports anything: the caller's action
-  // stands whatever happens here. Writers in this process take turns; an insertion replaces the
-  // file whole, so afterwards it is either the old log or the old log with the new line on top.
+  // stands whatever happens here. Writers in this process take turns, and one held off by another
+  // process tries again for a moment. An insertion replaces the file whole, so afterwards it is
+  // either the old log or the old log with the new line on top.
   void insert_log_line(Category category, std::string_view object, std::string_view result);
   void insert_log_line(const ObjectLine& line, std::string_view object) {
     insert_log_line(line.category, object, line.result);
   }
   void insert_log_line(const FixedLine& line) { insert_log_line(line.category, line.action, line.result); }
 
-  // Replaces the whole log by the single line "4|date|action|已成功", creating it if needed.
+  // Replaces the whole log by the single line "4|date|action|已成功", creating it if needed, in
+  // one replacement: the log is never left empty or half-written.
   [[nodiscard]] bool rewrite_log_file(std::string_view action);
+
+  // The whole log as it stands between two writes, into contents (reusing its memory); false
+  // when the log is missing or cannot be read.
+  [[nodiscard]] bool read_log_file(std::string& contents) const;
 
   [[nodiscard]] bool exists() const;
 
@@ -40,8 +46,8 @@ private:
   std::string program_folder_;
 };
 
-// A line's object field: "|", CR and LF inside it become spaces, so that no object can add a field
-// or a line.
+// A line's object field: "|", CR, LF and zero bytes inside it become spaces, so that no object can
+// add a field or a line, or hide the lines below it from a reader that stops at a zero byte.
 [[nodiscard]] std::string clean_object(std::string_view object);
 
 // The object of a text line: action, a double quote, the first 12 bytes of text, "..." and a

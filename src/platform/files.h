@@ -13,6 +13,7 @@ namespace quillet::platform {
 enum class OpenMode {
   read,            // existing file, read only, others may read and write
   read_exclusive,  // existing file, read only, nobody else may open it
+  read_deny_write, // existing file, read only, others may read but not write
   read_write,      // existing file, read and write, others unrestricted
   create,          // new or truncated file, read and write, nobody else may open it
   create_new,      // like create, but fails when a file of that name exists; others may delete it;
@@ -66,6 +67,9 @@ public:
 // Reads a file to its end, whatever size it reports (a pipe reports none); nullopt when it cannot
 // be opened or read.
 [[nodiscard]] std::optional<std::string> read_whole_file(FileSystem& fs, const std::string& path);
+// The same into contents, in the memory it already holds where that is large enough (a caller
+// that reads a large file again and again then touches no fresh memory); false on failure.
+[[nodiscard]] bool read_whole_file(FileSystem& fs, const std::string& path, std::string& contents);
 // Writes data as the whole content of path through a temporary file in the same folder,
 // replacing path only when everything was written.
 [[nodiscard]] bool write_whole_file(FileSystem& fs, const std::string& path, std::string_view data);

@@ -88,9 +88,9 @@ OutputFile::~OutputFile() {
   }
 }
 
-bool OutputFile::commit() {
+bool OutputFile::commit(Flush flush) {
   if (!file_ || committed_) return false;
-  const bool flushed = file_->flush();
+  const bool flushed = flush == Flush::cache_only || file_->flush();
   file_.reset();
   if (!flushed) {
     unfinished().abandon(fs_, temporary_);

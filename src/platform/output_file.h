@@ -31,8 +31,11 @@ public:
   [[nodiscard]] bool ok() const { return file_ != nullptr; }
   [[nodiscard]] File& file() { return *file_; }
   [[nodiscard]] const std::string& temporary_path() const { return temporary_; }
-  // Flushes, closes and moves the temporary file over the target. False leaves the target untouched.
-  [[nodiscard]] bool commit();
+  // Flushes to the storage device (unless told to leave the data in the system's cache, for an
+  // output that can be made again from what it was made of), closes and moves the temporary file
+  // over the target. False leaves the target untouched.
+  enum class Flush { to_device, cache_only };
+  [[nodiscard]] bool commit(Flush flush = Flush::to_device);
 
 private:
   FileSystem& fs_;

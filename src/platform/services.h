@@ -5,6 +5,7 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"
+#include "platform/file_types.h"
 #include "platform/files.h"
 #include "platform/jobs.h"
 #include "platform/machine.h"
@@ -30,6 +31,7 @@ struct Services {
   Secrets& secrets;
   ui::Toolkit& toolkit;
   ui::JobLauncher& jobs;
+  FileTypes& file_types;
 };
 
 }  // namespace quillet::platform

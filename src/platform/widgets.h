@@ -98,6 +98,9 @@ public:
   virtual void on_change(Handler handler) = 0;
   // One-line edit and combo boxes: the user pressed Enter.
   virtual void on_enter(Handler handler) = 0;
+  // One-line edit boxes: a character key reached the box (Enter, Backspace and Ctrl+V included).
+  // Runs before the box takes the key, so text() is still the text as it was before it.
+  virtual void on_key(Handler handler) = 0;
   // Labels, pictures and one-line edit boxes: the user double-clicked.
   virtual void on_double_click(Handler handler) = 0;
 };
@@ -113,6 +116,17 @@ struct ListSpec {
   std::string name;
   Color text{236, 236, 236};
   Color background{21, 27, 31};
+  // The rows come only from show_rows(), and the list asks for the cells it draws as it draws
+  // them: for lists of a million rows.
+  bool virtual_rows = false;
+};
+
+// Rows kept outside a list.
+class RowSource {
+public:
+  virtual ~RowSource() = default;
+  [[nodiscard]] virtual int row_count() const = 0;
+  [[nodiscard]] virtual std::string cell(int row, int column) const = 0;
 };
 
 // A list in report view: rows of texts under column headers; several rows can be selected.
@@ -131,6 +145,10 @@ public:
   [[nodiscard]] virtual std::vector<int> selected_rows() const = 0;
   // The user clicked the list with the right mouse button.
   virtual void on_right_click(Handler handler) = 0;
+  // Replaces the rows by those of source, showing the first. A list with virtual rows keeps
+  // source (which must not change) and reads its cells when it needs them; another list copies
+  // every row.
+  virtual void show_rows(std::shared_ptr<const RowSource> source) = 0;
 };
 
 // Something controls are created on: a window or a page.
@@ -186,6 +204,9 @@ public:
   [[nodiscard]] virtual std::string caption() const = 0;
   [[nodiscard]] virtual int left() const = 0;
   [[nodiscard]] virtual int top() const = 0;
+  // The outer size, frame included.
+  [[nodiscard]] virtual int width() const = 0;
+  [[nodiscard]] virtual int height() const = 0;
   virtual void move_to(int left, int top) = 0;
   virtual void show() = 0;
   // Shows the window with its owner disabled and returns once the window is closed; the owner is
@@ -214,6 +235,8 @@ class Toolkit {
 public:
   virtual ~Toolkit() = default;
   virtual std::unique_ptr<Window> create_window(const WindowSpec& args) = 0;
+  // The work area of every attached monitor (without task bars), in screen coordinates.
+  [[nodiscard]] virtual std::vector<Rect> monitors() const = 0;
 };
 
 }  // namespace quillet::ui

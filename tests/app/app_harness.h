@@ -5,6 +5,7 @@
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_file_dialogs.h"
+#include "platform/fake/fake_file_types.h"
 #include "platform/fake/fake_message_boxes.h"
 #include "platform/fake/fake_secrets.h"
 #include "platform/fake/fake_settings_store.h"
@@ -53,8 +54,9 @@ protected:
   platform::FakeSecrets secrets_;
   ui::FakeToolkit toolkit_;
   ui::InlineJobLauncher jobs_;
+  platform::FakeFileTypes file_types_;
   platform::Services services_{files_, settings_,  boxes_, dialogs_, shell_,   folders_, machine_,
-                     lock_,  clipboard_, clock_, secrets_, toolkit_, jobs_};
+                     lock_,  clipboard_, clock_, secrets_, toolkit_, jobs_, file_types_};
   ProcessState state_;
   std::unique_ptr<Application> app_;
 };

@@ -78,6 +78,20 @@ TEST_F(MainWindowTest, DropsReachOnlyThePageShowing) {
   EXPECT_EQ(split, std::vector<std::string>{"/a/film.avi"});
 }
 
+TEST_F(MainWindowTest, TheTextPageTakesThePageZeroDrops) {
+  MainWindow& m = main();
+  Window& w = main_window();
+  folder_.write("note.txt", "文本文件");
+  m.select_page(layout::text_page, MainWindow::Labels::highlight);
+  w.drop_text("拖放的文本");
+  EXPECT_EQ(w.find("text_editor").text(), "拖放的文本");
+  w.drop_files(nullptr, {folder_.path("note.txt")});  // the replace question is answered OK
+  EXPECT_EQ(w.find("text_editor").text(), "文本文件");
+  m.select_page(layout::log_page, MainWindow::Labels::highlight);
+  w.drop_text("elsewhere");
+  EXPECT_EQ(w.find("text_editor").text(), "文本文件");
+}
+
 TEST_F(MainWindowTest, WindowLevelLabels) {
   MainWindow& m = main();
   Window& w = main_window();
@@ -99,10 +113,8 @@ TEST_F(MainWindowTest, WindowLevelLabels) {
 TEST_F(MainWindowTest, ClosingSavesPageAndPositionOnlyWhenAsked) {
   MainWindow& m = main();
   Window& w = main_window();
-  ui::FakeControl page_box(ui::control_spec(ui::Kind::check_box, "page"));
-  ui::FakeControl position_box(ui::control_spec(ui::Kind::check_box, "position"));
-  m.remember_page_box = &page_box;
-  m.remember_position_box = &position_box;
+  EXPECT_EQ(m.remember_page_box, &w.find("remember_page"));
+  EXPECT_EQ(m.remember_position_box, &w.find("remember_position"));
   w.find("浏览日志").click();
   w.move_to(120, 80);
 
@@ -112,12 +124,10 @@ TEST_F(MainWindowTest, ClosingSavesPageAndPositionOnlyWhenAsked) {
 
   // A second window: ticking both boxes stores the page and the position.
   app_.reset();
-  MainWindow& again = main();
+  main();
   Window& w2 = *toolkit_.windows().back();
-  again.remember_page_box = &page_box;
-  again.remember_position_box = &position_box;
-  page_box.set_checked(true);
-  position_box.set_checked(true);
+  w2.find("remember_page").click();
+  w2.find("remember_position").click();
   w2.find("浏览日志").click();
   w2.move_to(120, 80);
   w2.find("退出").click();
@@ -127,17 +137,17 @@ TEST_F(MainWindowTest, ClosingSavesPageAndPositionOnlyWhenAsked) {
   EXPECT_EQ(settings_.read_setting_number("exittop"), 80);
 }
 
-TEST_F(MainWindowTest, TheHelpPageLinkShowsTheTextPageWithItsLabelHighlighted) {
+TEST_F(MainWindowTest, TheHelpPageLinkShowsTheGuideInTheTextPageEditorWithItsLabelHighlighted) {
   MainWindow& m = main();
   Window& w = main_window();
   w.find("程序设置").click();
   w.click_menu("关于", "关于程序");
-  std::string editor;
-  m.help_page().replace_editor_text = [&](std::string_view text) { editor = text; };
+  w.find("text_editor").type("the user's own text");
   w.find("点击阅读说明文件！").click();
   EXPECT_EQ(m.current_page(), layout::text_page);
   EXPECT_EQ(highlighted(w), std::vector<int>{layout::text_page}) << "and \"帮助关于\" in the normal colour";
-  EXPECT_EQ(editor, help::user_guide_text());
+  EXPECT_EQ(w.find("text_editor").text(), help::user_guide_text()) << "replaced without asking";
+  EXPECT_TRUE(boxes_.shown().empty());
 }
 
 TEST_F(MainWindowTest, ContactTheMakerOpensTheWebPageWithoutATrailingSlash) {

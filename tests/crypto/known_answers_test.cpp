@@ -53,6 +53,23 @@ TEST(KnownAnswers, Md5Rfc1321Suite) {
   EXPECT_EQ(md5_hex(std::string(1, '\0')), "93b885adfe0da089cdf634904fd59f71");
 }
 
+// Pieces of every size around the 64-byte block, fed in order, give the digest of the whole.
+TEST(KnownAnswers, Md5AccumulatorInPiecesEqualsOneCall) {
+  std::string data;
+  for (int i = 0; i < 1000; ++i) data += static_cast<char>(i * 7);
+  for (const std::size_t piece : {1u, 63u, 64u, 65u, 999u, 1000u}) {
+    Md5Accumulator md5;
+    ASSERT_TRUE(md5.ok());
+    for (std::size_t at = 0; at < data.size(); at += piece) {
+      const std::string_view part = std::string_view(data).substr(at, piece);
+      md5.update({reinterpret_cast<const std::uint8_t*>(part.data()), part.size()});
+    }
+    EXPECT_EQ(md5.finish_hex(), md5_hex(data)) << piece;
+  }
+  Md5Accumulator empty;
+  EXPECT_EQ(empty.finish_hex(), "d41d8cd98f00b204e9800998ecf8427e");
+}
+
 TEST(KnownAnswers, Sha1Fips180Examples) {
   const TextDigest cases[] = {
       {"abc", "A9993E364706816ABA3E25717850C26C9CD0D89D"},

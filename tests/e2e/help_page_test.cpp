@@ -106,6 +106,22 @@ TEST_F(HelpPage, TheCatButtonLiesOverThePictureLeavingAStripOfItUncovered) {
   box.ok();
 }
 
+TEST_F(HelpPage, TheGuideLinkOpensTheGuideInTheTextEditor) {
+  auto app = e2e::App::start(RAVEL_EXE);
+  const auto main = app.window(main_caption);
+  ASSERT_TRUE(main);
+  main.click_label("文本加解密");
+  main.edit(0).set_text("用户自己的文字");  // page 0 shows: its editor is the first visible edit box
+  main.click_label("帮助关于");
+  main.click_label("点击阅读说明文件！");
+  EXPECT_TRUE(e2e::wait_until([&] { return !help_page_showing(main); }));
+  EXPECT_TRUE(main.label("文本加解密").shows_color(highlight));
+  const std::string guide = main.edit(0).text();
+  EXPECT_TRUE(guide.starts_with("Quillet 3.5.11.28 使用说明\r\n")) << guide.substr(0, 40);
+  EXPECT_NE(guide.find("以下是主要功能：\r\n"), std::string::npos);
+  EXPECT_FALSE(app.find_message_box(500)) << "the editor is replaced without asking";
+}
+
 TEST_F(HelpPage, AboutProgramInTheMenuSelectsTheHelpPageAndLeavesTheLabels) {
   auto app = e2e::App::start(RAVEL_EXE);
   const auto main = app.window(main_caption);

@@ -49,8 +49,34 @@ TEST(LogObjects, SeparatorsAndLineBreaksCannotForgeFieldsOrLines) {
   EXPECT_EQ(clean_object("\x81\x7C"), "\x81\x7C");
   // A lead byte alone at the end would swallow the field separator.
   EXPECT_EQ(clean_object("abc\x81"), "abc ");
+  // Nor may it hide a line break, and a zero byte would end the log for its reader.
+  EXPECT_EQ(clean_object("\x81\r\nx"), "   x");
+  EXPECT_EQ(clean_object(std::string_view("a\0b", 3)), "a b");
   EXPECT_EQ(text_object(lines::text_encrypted_action, "0123456789abcdef"), "加密文本\"0123456789ab...\"");
   EXPECT_EQ(text_object(lines::text_decrypted_action, "ab"), "解密文本\"ab...\"");
+}
+
+TEST_F(ActivityLogTest, AForgedObjectStaysOneLineOfFourFields) {
+  ASSERT_TRUE(log_.rewrite_log_file(lines::log_created));
+  log_.insert_log_line(lines::text_done, text_object(lines::text_encrypted_action, "ab|cd\r\n4|x|y|z"));
+  EXPECT_EQ(contents(),
+            "b|2016年11月28日|加密文本\"ab cd  4 x y...\"|已成功\r\n"
+            "4|2016年11月28日|创建日志文件|已成功\r\n");
+}
+
+TEST_F(ActivityLogTest, AnInsertionKeepsALargeLogWholeBelowTheNewLine) {
+  std::string big;
+  for (int i = 0; big.size() < 3'000'000; ++i) big += "a|2016年1月1日|D:\\文件\\" + std::to_string(i) + ".doc|加密成功\r\n";
+  folder_.write("remenber.log", big);
+  log_.insert_log_line(lines::split_failed, "E:\\film.avi");
+  const std::string after = contents();
+  const std::string line = "c|2016年11月28日|E:\\film.avi|分割失败\r\n";
+  ASSERT_EQ(after.size(), line.size() + big.size());
+  EXPECT_EQ(after.substr(0, line.size()), line);
+  EXPECT_TRUE(after.compare(line.size(), std::string::npos, big) == 0);
+  std::string read = "left from before";
+  ASSERT_TRUE(log_.read_log_file(read));
+  EXPECT_EQ(read, after);
 }
 
 TEST_F(ActivityLogTest, WritersThatFinishTogetherAllKeepTheirLines) {

@@ -1,3 +1,4 @@
+#include "platform/win32/wide.h"
 #include "platform/win32/win32_widgets.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,67 @@ TEST(Win32Widgets, ReportListRowsCellsAndSelection) {
   NMHDR header{native->hwnd(), 0, static_cast<UINT>(NM_RCLICK)};
   SendMessageW(GetParent(native->hwnd()), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
   EXPECT_EQ(right_clicks, 1);
+}
+
+// A million rows that count the cells asked of them.
+class CountingRows final : public RowSource {
+public:
+  int row_count() const override { return 1'000'000; }
+  std::string cell(int row, int column) const override {
+    ++asked;
+    return "行" + std::to_string(row) + "列" + std::to_string(column);
+  }
+  mutable int asked = 0;
+};
+
+TEST(Win32Widgets, AListWithVirtualRowsAsksOnlyForTheCellsItShows) {
+  Win32Toolkit toolkit;
+  auto window = toolkit.create_window({"虚拟列表", 500, 300});
+  ListSpec args;
+  args.at = {0, 0, 480, 260};
+  args.columns = {{"时间", 150}, {"对象", 200}, {"状态", 100}};
+  args.virtual_rows = true;
+  ReportList& list = window->add_list(args);
+  auto rows = std::make_shared<CountingRows>();
+  list.show_rows(rows);
+  window->show();
+  auto* native = static_cast<Win32ReportList*>(&list);
+  UpdateWindow(native->hwnd());
+  EXPECT_EQ(list.row_count(), 1'000'000);
+  EXPECT_GT(rows->asked, 0) << "the rows on the screen were drawn";
+  EXPECT_LT(rows->asked, 1000);
+  EXPECT_EQ(list.cell(999'999, 2), "行999999列2");
+
+  // The system's own query goes through the same rows.
+  wchar_t buffer[64] = {};
+  LVITEMW item{};
+  item.iSubItem = 1;
+  item.pszText = buffer;
+  item.cchTextMax = 64;
+  SendMessageW(native->hwnd(), LVM_GETITEMTEXTW, 500'000, reinterpret_cast<LPARAM>(&item));
+  EXPECT_EQ(platform::win32::from_wide(buffer), "行500000列1");
+
+  list.clear();
+  EXPECT_EQ(list.row_count(), 0);
+  EXPECT_EQ(list.cell(0, 0), "");
+}
+
+TEST(Win32Widgets, AnOrdinaryListCopiesTheRowsItIsShown) {
+  Win32Toolkit toolkit;
+  auto window = toolkit.create_window({"列表", 500, 300});
+  ListSpec args;
+  args.at = {0, 0, 480, 260};
+  args.columns = {{"a", 100}, {"b", 100}};
+  ReportList& list = window->add_list(args);
+  list.add_row({"old", "row"});
+  class TwoRows final : public RowSource {
+  public:
+    int row_count() const override { return 2; }
+    std::string cell(int row, int column) const override { return std::to_string(row * 10 + column); }
+  };
+  list.show_rows(std::make_shared<TwoRows>());
+  EXPECT_EQ(list.row_count(), 2);
+  EXPECT_EQ(list.cell(1, 1), "11");
 }
 
 TEST(Win32Widgets, EnterInAOneLineBoxRunsItsHandler) {

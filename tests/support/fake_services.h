@@ -5,6 +5,7 @@
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_file_dialogs.h"
+#include "platform/fake/fake_file_types.h"
 #include "platform/fake/fake_message_boxes.h"
 #include "platform/fake/fake_secrets.h"
 #include "platform/fake/fake_settings_store.h"
@@ -41,8 +42,9 @@ struct FakeServices {
   platform::FakeSecrets secrets;
   ui::FakeToolkit toolkit;
   ui::InlineJobLauncher jobs;
-  platform::Services services{files, settings, boxes, dialogs, shell, folders, machine,
-                              lock,  clipboard, clock, secrets, toolkit, jobs};
+  platform::FakeFileTypes file_types;
+  platform::Services services{files, settings, boxes, dialogs, shell,   folders, machine,
+                              lock,  clipboard, clock, secrets, toolkit, jobs, file_types};
 };
 
 }  // namespace quillet::test_support

@@ -7,6 +7,7 @@
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_file_dialogs.h"
 #include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_file_types.h"
 #include "platform/win32/win32_machine_facts.h"
 #include "platform/win32/win32_message_boxes.h"
 #include "platform/win32/win32_secrets.h"
@@ -46,8 +47,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   platform::win32::DpapiSecrets secrets;
   ui::win32::Win32Toolkit toolkit;
   ui::ThreadJobLauncher jobs;
+  platform::win32::Win32FileTypes file_types;
   platform::Services services{files,         settings,  boxes, dialogs, shell,   folders, machine,
-                         instance_lock, clipboard, clock, secrets, toolkit, jobs};
+                         instance_lock, clipboard, clock, secrets, toolkit, jobs, file_types};
 
   app::ProcessState state;
   app::Application application(services, state);

@@ -1,5 +1,7 @@
 #include "platform/fake/fake_widgets.h"
 
+#include "text/gbk.h"
+
 #include <algorithm>
 
 namespace quillet::ui {
@@ -67,6 +69,7 @@ void FakeControl::set_progress(int percent) {
 void FakeControl::on_click(Handler handler) { on_click_ = std::move(handler); }
 void FakeControl::on_change(Handler handler) { on_change_ = std::move(handler); }
 void FakeControl::on_enter(Handler handler) { on_enter_ = std::move(handler); }
+void FakeControl::on_key(Handler handler) { on_key_ = std::move(handler); }
 void FakeControl::on_double_click(Handler handler) { on_double_click_ = std::move(handler); }
 
 void FakeControl::double_click() {
@@ -74,7 +77,31 @@ void FakeControl::double_click() {
 }
 
 void FakeControl::press_enter() {
-  if (enabled() && visible() && on_enter_) on_enter_();
+  if (!enabled() || !visible()) return;
+  if (on_enter_) on_enter_();
+  if (on_key_) on_key_();
+}
+
+void FakeControl::press_keys(std::string_view keys, std::string_view clipboard_text) {
+  if (!enabled() || !visible()) return;
+  for (std::size_t at = 0; at < keys.size();) {
+    const std::size_t length = text::char_length(keys, at);
+    const std::string_view key = keys.substr(at, length);
+    at += length;
+    if (on_key_) on_key_();
+    std::string now = text();
+    if (key == "\b") {
+      std::size_t last = 0;
+      for (std::size_t i = 0; i < now.size(); i += text::char_length(now, i)) last = i;
+      now.resize(last);
+    } else if (key == "\x16") {
+      now += clipboard_text;
+    } else {
+      now += key;
+    }
+    set_text(now);
+    if (on_change_) on_change_();
+  }
 }
 
 void FakeControl::click() {
@@ -148,6 +175,18 @@ void FakeReportList::clear() {
   std::lock_guard lock(mutex_);
   rows_.clear();
   selected_.clear();
+}
+
+void FakeReportList::show_rows(std::shared_ptr<const RowSource> source) {
+  std::vector<std::vector<std::string>> rows;
+  const int count = source ? source->row_count() : 0;
+  for (int row = 0; row < count; ++row) {
+    auto& cells = rows.emplace_back(spec_.columns.size());
+    for (std::size_t column = 0; column < cells.size(); ++column) cells[column] = source->cell(row, static_cast<int>(column));
+  }
+  std::lock_guard lock(mutex_);
+  rows_ = std::move(rows);
+  selected_.assign(rows_.size(), false);
 }
 
 std::vector<int> FakeReportList::selected_rows() const {

@@ -32,6 +32,7 @@ public:
   void on_click(Handler handler) override;
   void on_change(Handler handler) override;
   void on_enter(Handler handler) override;
+  void on_key(Handler handler) override;
   void on_double_click(Handler handler) override;
 
   [[nodiscard]] const Rect& at() const { return spec_.at; }
@@ -40,7 +41,11 @@ public:
   void click();
   void double_click();
   void type(std::string_view text);
+  // Enter: the box's Enter handler, then its key handler.
   void press_enter();
+  // Character keys one at a time, each seen by the key handler before the box takes it: "\b"
+  // takes away the last character, "\x16" (Ctrl+V) pastes clipboard_text, others are typed.
+  void press_keys(std::string_view keys, std::string_view clipboard_text = {});
 
 private:
   mutable std::recursive_mutex mutex_;
@@ -52,6 +57,7 @@ private:
   Handler on_click_;
   Handler on_change_;
   Handler on_enter_;
+  Handler on_key_;
   Handler on_double_click_;
 };
 
@@ -67,8 +73,10 @@ public:
   void clear() override;
   std::vector<int> selected_rows() const override;
   void on_right_click(Handler handler) override { on_right_click_ = std::move(handler); }
+  void show_rows(std::shared_ptr<const RowSource> source) override;
 
   [[nodiscard]] const std::vector<Column>& columns() const { return spec_.columns; }
+  [[nodiscard]] const ListSpec& spec() const { return spec_; }
   // What the user does.
   void select(std::vector<int> rows);
   void right_click();
@@ -117,6 +125,8 @@ public:
   std::string caption() const override;
   int left() const override;
   int top() const override;
+  int width() const override { return spec_.width; }
+  int height() const override { return spec_.height; }
   void move_to(int left, int top) override;
   void show() override;
   // The window opens as a modal one, and the call returns at once so that a test can work it.
@@ -174,6 +184,9 @@ private:
 class FakeToolkit final : public Toolkit {
 public:
   std::unique_ptr<Window> create_window(const WindowSpec& args) override;
+  std::vector<Rect> monitors() const override { return monitor_areas; }
+  // What monitors() answers: one monitor unless a test attaches others.
+  std::vector<Rect> monitor_areas{{0, 0, 1920, 1040}};
   // Every window made so far, in order of creation (owned by whoever took them).
   [[nodiscard]] const std::vector<FakeWindow*>& windows() const { return windows_; }
   [[nodiscard]] FakeWindow& window(std::string_view caption) const;

@@ -104,7 +104,8 @@ std::unique_ptr<File> LinuxFileSystem::open(const std::string& path, OpenMode mo
   int flags = O_CLOEXEC;
   switch (mode) {
     case OpenMode::read:
-    case OpenMode::read_exclusive: flags |= O_RDONLY; break;
+    case OpenMode::read_exclusive:
+    case OpenMode::read_deny_write: flags |= O_RDONLY; break;
     case OpenMode::read_write: flags |= O_RDWR; break;
     case OpenMode::create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     case OpenMode::create_new: flags |= O_RDWR | O_CREAT | O_EXCL; break;
@@ -120,6 +121,10 @@ std::unique_ptr<File> LinuxFileSystem::open(const std::string& path, OpenMode mo
   // Sharing rules are advisory on Linux; an exclusive open takes a lock that other exclusive opens respect.
   if ((mode == OpenMode::read_exclusive || mode == OpenMode::create || mode == OpenMode::create_new) &&
       ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  if (mode == OpenMode::read_deny_write && ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
     ::close(fd);
     return nullptr;
   }

@@ -78,6 +78,7 @@ std::unique_ptr<File> Win32FileSystem::open(const std::string& path, OpenMode mo
   switch (mode) {
     case OpenMode::read: break;
     case OpenMode::read_exclusive: share = 0; break;
+    case OpenMode::read_deny_write: share = FILE_SHARE_READ; break;
     case OpenMode::read_write: access |= GENERIC_WRITE; break;
     case OpenMode::create:
       access |= GENERIC_WRITE;

@@ -171,6 +171,25 @@ LRESULT CALLBACK double_click_subclass(HWND hwnd, UINT message, WPARAM wparam, L
   return DefSubclassProc(hwnd, message, wparam, lparam);
 }
 
+// Edit boxes that watch every character key. Enter is kept from the dialog navigation so that it
+// arrives as a character too; the box itself has no use for it.
+LRESULT CALLBACK key_subclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR data) {
+  const auto* control = reinterpret_cast<const Win32Control*>(data);
+  switch (message) {
+    case WM_GETDLGCODE: {
+      const auto* msg = reinterpret_cast<const MSG*>(lparam);
+      if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) return DLGC_WANTALLKEYS;
+      break;
+    }
+    case WM_CHAR:
+      control->key_arrived();
+      if (wparam == L'\r') return 0;
+      break;
+    default: break;
+  }
+  return DefSubclassProc(hwnd, message, wparam, lparam);
+}
+
 // A stored picture: a bitmap resource of the program under that name.
 HBITMAP load_picture(const std::string& name) {
   if (name.empty()) return nullptr;
@@ -196,7 +215,7 @@ Win32Control::Win32Control(const UiThread& ui, Win32Window&, const ControlSpec& 
     }
     SetPropW(hwnd_, control_property, this);
     picture_ = load_picture(spec_.picture);
-    if (spec_.kind == Kind::edit) SetWindowSubclass(hwnd_, double_click_subclass, 2, reinterpret_cast<DWORD_PTR>(this));
+    if (spec_.kind == Kind::edit) SetWindowSubclass(hwnd_, double_click_subclass, 3, reinterpret_cast<DWORD_PTR>(this));
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(spec_.bold ? theme.bold : theme.normal), FALSE);
     if (spec_.kind == Kind::progress_bar) SendMessageW(hwnd_, PBM_SETRANGE32, 0, 100);
     if (spec_.kind == Kind::multiline_edit || spec_.kind == Kind::edit) SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);
@@ -326,6 +345,17 @@ void Win32Control::enter_pressed() const {
   if (on_enter_) on_enter_();
 }
 
+void Win32Control::on_key(Handler handler) {
+  ui_.run([&] {
+    on_key_ = std::move(handler);
+    SetWindowSubclass(hwnd_, key_subclass, 2, reinterpret_cast<DWORD_PTR>(this));
+  });
+}
+
+void Win32Control::key_arrived() const {
+  if (on_key_) on_key_();
+}
+
 void Win32Control::notify(WORD code) {
   Handler* handler = nullptr;
   switch (spec_.kind) {
@@ -352,10 +382,11 @@ void Win32Control::notify(WORD code) {
 Win32ReportList::Win32ReportList(const UiThread& ui, const ListSpec& args, HWND parent, HFONT font)
     : ui_(ui), spec_(args) {
   ui_.run([&] {
-    hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                            WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS,
-                            spec_.at.left, spec_.at.top, spec_.at.width, spec_.at.height, parent, nullptr,
-                            GetModuleHandleW(nullptr), nullptr);
+    const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS |
+                        (spec_.virtual_rows ? LVS_OWNERDATA : 0);
+    hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", style, spec_.at.left,
+                            spec_.at.top, spec_.at.width, spec_.at.height, parent, nullptr, GetModuleHandleW(nullptr),
+                            nullptr);
     SetPropW(hwnd_, list_property, this);
     place_in_layer(hwnd_);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -400,6 +431,7 @@ int Win32ReportList::add_row(const std::vector<std::string>& cells) {
 
 std::string Win32ReportList::cell(int row, int column) const {
   return ui_.get<std::string>([&] {
+    if (spec_.virtual_rows) return source_ ? source_->cell(row, column) : std::string();
     std::wstring buffer(4096, L'\0');
     LVITEMW item{};
     item.iSubItem = column;
@@ -412,6 +444,7 @@ std::string Win32ReportList::cell(int row, int column) const {
 }
 
 void Win32ReportList::set_cell(int row, int column, std::string_view text) {
+  if (spec_.virtual_rows) return;
   std::wstring wide = to_wide(text);
   ui_.run([&] {
     LVITEMW item{};
@@ -422,11 +455,44 @@ void Win32ReportList::set_cell(int row, int column, std::string_view text) {
 }
 
 void Win32ReportList::remove_row(int row) {
+  if (spec_.virtual_rows) return;
   ui_.run([&] { SendMessageW(hwnd_, LVM_DELETEITEM, static_cast<WPARAM>(row), 0); });
 }
 
 void Win32ReportList::clear() {
-  ui_.run([&] { SendMessageW(hwnd_, LVM_DELETEALLITEMS, 0, 0); });
+  ui_.run([&] {
+    SendMessageW(hwnd_, LVM_DELETEALLITEMS, 0, 0);
+    source_.reset();
+  });
+}
+
+void Win32ReportList::show_rows(std::shared_ptr<const RowSource> source) {
+  if (!spec_.virtual_rows) {
+    clear();
+    const int count = source ? source->row_count() : 0;
+    for (int row = 0; row < count; ++row) {
+      std::vector<std::string> cells(spec_.columns.size());
+      for (std::size_t column = 0; column < cells.size(); ++column) cells[column] = source->cell(row, static_cast<int>(column));
+      add_row(cells);
+    }
+    return;
+  }
+  ui_.run([&] {
+    source_ = std::move(source);
+    const int count = source_ ? source_->row_count() : 0;
+    SendMessageW(hwnd_, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), 0);
+    if (count > 0) SendMessageW(hwnd_, LVM_ENSUREVISIBLE, 0, FALSE);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+  });
+}
+
+void Win32ReportList::fill_cell(NMLVDISPINFOW& request) const {
+  LVITEMW& item = request.item;
+  if (!source_ || !(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
+  const std::wstring text = to_wide(source_->cell(item.iItem, item.iSubItem));
+  const std::size_t n = std::min(text.size(), static_cast<std::size_t>(item.cchTextMax) - 1);
+  std::copy_n(text.data(), n, item.pszText);
+  item.pszText[n] = L'\0';
 }
 
 std::vector<int> Win32ReportList::selected_rows() const {
@@ -555,6 +621,22 @@ int Win32Window::top() const {
     RECT r{};
     GetWindowRect(hwnd_, &r);
     return static_cast<int>(r.top);
+  });
+}
+
+int Win32Window::width() const {
+  return toolkit_.ui().get<int>([&] {
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    return static_cast<int>(r.right - r.left);
+  });
+}
+
+int Win32Window::height() const {
+  return toolkit_.ui().get<int>([&] {
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    return static_cast<int>(r.bottom - r.top);
   });
 }
 
@@ -732,7 +814,13 @@ LRESULT Win32Window::handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
       return 0;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lparam);
-      if (const Win32ReportList* list = list_of(header->hwndFrom)) list->notify(*header);
+      if (const Win32ReportList* list = list_of(header->hwndFrom)) {
+        if (header->code == static_cast<UINT>(LVN_GETDISPINFOW)) {
+          list->fill_cell(*reinterpret_cast<NMLVDISPINFOW*>(lparam));
+        } else {
+          list->notify(*header);
+        }
+      }
       return 0;
     }
     case WM_CTLCOLORSTATIC:
@@ -846,6 +934,27 @@ Win32Toolkit::~Win32Toolkit() {
 
 std::unique_ptr<Window> Win32Toolkit::create_window(const WindowSpec& args) {
   return std::make_unique<Win32Window>(*this, args);
+}
+
+std::vector<Rect> Win32Toolkit::monitors() const {
+  std::vector<Rect> areas;
+  ui_.run([&] {
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM found) -> BOOL {
+          MONITORINFO info{};
+          info.cbSize = sizeof info;
+          if (GetMonitorInfoW(monitor, &info)) {
+            const RECT& r = info.rcWork;
+            reinterpret_cast<std::vector<Rect>*>(found)->push_back(
+                {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right - r.left),
+                 static_cast<int>(r.bottom - r.top)});
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&areas));
+  });
+  return areas;
 }
 
 void Win32Toolkit::window_destroyed() {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <windows.h>
+#include <commctrl.h>
 #include <ole2.h>
 #include <shellapi.h>
 
@@ -49,6 +50,7 @@ public:
   void on_click(Handler handler) override { on_click_ = std::move(handler); }
   void on_change(Handler handler) override { on_change_ = std::move(handler); }
   void on_enter(Handler handler) override;
+  void on_key(Handler handler) override;
   void on_double_click(Handler handler) override { on_double_click_ = std::move(handler); }
 
   [[nodiscard]] HWND hwnd() const { return hwnd_; }
@@ -57,6 +59,7 @@ public:
   // A WM_COMMAND notification for this control, on the user-interface thread.
   void notify(WORD code);
   void enter_pressed() const;
+  void key_arrived() const;
   void double_clicked() const;
   // Pictures and picture buttons: WM_DRAWITEM, on the user-interface thread.
   void draw(const DRAWITEMSTRUCT& item) const;
@@ -69,6 +72,7 @@ private:
   Handler on_click_;
   Handler on_change_;
   Handler on_enter_;
+  Handler on_key_;
   Handler on_double_click_;
 };
 
@@ -84,16 +88,20 @@ public:
   void clear() override;
   std::vector<int> selected_rows() const override;
   void on_right_click(Handler handler) override { on_right_click_ = std::move(handler); }
+  void show_rows(std::shared_ptr<const RowSource> source) override;
 
   [[nodiscard]] HWND hwnd() const { return hwnd_; }
   // A WM_NOTIFY notification for this list, on the user-interface thread.
   void notify(const NMHDR& header) const;
+  // A list with virtual rows asks for the text of a cell it is about to draw.
+  void fill_cell(NMLVDISPINFOW& request) const;
 
 private:
   const UiThread& ui_;
   ListSpec spec_;
   HWND hwnd_ = nullptr;
   Handler on_right_click_;
+  std::shared_ptr<const RowSource> source_;  // lists with virtual rows
 };
 
 class Win32Toolkit;
@@ -108,6 +116,8 @@ public:
   std::string caption() const override;
   int left() const override;
   int top() const override;
+  int width() const override;
+  int height() const override;
   void move_to(int left, int top) override;
   void show() override;
   void show_modal() override;
@@ -165,6 +175,7 @@ public:
   Win32Toolkit();
   ~Win32Toolkit() override;
   std::unique_ptr<Window> create_window(const WindowSpec& args) override;
+  std::vector<Rect> monitors() const override;
 
   // Runs until a window is destroyed while no other window of the program is open;
   // returns at once when none is open.

@@ -1,0 +1,151 @@
+#include "cli/tool_commands.h"
+
+#include "cli/commands.h"
+#include "cli/options.h"
+#include "cli/stderr_message_boxes.h"
+#include "cli/terminal_text.h"
+#include "text/gbk.h"
+#include "tools/file_md5.h"
+#include "tools/file_split.h"
+#include "tools/link_converter.h"
+
+#include <optional>
+#include <ostream>
+#include <variant>
+
+namespace quillet::cli {
+namespace {
+
+int usage(std::ostream& err, std::string_view message) {
+  print_line(err, std::string(message) + " (quillet --help explains the commands)");
+  return exit_usage;
+}
+
+// One GBK line on out in the terminal's encoding; false when the terminal cannot show it.
+bool put_line(std::ostream& out, std::string_view gbk) {
+  const auto shown = gbk_to_terminal(gbk);
+  if (!shown) return false;
+  out << *shown << '\n';
+  return true;
+}
+
+// quillet md5 [--upper] FILE...
+int md5(const std::vector<std::string>& arguments, platform::FileSystem& files, std::ostream& out,
+        std::ostream& err) {
+  bool upper = false;
+  bool only_files = false;
+  std::vector<std::string> paths;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (only_files || !argument.starts_with("--")) {
+      paths.push_back(argument);
+    } else if (argument == "--") {
+      only_files = true;
+    } else if (argument == "--upper") {
+      upper = true;
+    } else {
+      return usage(err, "unknown option " + argument);
+    }
+  }
+  if (paths.empty()) return usage(err, "no files given");
+  int status = exit_success;
+  for (const auto& path : paths) {
+    const auto result = tools::file_md5(files, path);
+    if (const auto* failure = std::get_if<tools::Md5Failure>(&result)) {
+      print_line(err, path + ": " + std::string(tools::md5_failure_message(*failure)));
+      status = exit_failure;
+      continue;
+    }
+    const auto& digest = std::get<std::string>(result);
+    // As md5sum writes it: the digest, two blanks, the name.
+    (void)put_line(out, (upper ? text::to_upper_ascii(digest) : digest) + "  " + path);
+  }
+  return status;
+}
+
+// quillet split --size KB [--out DIR] FILE
+int split(const std::vector<std::string>& arguments, platform::FileSystem& files, std::ostream& out,
+          std::ostream& err) {
+  std::optional<std::string> size;
+  std::optional<std::string> folder;
+  std::vector<std::string> paths;
+  bool only_files = false;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (only_files || !argument.starts_with("--")) {
+      paths.push_back(argument);
+    } else if (argument == "--") {
+      only_files = true;
+    } else if (argument == "--size" || argument == "--out") {
+      if (i + 1 == arguments.size()) return usage(err, argument + " needs a value");
+      (argument == "--size" ? size : folder) = arguments[++i];
+    } else {
+      return usage(err, "unknown option " + argument);
+    }
+  }
+  if (!size) return usage(err, "--size is required");
+  if (paths.size() != 1) return usage(err, "split takes one file");
+  const std::string& source = paths.front();
+  if (!folder) folder = files.folder_of(source).empty() ? std::string(".") : files.folder_of(source);
+  const auto checked = tools::check_split_inputs(source, *folder, *size, files.file_size(source));
+  if (const auto* refusal = std::get_if<tools::SplitRefusal>(&checked)) {
+    if (*refusal == tools::SplitRefusal::incomplete) {
+      return usage(err, "--size takes a whole number of kilobytes, at least 1; --out must differ from the file");
+    }
+    print_line(err, source + ": " + std::string(tools::split_refusal_message(*refusal)));
+    return exit_failure;
+  }
+  const auto result = tools::split_file(files, source, *folder, std::get<std::int64_t>(checked));
+  if (const auto* failure = std::get_if<tools::SplitFailure>(&result)) {
+    print_line(err, source + ": " + std::string(tools::split_failure_message(*failure)));
+    return exit_failure;
+  }
+  const auto& done = std::get<tools::SplitDone>(result);
+  for (const auto& piece : done.pieces) (void)put_line(out, piece);
+  (void)put_line(out, done.script);
+  print_line(err, source + ": 分割成功");
+  return exit_success;
+}
+
+// quillet link ADDRESS
+int link(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  if (arguments.size() != 2) return usage(err, "link takes one address");
+  const std::string& address = arguments[1];
+  const auto form = tools::detect_form(address);
+  const auto plain = form ? tools::convert_from(*form, address)[static_cast<std::size_t>(tools::LinkForm::plain)]
+                          : std::string();
+  if (!tools::is_plain_address(plain)) {
+    (void)put_line(out, tools::waiting_text);
+    return exit_failure;
+  }
+  // Every link made afresh from the plain address, whatever suffix or letter case the input had.
+  const auto forms = tools::convert_from(tools::LinkForm::plain, plain);
+  for (const auto& line : forms) {
+    if (!put_line(out, line)) {
+      print_line(err, "the address cannot be shown in the terminal's encoding");
+      return exit_failure;
+    }
+  }
+  return exit_success;
+}
+
+}  // namespace
+
+bool is_tool_command(std::string_view name) { return name == "md5" || name == "split" || name == "link"; }
+
+int run_tool_command(const std::vector<std::string>& arguments, platform::FileSystem& files, std::ostream& out,
+                     std::ostream& err) {
+  if (arguments.empty()) return exit_usage;
+  for (const auto& argument : arguments) {
+    if (argument != "--help") continue;
+    const auto help = gbk_to_terminal(help_text());
+    out << help.value_or(help_text());
+    return exit_success;
+  }
+  if (arguments[0] == "md5") return md5(arguments, files, out, err);
+  if (arguments[0] == "split") return split(arguments, files, out, err);
+  if (arguments[0] == "link") return link(arguments, out, err);
+  return exit_usage;
+}
+
+}  // namespace quillet::cli

@@ -1,0 +1,21 @@
+// The tools commands of quillet: md5, split and link, over the same functions as the tools page.
+#pragma once
+
+#include "platform/files.h"
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillet::cli {
+
+[[nodiscard]] bool is_tool_command(std::string_view name);
+
+// arguments: the command name and what follows it, GBK. Output in the terminal's encoding:
+// results on out, messages on err. Returns the exit status: 0 success, 1 a file or address that
+// failed, 2 a usage error.
+[[nodiscard]] int run_tool_command(const std::vector<std::string>& arguments, platform::FileSystem& files,
+                                   std::ostream& out, std::ostream& err);
+
+}  // namespace quillet::cli

@@ -1,0 +1,38 @@
+// The log page: the activity log in a list, filtered by category; clearing the log; exporting the
+// listed rows to a text file. The list is filled only when the user asks for it.
+#pragma once
+
+#include "log/activity_log.h"
+#include "log/log_view.h"
+#include "platform/services.h"
+
+#include <array>
+
+namespace quillet::log {
+
+class LogPage {
+public:
+  // page: the log page, with the group box "查看选项" already on it; limit_box: the log-limit box
+  // of the settings page, read each time the log is viewed.
+  LogPage(platform::Services& services, ActivityLog& log, ui::Container& page, const ui::Control& limit_box);
+
+  // The handlers of "查看日志", "清除日志" and "导出日志到文本".
+  void view();
+  void clear();
+  void export_rows();
+
+private:
+  void select(LogFilter filter);
+  // Replaces the log by its one "清理日志文件" line and says how that went.
+  void clear_log_file();
+
+  platform::Services& services_;
+  ActivityLog& log_;
+  const ui::Control& limit_box_;
+  ui::ReportList* list_ = nullptr;
+  std::array<ui::Control*, 5> filter_buttons_{};
+  LogLister lister_;
+  LogFilter filter_ = LogFilter::all;
+};
+
+}  // namespace quillet::log

@@ -1,0 +1,34 @@
+#include "settings/general_settings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+
+namespace quillet::settings {
+namespace {
+
+// How much of the window's top strip must lie on one monitor.
+constexpr int strip_height = 20;
+constexpr int strip_min_width = 40;
+
+}  // namespace
+
+int remembered_page(std::string_view text, int page_count) {
+  int page = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), page);
+  if (error != std::errc() || end != text.data() + text.size()) return 0;
+  return page >= 0 && page < page_count ? page : 0;
+}
+
+bool position_reachable(ui::Rect window, const std::vector<ui::Rect>& monitors) {
+  using Wide = std::int64_t;  // remembered numbers may be anything a 32-bit value holds
+  for (const ui::Rect& m : monitors) {
+    const Wide left = std::max<Wide>(window.left, m.left);
+    const Wide right = std::min(Wide{window.left} + window.width, Wide{m.left} + m.width);
+    const bool strip_inside = window.top >= m.top && Wide{window.top} + strip_height <= Wide{m.top} + m.height;
+    if (strip_inside && right - left >= strip_min_width) return true;
+  }
+  return false;
+}
+
+}  // namespace quillet::settings

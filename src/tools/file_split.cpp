@@ -1,0 +1,204 @@
+#include "tools/file_split.h"
+
+#include "platform/output_file.h"
+#include "text/gbk.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace quillet::tools {
+namespace {
+
+// Pieces are copied through a buffer of this size, whatever the piece size: small enough to stay
+// in the processor's cache between the read and the write.
+constexpr std::size_t copy_block = 128 << 10;
+// Bytes of one line of the merge script, its line break included, kept below the command
+// interpreter's limit of 8191 characters.
+constexpr std::size_t longest_command = 8000;
+
+constexpr std::string_view script_head[] = {
+    "@echo off",
+    "echo. =======================================================",
+    "echo.",
+    "echo. ★★Quillet 3 -- 分割文件合并批处理文件★★",
+    "echo. 注意：如果文件夹内已存在同名文件，同名文件将被覆盖！",
+    "echo.",
+    "echo. =======================================================",
+    "echo. & pause",
+    "echo.",
+};
+constexpr std::string_view script_tail[] = {
+    "echo.", "echo. 文件合并操作完成！", "echo. 感谢您使用 Quillet 3!", "echo.", "echo. & pause",
+};
+
+// A name as the command interpreter reads it back: in double quotes, "%" doubled.
+std::string quoted(std::string_view name) {
+  std::string q(1, '"');
+  q.append(text::replace_all(name, "%", "%%")).push_back('"');
+  return q;
+}
+
+// The whole number that the text is, when it is one of at least 1 and at most most.
+std::optional<std::int64_t> positive_whole_number(std::string_view text, std::int64_t most) {
+  text = text::trim(text);
+  if (text.empty()) return std::nullopt;
+  std::int64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const int digit = c - '0';
+    if (value > (most - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  if (value < 1) return std::nullopt;
+  return value;
+}
+
+// Copies count bytes from source into a new piece at path.
+std::optional<SplitFailure> write_piece(platform::FileSystem& files, platform::File& source, const std::string& path,
+                                        std::int64_t count, bool last, std::vector<std::uint8_t>& buffer,
+                                        const std::function<void(std::int64_t)>& written) {
+  const SplitFailure create_failure = last ? SplitFailure::create_last_piece : SplitFailure::create_piece;
+  platform::OutputFile piece(files, path);
+  if (!piece.ok()) return create_failure;
+  while (count > 0) {
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(buffer.size())));
+    std::size_t filled = 0;
+    while (filled < want) {
+      const auto got = source.read(std::span(buffer).subspan(filled, want - filled));
+      if (!got || *got == 0) return SplitFailure::read_source;
+      filled += *got;
+    }
+    if (!piece.file().write(std::span(buffer).first(filled))) return SplitFailure::write_piece;
+    count -= static_cast<std::int64_t>(filled);
+    written(static_cast<std::int64_t>(filled));
+  }
+  // The source stays as it was, so a piece lost in a crash is made again by splitting again: it
+  // need not wait for the storage device before it takes its name.
+  if (!piece.commit(platform::OutputFile::Flush::cache_only)) return create_failure;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::int64_t split_piece_count(std::int64_t length, std::int64_t piece_size) {
+  if (piece_size <= 0) return 1;
+  const std::int64_t whole = length / piece_size;
+  // The fraction remainder / piece_size exceeds 1e-7 exactly when the remainder exceeds
+  // piece_size / 10^7 rounded down, both being whole numbers.
+  const std::int64_t remainder = length % piece_size;
+  const std::int64_t count = whole + (remainder > piece_size / 10'000'000 ? 1 : 0);
+  return std::max<std::int64_t>(count, 1);
+}
+
+std::string piece_name(std::string_view name, std::int64_t n) {
+  return std::string(name).append(".").append(std::to_string(n));
+}
+
+std::string merge_script_name(std::string_view name) {
+  return std::string(merge_script_prefix).append(name).append(".bat");
+}
+
+std::string merge_script(std::string_view name, std::int64_t count) {
+  std::string script;
+  for (const auto line : script_head) script.append(line).append("\r\n");
+  // One copy command joins all pieces. The command interpreter takes lines of at most 8191
+  // characters, so a join that would be longer goes on over further commands, each appending
+  // the next pieces to the file joined so far.
+  const std::string target = std::string(" ").append(quoted(name)).append("\r\n");
+  std::string command = std::string("Copy /b ").append(quoted(piece_name(name, 1)));
+  for (std::int64_t k = 2; k <= count; ++k) {
+    const std::string next = std::string("+").append(quoted(piece_name(name, k)));
+    if (command.size() + next.size() + target.size() > longest_command) {
+      script.append(command).append(target);
+      command = std::string("Copy /b ").append(quoted(name));
+    }
+    command += next;
+  }
+  script.append(command).append(target);
+  for (std::size_t i = 0; i < std::size(script_tail); ++i) {
+    if (i > 0) script += "\r\n";
+    script += script_tail[i];
+  }
+  return script;
+}
+
+std::variant<std::int64_t, SplitRefusal> check_split_inputs(std::string_view source, std::string_view folder,
+                                                            std::string_view kilobytes,
+                                                            std::optional<std::int64_t> source_size) {
+  if (source.empty() || folder.empty() || source == folder || kilobytes.empty()) return SplitRefusal::incomplete;
+  const auto size_kb = positive_whole_number(kilobytes, std::numeric_limits<std::int64_t>::max() / kilobyte);
+  if (!size_kb) return SplitRefusal::incomplete;
+  const std::int64_t piece_size = *size_kb * kilobyte;
+  if (!source_size || *source_size <= piece_size) return SplitRefusal::too_small;
+  return piece_size;
+}
+
+std::string file_name_of(const platform::FileSystem& files, const std::string& path) {
+  std::string_view name = path;
+  name.remove_prefix(files.folder_of(path).size());
+  while (name.starts_with('\\') || name.starts_with('/')) name.remove_prefix(1);
+  return std::string(name);
+}
+
+std::variant<SplitDone, SplitFailure> split_file(platform::FileSystem& files, const std::string& source,
+                                                 const std::string& folder, std::int64_t piece_size,
+                                                 const SplitProgress& progress) {
+  const auto input = files.open(source, platform::OpenMode::read_deny_write);
+  if (!input || piece_size <= 0) return SplitFailure::open_source;
+  const auto length = input->size();
+  if (!length) return SplitFailure::read_source;
+  const std::int64_t count = split_piece_count(*length, piece_size);
+  const std::string name = file_name_of(files, source);
+
+  SplitDone done;
+  // Anything this call wrote goes again unless the split completes.
+  struct Undo {
+    platform::FileSystem& files;
+    const std::vector<std::string>& pieces;
+    bool keep = false;
+    ~Undo() {
+      if (keep) return;
+      for (const auto& piece : pieces) (void)files.remove(piece);
+    }
+  } undo{files, done.pieces};
+
+  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::int64_t>(piece_size, copy_block)));
+  std::int64_t copied = 0;
+  const auto written = [&](std::int64_t bytes) {
+    copied += bytes;
+    if (progress) progress(copied, *length);
+  };
+  for (std::int64_t n = 1; n <= count; ++n) {
+    const bool last = n == count;
+    const std::int64_t bytes = last ? *length - (count - 1) * piece_size : piece_size;
+    std::string path = files.join(folder, piece_name(name, n));
+    if (const auto failure = write_piece(files, *input, path, bytes, last, buffer, written)) return *failure;
+    done.pieces.push_back(std::move(path));
+  }
+  done.script = files.join(folder, merge_script_name(name));
+  if (!platform::write_whole_file(files, done.script, merge_script(name, count))) return SplitFailure::write_script;
+  undo.keep = true;
+  return done;
+}
+
+std::string_view split_refusal_message(SplitRefusal refusal) {
+  switch (refusal) {
+    case SplitRefusal::incomplete: return "出现错误！\r\n请将所有内容填写完整，并且确认无误后再执行分割！";
+    case SplitRefusal::too_small: return "目标文件小于设定的分割大小！";
+  }
+  return {};
+}
+
+std::string_view split_failure_message(SplitFailure failure) {
+  switch (failure) {
+    case SplitFailure::open_source: return "打开原始文件失败！";
+    case SplitFailure::create_piece: return "创建文件失败(1)！";
+    case SplitFailure::create_last_piece: return "创建文件失败(2)！";
+    case SplitFailure::write_piece: return "写入文件数据失败！";
+    case SplitFailure::read_source: return "读取原始文件失败！";
+    case SplitFailure::write_script: return "写入合并批处理文件失败！";
+  }
+  return {};
+}
+
+}  // namespace quillet::tools

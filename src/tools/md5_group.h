@@ -1,0 +1,31 @@
+// The group "取MD5值(支持拖放文件)" of the tools page: a file named in the MD5 box, by the file
+// dialog or by a drop, is digested in a background job, and the box then shows the digest.
+#pragma once
+
+#include "platform/services.h"
+
+#include <string>
+
+namespace quillet::tools {
+
+class Md5Group {
+public:
+  // Creates the group's controls on the page; overlay is shown while the job runs.
+  Md5Group(platform::Services& services, ui::Container& page, const ui::BusyOverlay& overlay);
+
+  // Files dropped on the group box, as one text.
+  void drop(const std::string& text);
+
+private:
+  void open_file();
+  void change_case();
+  void run_job();
+
+  platform::Services& services_;
+  const ui::BusyOverlay& overlay_;
+  ui::Control* box_ = nullptr;
+  ui::Control* upper_box_ = nullptr;
+  ui::Control* start_button_ = nullptr;
+};
+
+}  // namespace quillet::tools

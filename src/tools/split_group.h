@@ -1,0 +1,35 @@
+// The group "文件分割及合并(可拖放)" of the tools page: the source file and the target folder,
+// picked in the file dialog or by a drop, the piece size, and the split as a background job that
+// writes the pieces and their merge script and records the split in the activity log.
+#pragma once
+
+#include "log/activity_log.h"
+#include "platform/services.h"
+
+#include <string>
+
+namespace quillet::tools {
+
+class SplitGroup {
+public:
+  // Creates the group's controls on the page; overlay is shown while the job runs.
+  SplitGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page, const ui::BusyOverlay& overlay);
+
+  // Files dropped on the group box, as one text: taken as the source, as if picked in the dialog.
+  void drop(const std::string& text);
+
+private:
+  void take_source(const std::string& path);
+  void browse_folder();
+  void run_job();
+
+  platform::Services& services_;
+  log::ActivityLog& log_;
+  const ui::BusyOverlay& overlay_;
+  ui::Control* source_box_ = nullptr;
+  ui::Control* folder_box_ = nullptr;
+  ui::Control* size_box_ = nullptr;
+  ui::Control* start_button_ = nullptr;
+};
+
+}  // namespace quillet::tools

@@ -1,0 +1,98 @@
+// quillet md5, split and link, run in process on real files.
+#include "cli/tool_commands.h"
+
+#include "platform/linux/linux_file_system.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace quillet::cli {
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class ToolCommands : public ::testing::Test {
+protected:
+  Outcome run(std::vector<std::string> arguments) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = run_tool_command(arguments, files_, out, err);
+    return {status, out.str(), err.str()};
+  }
+  std::string path(const std::string& name) const { return folder_.path(name); }
+
+  test_support::TempFolder folder_{"quillet-cli-tools"};
+  platform::LinuxFileSystem files_;
+};
+
+TEST_F(ToolCommands, Md5PrintsOneLinePerFileLikeMd5sum) {
+  folder_.write("abc", "abc");
+  folder_.write("empty", "");
+  Outcome r = run({"md5", path("abc"), path("missing"), path("empty")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "900150983cd24fb0d6963f7d28e17f72  " + path("abc") + "\nd41d8cd98f00b204e9800998ecf8427e  " +
+                       path("empty") + "\n");
+  EXPECT_NE(r.err.find(path("missing") + ": "), std::string::npos);
+  r = run({"md5", "--upper", path("abc")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "900150983CD24FB0D6963F7D28E17F72  " + path("abc") + "\n");
+  EXPECT_EQ(run({"md5"}).status, 2);
+  EXPECT_EQ(run({"md5", "--lower", path("abc")}).status, 2);
+}
+
+TEST_F(ToolCommands, SplitWritesPiecesAndScriptBesideTheFileOrInTheFolderGiven) {
+  folder_.write("s.bin", std::string(2500, 's'));
+  Outcome r = run({"split", "--size", "1", path("s.bin")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::u8string_view script = u8"双击合并s.bin.bat";
+  const std::string script_name(reinterpret_cast<const char*>(script.data()), script.size());
+  EXPECT_EQ(r.out, path("s.bin.1") + "\n" + path("s.bin.2") + "\n" + path("s.bin.3") + "\n" + path(script_name) + "\n");
+  EXPECT_EQ(folder_.read("s.bin.3").size(), 452u);
+
+  std::filesystem::create_directory(folder_.file("out"));
+  r = run({"split", "--out", path("out"), "--size", "2", path("s.bin")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(folder_.read("out/s.bin.2").size(), 452u);
+
+  EXPECT_EQ(run({"split", "--size", "3", path("s.bin")}).status, 1) << "not larger than one piece";
+  EXPECT_EQ(run({"split", "--size", "1", path("s.bin") + ".gone"}).status, 1);
+  EXPECT_EQ(run({"split", "--size", "1", "--out", path("no/such"), path("s.bin")}).status, 1);
+  for (const auto& bad : std::vector<std::vector<std::string>>{{"split", path("s.bin")},
+                                                                {"split", "--size", "0", path("s.bin")},
+                                                                {"split", "--size", "1k", path("s.bin")},
+                                                                {"split", "--size", "1"},
+                                                                {"split", "--size", "1", path("s.bin"), path("s.bin")},
+                                                                {"split", "--size"}}) {
+    EXPECT_EQ(run(bad).status, 2) << bad.back();
+  }
+}
+
+TEST_F(ToolCommands, LinkPrintsTheFourFormsFromAnyOfThem) {
+  const std::string forms =
+      "ftp://host/a b.iso\nthunder://QUFmdHA6Ly9ob3N0L2EgYi5pc29aWg==\n"
+      "flashget://W0ZMQVNIR0VUXWZ0cDovL2hvc3QvYSBiLmlzb1tGTEFTSEdFVF0=\nqqdl://ZnRwOi8vaG9zdC9hIGIuaXNv\n";
+  for (const std::string address : {"ftp://host/a b.iso", "thunder://QUFmdHA6Ly9ob3N0L2EgYi5pc29aWg==",
+                                    "FLASHGET://W0ZMQVNIR0VUXWZ0cDovL2hvc3QvYSBiLmlzb1tGTEFTSEdFVF0=&x",
+                                    "qqdl://ZnRwOi8vaG9zdC9hIGIuaXNv"}) {
+    const Outcome r = run({"link", address});
+    EXPECT_EQ(r.status, 0) << address;
+    EXPECT_EQ(r.out, forms) << address;
+  }
+  const std::u8string_view waiting = u8"正在等待输入或输入不完整！\n";
+  for (const std::string address : {"https://host/a", "thunder://QUFaWg=="}) {
+    const Outcome r = run({"link", address});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, std::string(reinterpret_cast<const char*>(waiting.data()), waiting.size())) << address;
+  }
+  EXPECT_EQ(run({"link"}).status, 2);
+  EXPECT_EQ(run({"link", "a", "b"}).status, 2);
+}
+
+}  // namespace
+}  // namespace quillet::cli

@@ -1,0 +1,197 @@
+// The general settings on the fake widgets, inside the real main window.
+#include "app/app_harness.h"
+#include "settings/general_settings.h"
+
+namespace quillet::settings {
+namespace {
+
+namespace layout = app::layout;
+
+class GeneralSettingsTest : public app::AppHarness {
+protected:
+  void SetUp() override {
+    settings_.write_setting("firstrun", "0");
+    settings_.write_setting("locker", "x");
+  }
+  app::MainWindow& main() { return *start().main_window(); }
+  // The main window of the latest start (the windows of earlier starts are gone).
+  ui::FakeWindow& window() { return *toolkit_.windows().back(); }
+  ui::FakeControl& box(std::string_view name) { return window().find(name); }
+  std::string log_file() { return folder_.read("program/remenber.log"); }
+  // The design state: nothing ticked, the limit at 500, the help page.
+  void expect_design_state(app::MainWindow& m) {
+    EXPECT_FALSE(box("update_check").checked());
+    EXPECT_FALSE(box("remember_position").checked());
+    EXPECT_FALSE(box("remember_page").checked());
+    EXPECT_EQ(box("log_limit").text(), "500");
+    EXPECT_EQ(m.current_page(), layout::help_page);
+    EXPECT_EQ(window().left(), 0);
+  }
+};
+
+TEST_F(GeneralSettingsTest, AFirstStartShowsTheDesignStateAndStoresTheLimit) {
+  expect_design_state(main());
+  EXPECT_EQ(settings_.raw("logmax"), platform::FakeSettingsStore::Value(std::int32_t{500}));
+  EXPECT_TRUE(window().find("将Quillet与*.nez及*.nef文件进行关联").visible());
+  EXPECT_EQ(box("update_check").text(), "启动时自动检查新版本（推荐）");
+  EXPECT_TRUE(window().find("日志文件最多保存").visible());
+  EXPECT_TRUE(window().find("条记录（推荐500条）").visible());
+}
+
+TEST_F(GeneralSettingsTest, TheLoadRestoresEverythingRemembered) {
+  settings_.write_setting("setini", "1");
+  settings_.write_setting("exitsavewindow", "1");
+  settings_.write_setting("exitleft", std::int32_t{120});
+  settings_.write_setting("exittop", std::int32_t{-4});
+  settings_.write_setting("exitsavepage", "3");
+  settings_.write_setting("logmax", std::int32_t{42});
+  app::MainWindow& m = main();
+  EXPECT_TRUE(box("update_check").checked());
+  EXPECT_TRUE(box("remember_position").checked());
+  EXPECT_TRUE(box("remember_page").checked());
+  EXPECT_EQ(box("log_limit").text(), "42");
+  EXPECT_EQ(m.current_page(), layout::log_page);
+  for (int i = 0; i < layout::page_count; ++i) {
+    EXPECT_EQ(m.page_label(i).color(), layout::light_text) << "the labels are left alone";
+  }
+  // A top edge above the screen would hide the strip the window is dragged by: not applied.
+  EXPECT_EQ(window().left(), 0);
+
+  // On the screen, the position is applied as it is.
+  app_.reset();
+  settings_.write_setting("exittop", std::int32_t{30});
+  main();
+  EXPECT_EQ(window().left(), 120);
+  EXPECT_EQ(window().top(), 30);
+}
+
+TEST_F(GeneralSettingsTest, WithLocalsetNothingIsLoaded) {
+  settings_.write_setting("setini", "1");
+  settings_.write_setting("exitsavewindow", "1");
+  settings_.write_setting("exitleft", std::int32_t{120});
+  settings_.write_setting("exitsavepage", "3");
+  folder_.write("program/localset", "");
+  expect_design_state(main());
+  EXPECT_FALSE(settings_.raw("logmax")) << "nothing is repaired either";
+
+  // The boxes still work.
+  box("remember_page").click();
+  EXPECT_EQ(log_file(),
+            "d|2016年11月28日|退出时记住当前选项卡|已选中\r\n"
+            "4|2016年11月28日|创建日志文件|已成功\r\n");
+}
+
+TEST_F(GeneralSettingsTest, ARememberedPageThatIsNoPageShowsPageZero) {
+  for (const std::string text : {"x", "7", "-1", "3x"}) {
+    settings_.write_setting("exitsavepage", text);
+    app::MainWindow& m = main();
+    EXPECT_EQ(m.current_page(), layout::text_page) << text;
+    EXPECT_TRUE(box("remember_page").checked()) << text;
+    app_.reset();
+  }
+}
+
+TEST_F(GeneralSettingsTest, AStoredLimitOfZeroIsRepairedTo500) {
+  settings_.write_setting("logmax", std::int32_t{0});
+  main();
+  EXPECT_EQ(box("log_limit").text(), "500");
+  EXPECT_EQ(settings_.read_setting_number("logmax"), 500);
+}
+
+TEST_F(GeneralSettingsTest, TheLimitBoxStoresTheNumberTypedCutToAWholeOne) {
+  main();
+  const std::pair<std::string, std::int32_t> cases[] = {{"12.9", 12}, {"", 0}, {"abc", 0}, {"1000", 1000}};
+  for (const auto& [typed, stored] : cases) {
+    box("log_limit").type(typed);
+    EXPECT_EQ(settings_.raw("logmax"), platform::FakeSettingsStore::Value(stored)) << typed;
+  }
+  // An empty box stores 0, which the next start repairs.
+  box("log_limit").type("");
+  app_.reset();
+  main();
+  EXPECT_EQ(box("log_limit").text(), "500");
+}
+
+TEST_F(GeneralSettingsTest, EachBoxStoresItsStateAndLogsIt) {
+  main();
+  // Ticked by the box itself, cleared through the label laid over its caption.
+  box("update_check").click();
+  EXPECT_EQ(settings_.read_setting_text("setini"), "1");
+  EXPECT_EQ(file_types_.owner(".nef"), "Quillet.EncryptedFile");
+  EXPECT_EQ(file_types_.owner(".nez"), "Quillet.EncryptedFile");
+  window().find("将Quillet与*.nez及*.nef文件进行关联").click();
+  EXPECT_FALSE(box("update_check").checked());
+  EXPECT_EQ(settings_.read_setting_text("setini"), "0");
+  EXPECT_EQ(file_types_.owner(".nef"), "");
+  EXPECT_EQ(file_types_.owner(".nez"), "");
+
+  // Ticking the remember boxes stores nothing yet; clearing them forgets at once.
+  settings_.write_setting("exitsavewindow", "1");
+  settings_.write_setting("exitsavepage", "2");
+  box("remember_position").click();
+  box("remember_page").click();
+  EXPECT_EQ(settings_.read_setting_text("exitsavewindow"), "1");
+  EXPECT_EQ(settings_.read_setting_text("exitsavepage"), "2");
+  box("remember_position").click();
+  box("remember_page").click();
+  EXPECT_EQ(settings_.raw("exitsavewindow"), platform::FakeSettingsStore::Value(std::string()));
+  EXPECT_EQ(settings_.raw("exitsavepage"), platform::FakeSettingsStore::Value(std::string()));
+
+  EXPECT_EQ(log_file(),
+            "d|2016年11月28日|退出时记住当前选项卡|已取消\r\n"
+            "d|2016年11月28日|退出时记住窗口位置|已取消\r\n"
+            "d|2016年11月28日|退出时记住当前选项卡|已选中\r\n"
+            "d|2016年11月28日|退出时记住窗口位置|已选中\r\n"
+            "d|2016年11月28日|自动检查更新|已取消\r\n"
+            "d|2016年11月28日|自动检查更新|已开启\r\n"
+            "4|2016年11月28日|创建日志文件|已成功\r\n");
+}
+
+TEST_F(GeneralSettingsTest, TheNextStartComesBackToThePageAndPlaceLeft) {
+  main();
+  window().find("退出时记录正在使用的选项卡，下次启动时恢复").click();  // the label
+  box("remember_position").click();
+  window().find("浏览日志").click();
+  window().move_to(200, 100);
+  window().find("退出").click();
+
+  app_.reset();
+  app::MainWindow& again = main();
+  EXPECT_EQ(again.current_page(), layout::log_page);
+  EXPECT_EQ(window().left(), 200);
+  EXPECT_EQ(window().top(), 100);
+}
+
+TEST(PositionReachable, TheTopStripMustLieOnAnAttachedMonitor) {
+  const std::vector<ui::Rect> one{{0, 0, 1920, 1040}};
+  const std::vector<ui::Rect> two{{0, 0, 1920, 1040}, {-1280, 0, 1280, 984}};
+  const struct {
+    ui::Rect window;
+    const std::vector<ui::Rect>& monitors;
+    bool reachable;
+  } cases[] = {
+      {{484, 259, 951, 521}, one, true},
+      {{0, 0, 951, 521}, one, true},
+      {{1880, 1020, 951, 521}, one, true},       // 40 pixels of the strip on screen, 20 high
+      {{1881, 100, 951, 521}, one, false},       // 39 pixels
+      {{100, 1021, 951, 521}, one, false},       // the strip runs off the bottom
+      {{100, -1, 951, 521}, one, false},         // its top row is above the screen
+      {{-1000, 100, 951, 521}, one, false},      // on a monitor that is gone
+      {{-1000, 100, 951, 521}, two, true},       // and while it is attached
+      {{-910, 100, 951, 521}, one, true},        // straddling the edge, 41 pixels left
+      {{2147483000, 2147483000, 951, 521}, two, false},
+      {{-2147483000, 0, 951, 521}, two, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(position_reachable(c.window, c.monitors), c.reachable) << c.window.left << "," << c.window.top;
+  }
+}
+
+TEST(RememberedPage, OnlyAPageNumberSelectsItsPage) {
+  const std::pair<std::string, int> cases[] = {{"0", 0}, {"3", 3}, {"5", 5}, {"6", 0}, {"-1", 0},
+                                               {"", 0},  {"x", 0}, {"3 ", 0}, {"99999999999", 0}};
+  for (const auto& [text, page] : cases) EXPECT_EQ(remembered_page(text, 6), page) << text;
+}
+
+}  // namespace
+}  // namespace quillet::settings
