@@ -6,7 +6,7 @@ packages=(
   # native build and tests
   cmake ninja-build g++ pkg-config libgcrypt20-dev zlib1g-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
   # other zip tools that the zip tests check against
-  zip unzip python3-minimal
+  zip unzip python3
   # fuzz targets (libFuzzer and the sanitizer runtimes are in libclang-rt)
   clang libclang-rt-14-dev
   # Windows build

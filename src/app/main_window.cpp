@@ -40,12 +40,11 @@ MainWindow::MainWindow(platform::Services& services, ProcessState& state)
   if (!log_.exists()) (void)log_.rewrite_log_file(log::lines::log_created);
   state_.identification_code =
       settings::identification_code(services_.machine.disk_serial(), services_.machine.processor_id());
-  identification_field_->set_text(state_.identification_code);
+  help_page_->show_identification_code(state_.identification_code);
   if (state_.started_with_files) {
     select_page(layout::file_page, Labels::highlight);
     file_page_->add_command_line(state_.command_line_files);
   }
-  feedback_intro_->set_text(layout::feedback_intro);
 }
 
 void MainWindow::show() { window_->show(); }
@@ -63,11 +62,15 @@ void MainWindow::build() {
   file_page_ = std::make_unique<core::FilePage>(services_, log_, *window_, page(layout::file_page),
                                                 overlay("file_busy"), state_.queue_paths);
   on_file_page_drop = [this](const std::string& text) { file_page_->add_dropped(text); };
-  build_feedback_fields();
   text_page_ = std::make_unique<core::TextPage>(services_, log_, page(layout::text_page));
   on_text_page_drop = [this](const std::string& dropped) { text_page_->drop_files(dropped); };
   on_text_page_text_drop = [this](const std::string& text) { text_page_->drop_text(text); };
   build_tools_page();
+  help_page_ = std::make_unique<help::HelpPage>(
+      services_, pages_->page(layout::help_page),
+      help::HelpPageLinks{*window_, *stay_on_top_box_, [this] { select_page(layout::text_page, Labels::highlight); }},
+      state_.identification_code);
+  help_page_->replace_editor_text = [this](std::string_view text) { text_page_->editor().set_text(text); };
   route_drops();
   window_->add_menu("关于", {
                                {"联系作者", [this] { services_.shell.open(std::string(help::maker_web_page)); }},
@@ -155,15 +158,6 @@ void MainWindow::build_overlays() {
     overlay.bar = &pages_->page(entry.page).add(bar);
     overlays_[std::string(entry.name)] = overlay;
   }
-}
-
-void MainWindow::build_feedback_fields() {
-  ui::Container& help = pages_->page(layout::help_page);
-  feedback_intro_ = &help.add(label("", layout::feedback_intro_at));
-  help.add(label("识别码：", layout::identification_caption_at));
-  auto field = label("", layout::identification_at);
-  field.name = "identification_code";
-  identification_field_ = &help.add(field);
 }
 
 void MainWindow::build_tools_page() {

@@ -6,6 +6,7 @@
 #include "app/process_state.h"
 #include "core/text_page.h"
 #include "core/file_page.h"
+#include "help/help_page.h"
 #include "log/activity_log.h"
 #include "log/log_page.h"
 #include "platform/services.h"
@@ -44,6 +45,7 @@ public:
   [[nodiscard]] ui::Control& page_label(int index) { return *page_labels_.at(static_cast<std::size_t>(index)); }
   [[nodiscard]] ui::Control& group(std::string_view caption) { return *groups_.at(std::string(caption)); }
   [[nodiscard]] const ui::BusyOverlay& overlay(std::string_view name) const { return overlays_.at(std::string(name)); }
+  [[nodiscard]] help::HelpPage& help_page() { return *help_page_; }
   [[nodiscard]] core::TextPage& text_page() { return *text_page_; }
 
   // Where the pages take the drops meant for them: files for page 0 (as one text), text dragged
@@ -67,7 +69,6 @@ private:
   void build_pages();
   void build_settings_groups();
   void build_overlays();
-  void build_feedback_fields();
   void build_tools_page();
   void route_drops();
   void save_on_exit();
@@ -81,8 +82,6 @@ private:
   std::map<std::string, ui::Control*> groups_;
   std::map<std::string, ui::BusyOverlay> overlays_;
   ui::Control* stay_on_top_box_ = nullptr;
-  ui::Control* identification_field_ = nullptr;
-  ui::Control* feedback_intro_ = nullptr;
   std::unique_ptr<settings::EntryPasswordGroup> entry_password_;
   std::unique_ptr<settings::RecoveryGroup> recovery_;
   std::unique_ptr<settings::MaintenanceGroup> maintenance_;
@@ -94,6 +93,7 @@ private:
   std::unique_ptr<tools::SplitGroup> split_group_;
   std::unique_ptr<tools::LinkGroup> link_group_;
   std::unique_ptr<core::FilePage> file_page_;
+  std::unique_ptr<help::HelpPage> help_page_;
 };
 
 }  // namespace quillet::app

@@ -90,10 +90,4 @@ inline constexpr std::array<OverlayEntry, 4> overlays{{
 }};
 inline constexpr int overlay_bar_height = 10;
 
-// Inside the feedback group, in page coordinates.
-inline constexpr std::string_view feedback_intro = "如您在使用中遇到任何问题，欢迎和我联系！";
-inline constexpr ui::Rect feedback_intro_at{476, 32, 400, 22};
-inline constexpr ui::Rect identification_caption_at{476, 66, 60, 22};
-inline constexpr ui::Rect identification_at{540, 66, 300, 22};
-
 }  // namespace quillet::app::layout

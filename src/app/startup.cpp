@@ -37,22 +37,10 @@ void Application::open_startup_window() {
   args.activates = false;
   startup_ = services_.toolkit.create_window(args);
 
-  ui::ControlSpec name;
-  name.caption = "Quillet";
-  name.at = {0, 92, startup_width, 32};
-  name.centered = true;
-  name.bold = true;
-  startup_->add(name);
-  ui::ControlSpec line;
-  line.caption = "文本与文件加密工具箱";
-  line.at = {0, 130, startup_width, 22};
-  line.centered = true;
-  line.color = {15, 109, 199};
-  startup_->add(line);
-  line.caption = "正在启动...";
-  line.at = {0, 236, startup_width, 22};
-  line.color = {150, 160, 168};
-  startup_->add(line);
+  // The picture fills the window and carries the program's name.
+  auto background = ui::control_spec(ui::Kind::picture, "", {0, 0, startup_width, startup_height}, "startup_picture");
+  background.picture = "STARTUP";
+  startup_->add(background);
 
   startup_->show();
   startup_->after(startup_milliseconds, [this] { startup_->close(); });

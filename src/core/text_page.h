@@ -25,6 +25,8 @@ public:
   // The password boxes, which the password recovery fills.
   [[nodiscard]] ui::Control& password_box() { return *password_; }
   [[nodiscard]] ui::Control& repeat_box() { return *repeat_; }
+  // The editor, whose whole text the help page's guide link replaces without asking.
+  [[nodiscard]] ui::Control& editor() { return *editor_; }
 
 private:
   void build(ui::Container& page);

@@ -8,6 +8,7 @@ namespace quillet::platform {
 struct WindowsVersion {
   unsigned major = 0;
   unsigned minor = 0;
+  unsigned build = 0;
   friend bool operator==(const WindowsVersion&, const WindowsVersion&) = default;
 };
 
@@ -19,8 +20,8 @@ public:
   [[nodiscard]] virtual std::string disk_serial() = 0;
   // "%08X-%08X-%08X-%08X" of CPUID function 1 EDX and EAX and function 3 EDX and ECX.
   [[nodiscard]] virtual std::string processor_id() = 0;
-  // Major and minor version as GetVersionExA reports them (Windows 8 and later report 6.2 unless
-  // the program's manifest names them); 0.0 when they cannot be asked.
+  // Major, minor and build number as GetVersionExA reports them (Windows 8 and later report 6.2
+  // unless the program's manifest names them); 0.0 when they cannot be asked.
   [[nodiscard]] virtual WindowsVersion windows_version() = 0;
 };
 

@@ -41,6 +41,7 @@ enum class Kind {
   group_box,       // frame with a caption; controls inside it are created on its page
   progress_bar,    // 0 to 100
   combo_box,       // editable text with a drop-down list of items
+  picture,         // a stored picture, drawn at the control's size; clickable
 };
 
 using Handler = std::function<void()>;
@@ -50,6 +51,8 @@ struct ControlSpec {
   std::string caption;  // GBK
   Rect at;              // relative to the page or window the control is created on
   std::string name;     // finds controls that carry no caption (edit boxes, overlays)
+  // Pictures, and buttons drawn as a picture without a frame: the name of the stored picture.
+  std::string picture;
   Color color{236, 236, 236};
   bool masked = false;   // edit boxes
   bool visible = true;
@@ -98,7 +101,7 @@ public:
   // One-line edit boxes: a character key reached the box (Enter, Backspace and Ctrl+V included).
   // Runs before the box takes the key, so text() is still the text as it was before it.
   virtual void on_key(Handler handler) = 0;
-  // Labels: the user double-clicked.
+  // Labels, pictures and one-line edit boxes: the user double-clicked.
   virtual void on_double_click(Handler handler) = 0;
 };
 
@@ -179,6 +182,8 @@ using DropFilesHandler = std::function<void(const std::vector<std::string>& path
 // Text (not files) dropped on the window.
 using DropTextHandler = std::function<void(const std::string& text)>;
 
+class Window;
+
 struct WindowSpec {
   std::string caption;
   int width = 0;
@@ -189,6 +194,12 @@ struct WindowSpec {
   // false: shown without becoming the active window, so that the message boxes shown meanwhile
   // do not belong to it (a start-up window that closes itself while a box may be open)
   bool activates = true;
+  // A window with an owner stays above it, in the middle of it; show_modal() keeps the owner
+  // disabled while it is open.
+  const Window* owner = nullptr;
+  // When not 0, the window's shape is a rectangle with rounded corners, each an ellipse of this
+  // width and height, renewed at every change of size.
+  int corner_ellipse = 0;
 };
 
 class Window : public Container {
@@ -201,6 +212,9 @@ public:
   [[nodiscard]] virtual int height() const = 0;
   virtual void move_to(int left, int top) = 0;
   virtual void show() = 0;
+  // Shows the window with its owner disabled and returns once the window is closed; the owner is
+  // enabled again as the window goes.
+  virtual void show_modal() = 0;
   virtual void minimize() = 0;
   // Closes the window; its close handler runs first, on every way of closing.
   virtual void close() = 0;

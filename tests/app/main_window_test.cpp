@@ -1,6 +1,8 @@
 #include "app_harness.h"
 #include "crypto/digest.h"
 #include "settings/remembered_password.h"
+#include "help/addresses.h"
+#include "help/user_guide.h"
 
 namespace quillet::app {
 namespace {
@@ -134,6 +136,26 @@ TEST_F(MainWindowTest, ClosingSavesPageAndPositionOnlyWhenAsked) {
   EXPECT_EQ(settings_.read_setting_text("exitsavewindow"), "1");
   EXPECT_EQ(settings_.read_setting_number("exitleft"), 120);
   EXPECT_EQ(settings_.read_setting_number("exittop"), 80);
+}
+
+TEST_F(MainWindowTest, TheHelpPageLinkShowsTheGuideInTheTextPageEditorWithItsLabelHighlighted) {
+  MainWindow& m = main();
+  Window& w = main_window();
+  w.find("程序设置").click();
+  w.click_menu("关于", "关于程序");
+  w.find("text_editor").type("the user's own text");
+  w.find("点击阅读说明文件！").click();
+  EXPECT_EQ(m.current_page(), layout::text_page);
+  EXPECT_EQ(highlighted(w), std::vector<int>{layout::text_page}) << "and \"帮助关于\" in the normal colour";
+  EXPECT_EQ(w.find("text_editor").text(), help::user_guide_text()) << "replaced without asking";
+  EXPECT_TRUE(boxes_.shown().empty());
+}
+
+TEST_F(MainWindowTest, ContactTheMakerOpensTheWebPageWithoutATrailingSlash) {
+  main();
+  main_window().click_menu("关于", "联系作者");
+  EXPECT_EQ(shell_.opened, std::vector<std::string>{std::string(help::maker_web_page)});
+  EXPECT_FALSE(help::maker_web_page.ends_with('/'));
 }
 
 TEST_F(MainWindowTest, StartedWithFilesShowsTheFilePage) {

@@ -83,7 +83,7 @@ TEST_F(Ravel, FirstStartGreetsThenShowsTheHelpPageWithNoLabelHighlighted) {
   EXPECT_EQ(e2e::registry::read_string(settings_key, "locker").value_or("").size(), 32u);
   EXPECT_EQ(visible_page(main), 5);
   for (auto name : page_labels) EXPECT_TRUE(plain(main.label(name))) << name;
-  EXPECT_EQ(main.label("识别码：").text(), "识别码：");
+  EXPECT_EQ(main.label("识 别 码：").text(), "识 别 码：");
 }
 
 TEST_F(Ravel, EachPageLabelShowsItsPageAndHighlightsOnlyItself) {

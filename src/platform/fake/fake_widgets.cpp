@@ -250,6 +250,10 @@ void FakeWindow::move_to(int left, int top) {
   top_ = top;
 }
 void FakeWindow::show() { open_ = true; }
+void FakeWindow::show_modal() {
+  open_ = true;
+  modal_ = true;
+}
 void FakeWindow::minimize() { minimized_ = true; }
 void FakeWindow::close() {
   if (!open_) return;

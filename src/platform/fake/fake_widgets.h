@@ -130,6 +130,8 @@ public:
   int height() const override { return spec_.height; }
   void move_to(int left, int top) override;
   void show() override;
+  // The window opens as a modal one, and the call returns at once so that a test can work it.
+  void show_modal() override;
   void minimize() override;
   void close() override;
   bool is_open() const override;
@@ -150,6 +152,8 @@ public:
   [[nodiscard]] std::vector<FakeControl*> all_controls() const;
   [[nodiscard]] FakePageArea& pages() const;
   [[nodiscard]] bool minimized() const { return minimized_; }
+  [[nodiscard]] bool modal() const { return modal_; }
+  [[nodiscard]] const WindowSpec& spec() const { return spec_; }
   [[nodiscard]] const std::string& menu_shown() const { return menu_shown_; }
   void click_menu(std::string_view menu, std::string_view item);
   // Drops files on a group box (or the window when target is nullptr).
@@ -174,6 +178,7 @@ private:
   bool open_ = false;
   bool topmost_ = false;
   bool minimized_ = false;
+  bool modal_ = false;
   std::string menu_shown_;
 };
 

@@ -50,7 +50,7 @@ WindowsVersion Win32MachineFacts::windows_version() {
   OSVERSIONINFOA info{};
   info.dwOSVersionInfoSize = sizeof info;
   if (!GetVersionExA(&info)) return {};
-  return {info.dwMajorVersion, info.dwMinorVersion};
+  return {info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber};
 }
 
 }  // namespace quillet::platform::win32

@@ -64,7 +64,7 @@ ClassAndStyle class_and_style(const ControlSpec& args) {
   switch (args.kind) {
     case Kind::label:
       return {L"STATIC", base | SS_NOTIFY | (args.centered ? SS_CENTER : SS_LEFT) | (args.boxed ? WS_BORDER : 0), 0};
-    case Kind::button: return {L"BUTTON", base | WS_TABSTOP | BS_PUSHBUTTON, 0};
+    case Kind::button: return {L"BUTTON", base | WS_TABSTOP | (args.picture.empty() ? BS_PUSHBUTTON : BS_OWNERDRAW), 0};
     case Kind::check_box: return {L"BUTTON", base | WS_TABSTOP | BS_AUTOCHECKBOX, 0};
     case Kind::option_button: return {L"BUTTON", base | WS_TABSTOP | BS_AUTORADIOBUTTON, 0};
     case Kind::edit:
@@ -75,6 +75,7 @@ ClassAndStyle class_and_style(const ControlSpec& args) {
     case Kind::group_box: return {L"BUTTON", base | BS_GROUPBOX, 0};
     case Kind::progress_bar: return {PROGRESS_CLASSW, base | PBS_SMOOTH, 0};
     case Kind::combo_box: return {L"COMBOBOX", base | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0};
+    case Kind::picture: return {L"STATIC", base | SS_NOTIFY | SS_OWNERDRAW, 0};
   }
   return {L"STATIC", base, 0};
 }
@@ -160,6 +161,17 @@ LRESULT CALLBACK enter_subclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
   return DefSubclassProc(hwnd, message, wparam, lparam);
 }
 
+// An edit box tells nobody of a double-click; this one hands it to the control.
+LRESULT CALLBACK double_click_subclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                       DWORD_PTR data) {
+  if (message == WM_LBUTTONDBLCLK) {
+    const LRESULT result = DefSubclassProc(hwnd, message, wparam, lparam);
+    reinterpret_cast<const Win32Control*>(data)->double_clicked();
+    return result;
+  }
+  return DefSubclassProc(hwnd, message, wparam, lparam);
+}
+
 // Edit boxes that watch every character key. Enter is kept from the dialog navigation so that it
 // arrives as a character too; the box itself has no use for it.
 LRESULT CALLBACK key_subclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR data) {
@@ -179,6 +191,13 @@ LRESULT CALLBACK key_subclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
   return DefSubclassProc(hwnd, message, wparam, lparam);
 }
 
+// A stored picture: a bitmap resource of the program under that name.
+HBITMAP load_picture(const std::string& name) {
+  if (name.empty()) return nullptr;
+  return static_cast<HBITMAP>(
+      LoadImageW(GetModuleHandleW(nullptr), to_wide(name).c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -196,11 +215,41 @@ Win32Control::Win32Control(const UiThread& ui, Win32Window&, const ControlSpec& 
       SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(to_wide(item).c_str()));
     }
     SetPropW(hwnd_, control_property, this);
+    picture_ = load_picture(spec_.picture);
+    if (spec_.kind == Kind::edit) SetWindowSubclass(hwnd_, double_click_subclass, 3, reinterpret_cast<DWORD_PTR>(this));
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(spec_.bold ? theme.bold : theme.normal), FALSE);
     if (spec_.kind == Kind::progress_bar) SendMessageW(hwnd_, PBM_SETRANGE32, 0, 100);
     if (spec_.kind == Kind::multiline_edit || spec_.kind == Kind::edit) SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);
     place_in_layer(hwnd_);
   });
+}
+
+Win32Control::~Win32Control() {
+  if (picture_) DeleteObject(picture_);
+}
+
+void Win32Control::double_clicked() const {
+  if (on_double_click_) on_double_click_();
+}
+
+void Win32Control::draw(const DRAWITEMSTRUCT& item) const {
+  if (!picture_) return;
+  const RECT& r = item.rcItem;
+  BITMAP size{};
+  GetObjectW(picture_, sizeof size, &size);
+  HDC memory = CreateCompatibleDC(item.hDC);
+  HGDIOBJ previous = SelectObject(memory, picture_);
+  SetStretchBltMode(item.hDC, HALFTONE);
+  StretchBlt(item.hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, 0, 0, size.bmWidth, size.bmHeight,
+             SRCCOPY);
+  SelectObject(memory, previous);
+  DeleteDC(memory);
+  // A picture button shows the keyboard focus the way other buttons do.
+  if (spec_.kind == Kind::button && (item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
+    RECT inner = r;
+    InflateRect(&inner, -3, -3);
+    DrawFocusRect(item.hDC, &inner);
+  }
 }
 
 std::string Win32Control::text() const {
@@ -312,6 +361,7 @@ void Win32Control::notify(WORD code) {
   Handler* handler = nullptr;
   switch (spec_.kind) {
     case Kind::label:
+    case Kind::picture:
       handler = code == STN_CLICKED ? &on_click_ : code == STN_DBLCLK ? &on_double_click_ : nullptr;
       break;
     case Kind::button:
@@ -532,10 +582,15 @@ Win32Window::Win32Window(Win32Toolkit& toolkit, const WindowSpec& args) : toolki
     AdjustWindowRectEx(&r, style, FALSE, WS_EX_CONTROLPARENT);
     const int width = r.right - r.left;
     const int height = r.bottom - r.top;
-    const int x = spec_.centered ? (GetSystemMetrics(SM_CXSCREEN) - width) / 2 : CW_USEDEFAULT;
-    const int y = spec_.centered ? (GetSystemMetrics(SM_CYSCREEN) - height) / 2 : CW_USEDEFAULT;
-    const DWORD ex_style = WS_EX_CONTROLPARENT | WS_EX_APPWINDOW | (spec_.activates ? 0 : WS_EX_NOACTIVATE);
-    hwnd_ = CreateWindowExW(ex_style, window_class, to_wide(spec_.caption).c_str(), style, x, y, width, height, nullptr,
+    // An owned window is centred over its owner and has no taskbar button of its own.
+    HWND owner = spec_.owner ? static_cast<const Win32Window*>(spec_.owner)->hwnd() : nullptr;
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (owner) GetWindowRect(owner, &area);
+    const int x = spec_.centered ? area.left + (area.right - area.left - width) / 2 : CW_USEDEFAULT;
+    const int y = spec_.centered ? area.top + (area.bottom - area.top - height) / 2 : CW_USEDEFAULT;
+    const DWORD ex_style =
+        WS_EX_CONTROLPARENT | (owner ? 0 : WS_EX_APPWINDOW) | (spec_.activates ? 0 : WS_EX_NOACTIVATE);
+    hwnd_ = CreateWindowExW(ex_style, window_class, to_wide(spec_.caption).c_str(), style, x, y, width, height, owner,
                             nullptr, GetModuleHandleW(nullptr), this);
     toolkit_.window_opened();
   });
@@ -608,6 +663,36 @@ void Win32Window::show() {
     ShowWindow(hwnd_, spec_.activates ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE);
     UpdateWindow(hwnd_);
   });
+}
+
+void Win32Window::show_modal() {
+  toolkit_.ui().run([&] {
+    HWND owner = GetWindow(hwnd_, GW_OWNER);
+    if (owner && IsWindowEnabled(owner)) {
+      EnableWindow(owner, FALSE);
+      disabled_owner_ = owner;
+    }
+    ShowWindow(hwnd_, SW_SHOWNORMAL);
+    UpdateWindow(hwnd_);
+    toolkit_.run_until_closed(hwnd_);
+    release_owner();
+  });
+}
+
+void Win32Window::release_owner() {
+  if (!disabled_owner_) return;
+  EnableWindow(disabled_owner_, TRUE);
+  if (GetActiveWindow() == hwnd_) SetActiveWindow(disabled_owner_);
+  disabled_owner_ = nullptr;
+}
+
+void Win32Window::give_rounded_shape(HWND hwnd) const {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  HRGN region = CreateRoundRectRgn(0, 0, r.right - r.left + 1, r.bottom - r.top + 1, spec_.corner_ellipse,
+                                   spec_.corner_ellipse);
+  // From here the system owns the region.
+  if (region && !SetWindowRgn(hwnd, region, TRUE)) DeleteObject(region);
 }
 
 void Win32Window::minimize() {
@@ -772,6 +857,14 @@ LRESULT Win32Window::handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
       FillRect(reinterpret_cast<HDC>(wparam), &r, background_);
       return 1;
     }
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+      if (const Win32Control* control = control_of(item->hwndItem)) {
+        control->draw(*item);
+        return TRUE;
+      }
+      break;
+    }
     default: break;
   }
   if (!top_level) return DefWindowProcW(hwnd, message, wparam, lparam);
@@ -803,13 +896,18 @@ LRESULT Win32Window::handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
       drop_files(paths, at);
       return 0;
     }
+    case WM_SIZE:
+      if (spec_.corner_ellipse > 0) give_rounded_shape(hwnd);
+      return DefWindowProcW(hwnd, message, wparam, lparam);
     case WM_CLOSE:
       if (closing_) return 0;
       closing_ = true;
       if (on_close_) on_close_();
+      release_owner();
       DestroyWindow(hwnd);
       return 0;
     case WM_DESTROY:
+      release_owner();
       if (drop_target_) {
         RevokeDragDrop(hwnd);
         drop_target_->Release();
@@ -882,18 +980,38 @@ void Win32Toolkit::window_destroyed() {
   if (--open_windows_ <= 0 && loop_running_) PostQuitMessage(0);
 }
 
+namespace {
+
+// Keyboard navigation between a window's controls, then the usual dispatch.
+void dispatch(MSG& msg) {
+  HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+  if (root && IsDialogMessageW(root, &msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
+}  // namespace
+
 int Win32Toolkit::run_message_loop() {
   if (open_windows_ <= 0) return 0;
   loop_running_ = true;
   MSG msg{};
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-    if (root && IsDialogMessageW(root, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) dispatch(msg);
   loop_running_ = false;
   return static_cast<int>(msg.wParam);
+}
+
+void Win32Toolkit::run_until_closed(HWND window) {
+  MSG msg{};
+  while (IsWindow(window)) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    if (got < 0) return;
+    dispatch(msg);
+  }
 }
 
 }  // namespace quillet::ui::win32

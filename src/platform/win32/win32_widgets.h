@@ -27,7 +27,9 @@ struct Theme {
 class Win32Control final : public Control {
 public:
   Win32Control(const UiThread& ui, Win32Window& owner, const ControlSpec& args, HWND parent, const Theme& theme);
-  ~Win32Control() override = default;
+  ~Win32Control() override;
+  Win32Control(const Win32Control&) = delete;
+  Win32Control& operator=(const Win32Control&) = delete;
 
   Kind kind() const override { return spec_.kind; }
   std::string name() const override { return spec_.name; }
@@ -58,11 +60,15 @@ public:
   void notify(WORD code);
   void enter_pressed() const;
   void key_arrived() const;
+  void double_clicked() const;
+  // Pictures and picture buttons: WM_DRAWITEM, on the user-interface thread.
+  void draw(const DRAWITEMSTRUCT& item) const;
 
 private:
   const UiThread& ui_;
   ControlSpec spec_;
   HWND hwnd_ = nullptr;
+  HBITMAP picture_ = nullptr;
   Handler on_click_;
   Handler on_change_;
   Handler on_enter_;
@@ -115,6 +121,7 @@ public:
   int height() const override;
   void move_to(int left, int top) override;
   void show() override;
+  void show_modal() override;
   void minimize() override;
   void close() override;
   bool is_open() const override;
@@ -142,6 +149,9 @@ private:
   // Files dropped at a point of the window's client area.
   void drop_files(const std::vector<std::string>& paths, POINT at);
   void drop_text(const std::string& text);
+  void give_rounded_shape(HWND hwnd) const;
+  // A modal window enables its owner again as it goes, before the system picks the next active window.
+  void release_owner();
 
   Win32Toolkit& toolkit_;
   WindowSpec spec_;
@@ -158,6 +168,7 @@ private:
   UINT_PTR next_timer_ = 1;
   Handler on_close_;
   bool closing_ = false;
+  HWND disabled_owner_ = nullptr;
 };
 
 class Win32Toolkit final : public Toolkit {
@@ -170,6 +181,9 @@ public:
   // Runs until a window is destroyed while no other window of the program is open;
   // returns at once when none is open.
   int run_message_loop();
+  // Handles messages until the window is gone (a modal window's loop); a quit request met on the
+  // way is passed on to the outer loop.
+  void run_until_closed(HWND window);
 
   [[nodiscard]] const UiThread& ui() const { return ui_; }
   [[nodiscard]] const Theme& theme() const { return theme_; }
