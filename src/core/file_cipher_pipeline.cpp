@@ -1,8 +1,9 @@
 #include "core/file_cipher_pipeline.h"
 
+#include "core/file_cipher_buffer.h"
+
 #include <algorithm>
 #include <future>
-#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -27,9 +28,9 @@ std::optional<ChunkFailure> run_overlapped(int count, std::size_t buffer_size, c
   if (count <= 0) return std::nullopt;
   const int buffer_count = std::min(count, max_buffers);
   // Declared before the futures, so no task outlives its buffer on any return path.
-  std::vector<std::unique_ptr<std::uint8_t[]>> buffers;
-  for (int b = 0; b < buffer_count; ++b) buffers.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(buffer_size));
-  const auto buffer = [&](int item) { return std::span(buffers[static_cast<std::size_t>(item % buffer_count)].get(), buffer_size); };
+  std::vector<ChunkBuffer> buffers;
+  for (int b = 0; b < buffer_count; ++b) buffers.emplace_back(buffer_size);
+  const auto buffer = [&](int item) { return buffers[static_cast<std::size_t>(item % buffer_count)].span(); };
 
   const auto start_reading = [&](int item) {
     if (item == count - 1 && stages.before_last_read) stages.before_last_read();

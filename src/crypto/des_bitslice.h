@@ -57,27 +57,44 @@ constexpr Layout make_layout() {
 
 inline constexpr Layout layout = make_layout();
 
+// The batch is worked on in place, through a pointer: as a local array of words the compiler would
+// try to keep all 64 words in registers and shuffle them around the stack instead.
+template <class V>
+[[gnu::always_inline]] inline V word(const std::uint8_t* batch, int i) {
+  return V::load(batch + i * sizeof(V));
+}
+
+template <class V>
+[[gnu::always_inline]] inline void set_word(std::uint8_t* batch, int i, V v) {
+  v.store(batch + i * sizeof(V));
+}
+
+// Makes the compiler finish its stores to the batch here and load afresh after, so that a round
+// works from memory rather than from the previous round's values spilled to the stack.
+[[gnu::always_inline]] inline void settle() { asm volatile("" ::: "memory"); }
+
 // Transposes 64 words of 64-bit lanes as 64 x 64 bit matrices, one per lane: bit j of word r
 // becomes bit r of word j. Each stage exchanges the off-diagonal blocks of width w.
 template <int w, class V>
-[[gnu::always_inline]] inline void transpose_stage(V* x, std::uint64_t mask) {
+[[gnu::always_inline]] inline void transpose_stage(std::uint8_t* batch, std::uint64_t mask) {
   const V m = V::broadcast(mask);
   for (int r = 0; r < 64; ++r) {
     if (r & w) continue;
-    const V t = (x[r].template shr<w>() ^ x[r + w]) & m;
-    x[r + w] ^= t;
-    x[r] ^= t.template shl<w>();
+    const V x = word<V>(batch, r), y = word<V>(batch, r + w);
+    const V t = (x.template shr<w>() ^ y) & m;
+    set_word(batch, r + w, y ^ t);
+    set_word(batch, r, x ^ t.template shl<w>());
   }
 }
 
 template <class V>
-inline void transpose(V* x) {
-  transpose_stage<32>(x, 0x00000000FFFFFFFFull);
-  transpose_stage<16>(x, 0x0000FFFF0000FFFFull);
-  transpose_stage<8>(x, 0x00FF00FF00FF00FFull);
-  transpose_stage<4>(x, 0x0F0F0F0F0F0F0F0Full);
-  transpose_stage<2>(x, 0x3333333333333333ull);
-  transpose_stage<1>(x, 0x5555555555555555ull);
+inline void transpose(std::uint8_t* batch) {
+  transpose_stage<32, V>(batch, 0x00000000FFFFFFFFull);
+  transpose_stage<16, V>(batch, 0x0000FFFF0000FFFFull);
+  transpose_stage<8, V>(batch, 0x00FF00FF00FF00FFull);
+  transpose_stage<4, V>(batch, 0x0F0F0F0F0F0F0F0Full);
+  transpose_stage<2, V>(batch, 0x3333333333333333ull);
+  transpose_stage<1, V>(batch, 0x5555555555555555ull);
 }
 
 template <class Boxes, int box, class V>
@@ -95,50 +112,52 @@ template <class Boxes, int box, class V>
 // One S-box of one round: its six inputs are R's expanded bits XOR the round key's (key holds 48
 // words of all ones or all zeros); its outputs go into L.
 template <class Boxes, int parity, int box, class V>
-[[gnu::always_inline]] inline void round_box(V* s, const std::uint64_t* key) {
+[[gnu::always_inline]] inline void round_box(std::uint8_t* batch, const std::uint64_t* key) {
   constexpr const std::uint8_t* in = layout.box_in[parity][box];
   constexpr const std::uint8_t* out = layout.box_out[parity][box];
   const std::uint64_t* k = key + 6 * box;
-  apply_box<Boxes, box>(s[in[0]] ^ V::broadcast(k[0]), s[in[1]] ^ V::broadcast(k[1]), s[in[2]] ^ V::broadcast(k[2]),
-                        s[in[3]] ^ V::broadcast(k[3]), s[in[4]] ^ V::broadcast(k[4]), s[in[5]] ^ V::broadcast(k[5]),
-                        s[out[0]], s[out[1]], s[out[2]], s[out[3]]);
+  const auto input = [&](int i) { return word<V>(batch, in[i]) ^ V::broadcast(k[i]); };
+  V y1 = word<V>(batch, out[0]), y2 = word<V>(batch, out[1]), y3 = word<V>(batch, out[2]), y4 = word<V>(batch, out[3]);
+  apply_box<Boxes, box>(input(0), input(1), input(2), input(3), input(4), input(5), y1, y2, y3, y4);
+  set_word(batch, out[0], y1);
+  set_word(batch, out[1], y2);
+  set_word(batch, out[2], y3);
+  set_word(batch, out[3], y4);
 }
 
 template <class Boxes, int parity, class V>
-[[gnu::always_inline]] inline void round(V* s, const std::uint64_t* key) {
-  round_box<Boxes, parity, 0>(s, key);
-  round_box<Boxes, parity, 1>(s, key);
-  round_box<Boxes, parity, 2>(s, key);
-  round_box<Boxes, parity, 3>(s, key);
-  round_box<Boxes, parity, 4>(s, key);
-  round_box<Boxes, parity, 5>(s, key);
-  round_box<Boxes, parity, 6>(s, key);
-  round_box<Boxes, parity, 7>(s, key);
+[[gnu::always_inline]] inline void round(std::uint8_t* batch, const std::uint64_t* key) {
+  round_box<Boxes, parity, 0, V>(batch, key);
+  round_box<Boxes, parity, 1, V>(batch, key);
+  round_box<Boxes, parity, 2, V>(batch, key);
+  round_box<Boxes, parity, 3, V>(batch, key);
+  round_box<Boxes, parity, 4, V>(batch, key);
+  round_box<Boxes, parity, 5, V>(batch, key);
+  round_box<Boxes, parity, 6, V>(batch, key);
+  round_box<Boxes, parity, 7, V>(batch, key);
+  settle();
 }
 
 // Runs DES over `batches` batches at data, in place, with the 16 round keys in the order given
 // (reversed for decryption), 48 words each.
 template <class V, class Boxes>
 void run(const std::uint64_t* round_keys, std::uint8_t* data, std::size_t batches) {
-  for (std::size_t batch = 0; batch < batches; ++batch) {
-    V s[64];
-    for (int r = 0; r < 64; ++r) s[r] = V::load(data + r * sizeof(V));
-    transpose(s);
+  for (std::size_t b = 0; b < batches; ++b) {
+    std::uint8_t* batch = data + b * 64 * sizeof(V);
+    transpose<V>(batch);
     for (int r = 0; r < rounds; r += 2) {
-      round<Boxes, 0>(s, round_keys + r * key_bits_per_round);
-      round<Boxes, 1>(s, round_keys + (r + 1) * key_bits_per_round);
+      round<Boxes, 0, V>(batch, round_keys + r * key_bits_per_round);
+      round<Boxes, 1, V>(batch, round_keys + (r + 1) * key_bits_per_round);
     }
     // After an even number of rounds R16 sits in the words of R0 and L16 in those of L0; the
     // output block is R16 L16 through the inverse of the initial permutation, which puts R16's
     // bits where L0's came from and L16's where R0's came from.
     for (int k = 0; k < 32; ++k) {
-      const V t = s[layout.left[k]];
-      s[layout.left[k]] = s[layout.right[k]];
-      s[layout.right[k]] = t;
+      const V l = word<V>(batch, layout.left[k]);
+      set_word(batch, layout.left[k], word<V>(batch, layout.right[k]));
+      set_word(batch, layout.right[k], l);
     }
-    transpose(s);
-    for (int r = 0; r < 64; ++r) s[r].store(data + r * sizeof(V));
-    data += 64 * sizeof(V);
+    transpose<V>(batch);
   }
 }
 

@@ -28,8 +28,8 @@ struct Avx512 {
   Avx512 shr() const {
     return {_mm512_srli_epi64(v, n)};
   }
-  friend Avx512 operator&(Avx512 a, Avx512 b) { return {_mm512_and_si512(a.v, b.v)}; }
-  friend Avx512 operator^(Avx512 a, Avx512 b) { return {_mm512_xor_si512(a.v, b.v)}; }
+  friend Avx512 operator&(Avx512 a, Avx512 b) { return {_mm512_and_epi64(a.v, b.v)}; }
+  friend Avx512 operator^(Avx512 a, Avx512 b) { return {_mm512_xor_epi64(a.v, b.v)}; }
   Avx512& operator^=(Avx512 b) { return *this = *this ^ b; }
 };
 

@@ -274,6 +274,43 @@ struct Found {
   std::vector<int> outputs;  // gate of each output bit, most significant first
 };
 
+// The same LUT with its inputs taken in another order: new input k is old input from[k].
+std::uint8_t reorder_lut(std::uint8_t lut, const int from[3]) {
+  std::uint8_t result = 0;
+  for (int i = 0; i < 8; ++i) {
+    const int bits[3] = {(i >> 2) & 1, (i >> 1) & 1, i & 1};
+    int old_bits[3] = {};
+    for (int k = 0; k < 3; ++k) old_bits[from[k]] = bits[k];
+    const int old_index = old_bits[0] << 2 | old_bits[1] << 1 | old_bits[2];
+    if ((lut >> old_index) & 1) result = static_cast<std::uint8_t>(result | (1 << i));
+  }
+  return result;
+}
+
+// The ternary-logic instruction overwrites its first input, so a value used for the last time is
+// best put there: no copy of it needs to be kept.
+void put_dying_input_first(Found& f) {
+  std::vector<std::size_t> last_use(f.circuit.size(), 0);
+  for (std::size_t i = 0; i < f.circuit.size(); ++i) {
+    for (const int operand : {f.circuit[i].a, f.circuit[i].b, f.circuit[i].c}) {
+      if (operand >= 0) last_use[static_cast<std::size_t>(operand)] = i;
+    }
+  }
+  for (const int o : f.outputs) last_use[static_cast<std::size_t>(o)] = f.circuit.size();  // XORed in at the end
+  for (std::size_t i = input_count; i < f.circuit.size(); ++i) {
+    Gate& g = f.circuit[i];
+    if (g.op != Op::lut || last_use[static_cast<std::size_t>(g.a)] == i) continue;
+    const int operands[3] = {g.a, g.b, g.c};
+    for (int k = 1; k < 3; ++k) {
+      if (last_use[static_cast<std::size_t>(operands[k])] != i) continue;
+      const int from[3] = {k, k == 1 ? 0 : 1, k == 2 ? 0 : 2};
+      g.lut = reorder_lut(g.lut, from);
+      g.a = operands[from[0]], g.b = operands[from[1]], g.c = operands[from[2]];
+      break;
+    }
+  }
+}
+
 Found search_box(int box, const Settings& settings, double seconds, unsigned seed) {
   Circuit inputs;
   for (int k = 0; k < input_count; ++k) inputs.push_back({input_table(k), Op::input});
@@ -369,6 +406,7 @@ int main(int argc, char** argv) {
   std::size_t total = 0;
   for (int box = 0; box < 8; ++box) {
     boxes.push_back(search_box(box, settings, seconds, 0x5EED0000u + static_cast<unsigned>(box)));
+    put_dying_input_first(boxes.back());
     if (!verified(boxes.back(), box)) {
       std::fprintf(stderr, "S%d: no circuit found\n", box + 1);
       return 1;
