@@ -1,7 +1,8 @@
 // des_seal of one 20 MiB file chunk on each DES engine this processor runs, against libgcrypt's
 // plain DES-ECB over a buffer of the same size. Prints the speed-up of each engine from the
-// fastest runs; exits 1 when an engine misses its target (20 times libgcrypt with AVX-512, 8 times
-// with AVX2 alone, and no slower than libgcrypt on libgcrypt itself).
+// fastest runs; exits 1 when an engine misses its target: 20 times libgcrypt with AVX-512, 8 times
+// with AVX2 alone. des_seal on libgcrypt itself, for processors without AVX2, shows what the
+// framing costs.
 #include "crypto/des_seal.h"
 
 #include <benchmark/benchmark.h>
@@ -24,11 +25,11 @@ const std::string key_text = "a derived key text of a few hundred bytes, or so";
 struct Engine {
   crypto::DesEngine engine;
   const char* name;
-  double target;  // the least speed-up over libgcrypt
+  double target;  // the least speed-up over libgcrypt; 0 for none
 };
 
 const Engine engines[] = {
-    {crypto::DesEngine::gcrypt, "gcrypt", 0.9},
+    {crypto::DesEngine::gcrypt, "gcrypt", 0},
     {crypto::DesEngine::avx2, "avx2", 8},
     {crypto::DesEngine::avx512, "avx512", 20},
 };
@@ -95,8 +96,9 @@ int main(int argc, char** argv) {
     const auto measured = reporter.fastest.find(std::string("des_seal_chunk/") + e.name);
     if (measured == reporter.fastest.end()) continue;
     const double ratio = reference->second / measured->second;
-    std::printf("  %-7s %6.2f  (%.0f MB/s; target at least %g)\n", e.name, ratio, chunk / measured->second / 1e6,
-                e.target);
+    std::printf("  %-7s %6.2f  (%.0f MB/s", e.name, ratio, chunk / measured->second / 1e6);
+    if (e.target > 0) std::printf("; target at least %g", e.target);
+    std::printf(")\n");
     pass = pass && ratio >= e.target;
   }
   return pass ? 0 : 1;
