@@ -77,23 +77,21 @@ bool DesEcb::run(std::span<std::uint8_t> data, bool decrypt) {
   const std::size_t batches = batch == 0 ? 0 : data.size() / batch;
   if (batches > 0) {
     const std::uint64_t* keys = round_keys_[decrypt ? 1 : 0].data();
-    // The batches are shared out in runs of consecutive batches; this thread takes the first run.
+    // Thread t takes batches share(t) to share(t + 1); this thread takes the first share.
     const std::size_t threads = thread_count(batches * batch);
+    const auto share = [&](std::size_t t) { return batches * t / threads; };
     std::vector<std::thread> helpers;
-    std::size_t first = 0;
-    for (std::size_t t = 0; t < threads; ++t) {
-      const std::size_t end = batches * (t + 1) / threads;
-      std::uint8_t* start = data.data() + first * batch;
-      const std::size_t count = end - first;
-      first = end;
-      if (t == 0) continue;
+    helpers.reserve(threads - 1);
+    for (std::size_t t = 1; t < threads; ++t) {
+      std::uint8_t* start = data.data() + share(t) * batch;
+      const std::size_t count = share(t + 1) - share(t);
       try {
         helpers.emplace_back(run_batches, engine_, keys, start, count);
       } catch (const std::system_error&) {
         run_batches(engine_, keys, start, count);  // no thread to spare: do it here
       }
     }
-    run_batches(engine_, keys, data.data(), batches / threads);
+    run_batches(engine_, keys, data.data(), share(1));
     for (auto& helper : helpers) helper.join();
   }
   const auto rest = data.subspan(batches * batch);

@@ -28,8 +28,9 @@ std::string engine_name(DesEngine engine) {
   return "unknown";
 }
 
+// The engine's batch; libgcrypt has none, and is held to the widest.
 std::size_t batch_bytes(DesEngine engine) {
-  return engine == DesEngine::avx512 ? detail::avx512_batch_bytes : detail::avx2_batch_bytes;
+  return engine == DesEngine::avx2 ? detail::avx2_batch_bytes : detail::avx512_batch_bytes;
 }
 
 Bytes random_bytes(std::size_t n, std::mt19937_64& random) {
@@ -131,7 +132,6 @@ TEST_P(DesEcbEngine, MatchesGcryptOnWeakAndSemiWeakKeys) {
 TEST_P(DesEcbEngine, MatchesGcryptOnEveryTailLength) {
   // One whole batch then every number of blocks a batch can leave over, and the same without the
   // whole batch.
-  if (GetParam() == DesEngine::gcrypt) GTEST_SKIP() << "libgcrypt has no batches";
   std::mt19937_64 random(11);
   const std::size_t batch = batch_bytes(GetParam());
   const Key key = random_key(random);
