@@ -38,14 +38,19 @@ double now_seconds() {
 struct Run {
   bool ok = false;
   double seconds = 0;
+  double cpu_seconds = 0;  // user and system time of the process and all its threads
   long peak_kib = 0;
 };
 
-// Runs a program (looked up in PATH unless the name has a slash) with the password in PW.
+double seconds_of(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+// Runs a program (looked up in PATH unless the name has a slash) with the password in PW and its
+// output thrown away.
 Run run(const std::vector<std::string>& command) {
   const double start = now_seconds();
   const pid_t child = fork();
   if (child == 0) {
+    if (std::FILE* null = std::freopen("/dev/null", "w", stdout)) dup2(fileno(null), STDERR_FILENO);
     std::vector<char*> argv;
     for (const auto& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -56,15 +61,18 @@ Run run(const std::vector<std::string>& command) {
   int status = 0;
   rusage usage{};
   if (child < 0 || wait4(child, &status, 0, &usage) != child) return {};
-  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, now_seconds() - start, usage.ru_maxrss};
+  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, now_seconds() - start,
+          seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime), usage.ru_maxrss};
 }
 
-// Keeps the fastest of several runs; any failed run fails the whole.
+// Keeps the fastest of several runs, the least processor time and the highest peak; any failed
+// run fails the whole.
 struct Best {
-  Run best{true, 1e30, 0};
+  Run best{true, 1e30, 1e30, 0};
   void add(const Run& r) {
     best.ok = best.ok && r.ok;
     best.seconds = std::min(best.seconds, r.seconds);
+    best.cpu_seconds = std::min(best.cpu_seconds, r.cpu_seconds);
     best.peak_kib = std::max(best.peak_kib, r.peak_kib);
   }
 };
@@ -107,11 +115,16 @@ fs::path scratch_folder() {
   return base / ("quillet-file-bench-" + std::to_string(getpid()));
 }
 
+// The speed-up is the ratio of elapsed times. The ratio of processor times follows for
+// information: on a busy machine, where a program gets no more processor time for running on more
+// threads, the elapsed ratio tends to it.
 void report(const char* what, const Best& quillet, const Best& openssl, bool& pass) {
   const double speed_up = openssl.best.seconds / quillet.best.seconds;
   std::printf("%s of 1 GiB: quillet %.2f s (peak %.1f MiB), openssl %.2f s: %.1f times as fast%s\n", what,
               quillet.best.seconds, static_cast<double>(quillet.best.peak_kib) / 1024, openssl.best.seconds, speed_up,
               quillet.best.ok && openssl.best.ok ? "" : " (A RUN FAILED)");
+  std::printf("  processor time: quillet %.2f s, openssl %.2f s: %.1f times less\n", quillet.best.cpu_seconds,
+              openssl.best.cpu_seconds, openssl.best.cpu_seconds / quillet.best.cpu_seconds);
   pass = pass && quillet.best.ok && openssl.best.ok && speed_up >= target_speed_up &&
          quillet.best.peak_kib < memory_limit_kib;
 }
