@@ -29,6 +29,7 @@ std::optional<ChunkFailure> run_overlapped(int count, std::size_t buffer_size, c
   const int buffer_count = std::min(count, max_buffers);
   // Declared before the futures, so no task outlives its buffer on any return path.
   std::vector<ChunkBuffer> buffers;
+  buffers.reserve(static_cast<std::size_t>(buffer_count));
   for (int b = 0; b < buffer_count; ++b) buffers.emplace_back(buffer_size);
   const auto buffer = [&](int item) { return buffers[static_cast<std::size_t>(item % buffer_count)].span(); };
 
