@@ -73,28 +73,48 @@ template <class V>
 // works from memory rather than from the previous round's values spilled to the stack.
 [[gnu::always_inline]] inline void settle() { asm volatile("" ::: "memory"); }
 
-// Transposes 64 words of 64-bit lanes as 64 x 64 bit matrices, one per lane: bit j of word r
-// becomes bit r of word j. Each stage exchanges the off-diagonal blocks of width w.
+// Exchanges the high w bits of each lane of x with the low w bits of the same lane of y.
 template <int w, class V>
-[[gnu::always_inline]] inline void transpose_stage(std::uint8_t* batch, std::uint64_t mask) {
-  const V m = V::broadcast(mask);
-  for (int r = 0; r < 64; ++r) {
-    if (r & w) continue;
-    const V x = word<V>(batch, r), y = word<V>(batch, r + w);
-    const V t = (x.template shr<w>() ^ y) & m;
-    set_word(batch, r + w, y ^ t);
-    set_word(batch, r, x ^ t.template shl<w>());
-  }
+[[gnu::always_inline]] inline void exchange(V& x, V& y, V mask) {
+  const V t = (x.template shr<w>() ^ y) & mask;
+  y = y ^ t;
+  x = x ^ t.template shl<w>();
 }
 
+// Three stages of the transposition over eight words held in registers: words first, first +
+// step, ..., first + 7 step, exchanging at widths 4 step, 2 step and step. Written out, so that
+// the compiler keeps the words in registers.
+template <int step, class V>
+[[gnu::always_inline]] inline void transpose_eight(std::uint8_t* batch, int first, std::uint64_t mask4,
+                                                   std::uint64_t mask2, std::uint64_t mask1) {
+  V x0 = word<V>(batch, first), x1 = word<V>(batch, first + step), x2 = word<V>(batch, first + 2 * step),
+    x3 = word<V>(batch, first + 3 * step), x4 = word<V>(batch, first + 4 * step),
+    x5 = word<V>(batch, first + 5 * step), x6 = word<V>(batch, first + 6 * step),
+    x7 = word<V>(batch, first + 7 * step);
+  const V m4 = V::broadcast(mask4), m2 = V::broadcast(mask2), m1 = V::broadcast(mask1);
+  exchange<4 * step>(x0, x4, m4), exchange<4 * step>(x1, x5, m4), exchange<4 * step>(x2, x6, m4),
+      exchange<4 * step>(x3, x7, m4);
+  exchange<2 * step>(x0, x2, m2), exchange<2 * step>(x1, x3, m2), exchange<2 * step>(x4, x6, m2),
+      exchange<2 * step>(x5, x7, m2);
+  exchange<step>(x0, x1, m1), exchange<step>(x2, x3, m1), exchange<step>(x4, x5, m1), exchange<step>(x6, x7, m1);
+  set_word(batch, first, x0), set_word(batch, first + step, x1), set_word(batch, first + 2 * step, x2),
+      set_word(batch, first + 3 * step, x3), set_word(batch, first + 4 * step, x4),
+      set_word(batch, first + 5 * step, x5), set_word(batch, first + 6 * step, x6),
+      set_word(batch, first + 7 * step, x7);
+}
+
+// Transposes 64 words of 64-bit lanes as 64 x 64 bit matrices, one per lane: bit j of word r
+// becomes bit r of word j. Exchanging the off-diagonal blocks of width w, for w = 32, 16, ..., 1,
+// swaps one bit of the word number with the same bit of the bit number each; the six swaps
+// commute, so they go in two passes of three, eight words at a time.
 template <class V>
 inline void transpose(std::uint8_t* batch) {
-  transpose_stage<32, V>(batch, 0x00000000FFFFFFFFull);
-  transpose_stage<16, V>(batch, 0x0000FFFF0000FFFFull);
-  transpose_stage<8, V>(batch, 0x00FF00FF00FF00FFull);
-  transpose_stage<4, V>(batch, 0x0F0F0F0F0F0F0F0Full);
-  transpose_stage<2, V>(batch, 0x3333333333333333ull);
-  transpose_stage<1, V>(batch, 0x5555555555555555ull);
+  for (int first = 0; first < 8; ++first) {
+    transpose_eight<8, V>(batch, first, 0x00000000FFFFFFFFull, 0x0000FFFF0000FFFFull, 0x00FF00FF00FF00FFull);
+  }
+  for (int first = 0; first < 64; first += 8) {
+    transpose_eight<1, V>(batch, first, 0x0F0F0F0F0F0F0F0Full, 0x3333333333333333ull, 0x5555555555555555ull);
+  }
 }
 
 template <class Boxes, int box, class V>
@@ -145,6 +165,10 @@ void run(const std::uint64_t* round_keys, std::uint8_t* data, std::size_t batche
   for (std::size_t b = 0; b < batches; ++b) {
     std::uint8_t* batch = data + b * 64 * sizeof(V);
     transpose<V>(batch);
+    // The next batch comes in from memory while this one goes through its rounds.
+    if (b + 1 < batches) {
+      for (std::size_t line = 0; line < 64 * sizeof(V); line += 64) __builtin_prefetch(batch + 64 * sizeof(V) + line, 1);
+    }
     for (int r = 0; r < rounds; r += 2) {
       round<Boxes, 0, V>(batch, round_keys + r * key_bits_per_round);
       round<Boxes, 1, V>(batch, round_keys + (r + 1) * key_bits_per_round);

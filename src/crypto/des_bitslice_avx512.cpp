@@ -10,23 +10,27 @@
 namespace quillet::crypto::detail {
 namespace {
 
+// Shifts and broadcasts are written on the compiler's vector type: GCC 12's intrinsics for them
+// start from a self-initialised "undefined" vector, which its own warnings then report.
+using Lanes = std::uint64_t __attribute__((vector_size(64)));
+
 struct Avx512 {
   __m512i v;
 
   static Avx512 load(const std::uint8_t* p) { return {_mm512_loadu_si512(p)}; }
   void store(std::uint8_t* p) const { _mm512_storeu_si512(p, v); }
-  static Avx512 broadcast(std::uint64_t x) { return {_mm512_set1_epi64(static_cast<long long>(x))}; }
+  static Avx512 broadcast(std::uint64_t x) { return {reinterpret_cast<__m512i>(Lanes{} + x)}; }
   template <int imm>
   static Avx512 lut(Avx512 a, Avx512 b, Avx512 c) {
     return {_mm512_ternarylogic_epi64(a.v, b.v, c.v, imm)};
   }
   template <int n>
   Avx512 shl() const {
-    return {_mm512_slli_epi64(v, n)};
+    return {reinterpret_cast<__m512i>(reinterpret_cast<Lanes>(v) << n)};
   }
   template <int n>
   Avx512 shr() const {
-    return {_mm512_srli_epi64(v, n)};
+    return {reinterpret_cast<__m512i>(reinterpret_cast<Lanes>(v) >> n)};
   }
   friend Avx512 operator&(Avx512 a, Avx512 b) { return {_mm512_and_epi64(a.v, b.v)}; }
   friend Avx512 operator^(Avx512 a, Avx512 b) { return {_mm512_xor_epi64(a.v, b.v)}; }
