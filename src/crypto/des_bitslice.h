@@ -6,10 +6,11 @@
 // circuit of logic instructions over whole words. Nothing is looked up in a table by a secret
 // value: the key enters as words of all ones or all zeros.
 //
-// V provides load, store, broadcast (one 64-bit value to every lane), &, |, ^, ^=, ~, andn
-// (~a & b), shl<n> and shr<n> (shifts within each 64-bit lane), and lut<imm> when the circuits
-// use three-input functions. Only the files compiled for one instruction set include this, with
-// V of internal linkage, so every function here is private to that file.
+// V provides load, store, broadcast (one 64-bit value to every lane), &, ^, ^=, shl<n> and shr<n>
+// (shifts within each 64-bit lane), and what its S-box circuits use: |, ~ and andn (~a & b) for
+// two-input gates, lut<imm> for three-input functions. Only the files compiled for one
+// instruction set include this, with V of internal linkage, so every function here is private to
+// that file.
 #pragma once
 
 #include "crypto/des_tables.h"
