@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 
 #include "app/drops.h"
+#include "help/addresses.h"
 #include "settings/identification.h"
+#include "settings/setting_names.h"
 
 namespace quillet::app {
 namespace {
@@ -19,7 +21,8 @@ ui::ControlSpec label(std::string_view caption, ui::Rect at, ui::Color color = l
 
 }  // namespace
 
-MainWindow::MainWindow(Services& services, ProcessState& state) : services_(services), state_(state) {
+MainWindow::MainWindow(platform::Services& services, ProcessState& state)
+    : services_(services), state_(state), log_(services.files, services.clock, services.folders.program_folder()) {
   ui::WindowSpec args;
   args.caption = layout::caption;
   args.width = layout::width;
@@ -31,6 +34,7 @@ MainWindow::MainWindow(Services& services, ProcessState& state) : services_(serv
   // Creation steps that follow the layout.
   select_page(layout::help_page, Labels::keep);
   for (ui::Control* l : page_labels_) l->set_color(layout::light_text);
+  if (!log_.exists()) (void)log_.rewrite_log_file(log::lines::log_created);
   state_.identification_code =
       settings::identification_code(services_.machine.disk_serial(), services_.machine.processor_id());
   identification_field_->set_text(state_.identification_code);
@@ -47,7 +51,7 @@ void MainWindow::build() {
   build_feedback_fields();
   route_drops();
   window_->add_menu("关于", {
-                               {"联系作者", [this] { services_.shell.open("https://quillet.example.org/"); }},
+                               {"联系作者", [this] { services_.shell.open(std::string(help::maker_web_page)); }},
                                {"关于程序", [this] { select_page(layout::help_page, Labels::keep); }},
                                {"退出程序", [this] { exit(); }},
                            });
@@ -102,12 +106,14 @@ void MainWindow::build_overlays() {
     args.visible = false;
     args.centered = true;
     args.boxed = true;
-    BusyOverlay overlay;
+    args.on_top = true;
+    ui::BusyOverlay overlay;
     overlay.panel = &pages_->page(entry.page).add(args);
     ui::ControlSpec bar;
     bar.kind = Kind::progress_bar;
     bar.name = std::string(entry.name) + "_progress";
     bar.visible = false;
+    bar.on_top = true;
     bar.at = {entry.at.left + 12, entry.at.top + entry.at.height - layout::overlay_bar_height - 8, entry.at.width - 24,
               layout::overlay_bar_height};
     overlay.bar = &pages_->page(entry.page).add(bar);
@@ -160,12 +166,12 @@ void MainWindow::exit() {
 
 void MainWindow::save_on_exit() {
   if (remember_page_box && remember_page_box->checked()) {
-    services_.settings.write_setting("exitsavepage", std::to_string(current_page()));
+    services_.settings.write_setting(settings::names::save_page, std::to_string(current_page()));
   }
   if (remember_position_box && remember_position_box->checked()) {
-    services_.settings.write_setting("exitsavewindow", "1");
-    services_.settings.write_setting("exitleft", static_cast<std::int32_t>(window_->left()));
-    services_.settings.write_setting("exittop", static_cast<std::int32_t>(window_->top()));
+    services_.settings.write_setting(settings::names::save_window, "1");
+    services_.settings.write_setting(settings::names::window_left, static_cast<std::int32_t>(window_->left()));
+    services_.settings.write_setting(settings::names::window_top, static_cast<std::int32_t>(window_->top()));
   }
 }
 

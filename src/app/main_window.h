@@ -2,10 +2,10 @@
 // overlays, drops routed by page, and the closing steps.
 #pragma once
 
-#include "app/jobs.h"
 #include "app/main_window_layout.h"
 #include "app/process_state.h"
-#include "app/services.h"
+#include "log/activity_log.h"
+#include "platform/services.h"
 
 #include <array>
 #include <functional>
@@ -18,10 +18,11 @@ namespace quillet::app {
 class MainWindow {
 public:
   // Builds the window and runs its creation steps; show() puts it on the screen.
-  MainWindow(Services& services, ProcessState& state);
+  MainWindow(platform::Services& services, ProcessState& state);
 
   void show();
   [[nodiscard]] ui::Window& window() { return *window_; }
+  [[nodiscard]] log::ActivityLog& activity_log() { return log_; }
   [[nodiscard]] bool is_open() const { return window_->is_open(); }
 
   enum class Labels { highlight, keep };
@@ -32,7 +33,7 @@ public:
   [[nodiscard]] ui::Container& page(int index) { return pages_->page(index); }
   [[nodiscard]] ui::Control& page_label(int index) { return *page_labels_.at(static_cast<std::size_t>(index)); }
   [[nodiscard]] ui::Control& group(std::string_view caption) { return *groups_.at(std::string(caption)); }
-  [[nodiscard]] const BusyOverlay& overlay(std::string_view name) const { return overlays_.at(std::string(name)); }
+  [[nodiscard]] const ui::BusyOverlay& overlay(std::string_view name) const { return overlays_.at(std::string(name)); }
 
   // Where the pages take the drops meant for them: files for page 0 (as one text), text dragged
   // onto page 0, files for the file queue (as one text), and files dropped on the MD5 and split
@@ -58,13 +59,14 @@ private:
   void route_drops();
   void save_on_exit();
 
-  Services& services_;
+  platform::Services& services_;
   ProcessState& state_;
+  log::ActivityLog log_;
   std::unique_ptr<ui::Window> window_;
   ui::PageArea* pages_ = nullptr;
   std::array<ui::Control*, layout::page_count> page_labels_{};
   std::map<std::string, ui::Control*> groups_;
-  std::map<std::string, BusyOverlay> overlays_;
+  std::map<std::string, ui::BusyOverlay> overlays_;
   ui::Control* stay_on_top_box_ = nullptr;
   ui::Control* identification_field_ = nullptr;
   ui::Control* feedback_intro_ = nullptr;

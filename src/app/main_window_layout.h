@@ -19,7 +19,7 @@ inline constexpr ui::Color highlight{15, 109, 199};
 inline constexpr ui::Rect title_label{19, 3, 133, 24};
 inline constexpr ui::Rect minimize_label{830, 7, 63, 24};
 inline constexpr ui::Rect exit_label{903, 7, 36, 24};
-inline constexpr ui::Rect stay_on_top_box{667, 32, 17, 20};
+inline constexpr ui::Rect stay_on_top_box{667, 32, 69, 24};
 inline constexpr ui::Rect stay_on_top_label{686, 31, 130, 22};
 inline constexpr std::string_view stay_on_top_caption = "窗口保持最前端‘";
 inline constexpr ui::Rect version_label{729, 493, 211, 20};

@@ -3,6 +3,8 @@
 #include "app/command_line.h"
 #include "help/user_guide.h"
 #include "settings/identification.h"
+#include "settings/key_settings.h"
+#include "settings/setting_names.h"
 
 namespace quillet::app {
 namespace {
@@ -14,7 +16,7 @@ constexpr std::string_view first_run_message = "首次运行程序，请务必�
 
 }  // namespace
 
-Application::Application(Services& services, ProcessState& state)
+Application::Application(platform::Services& services, ProcessState& state)
     : services_(services),
       state_(state),
       instance_(services.files, services.folders, services.instance_lock, services.boxes) {}
@@ -32,6 +34,7 @@ void Application::open_startup_window() {
   args.caption = startup_caption;
   args.width = startup_width;
   args.height = startup_height;
+  args.activates = false;
   startup_ = services_.toolkit.create_window(args);
 
   ui::ControlSpec name;
@@ -56,23 +59,23 @@ void Application::open_startup_window() {
 }
 
 void Application::decide() {
-  const crypto::KeyTexts keys = key_texts_from(services_.settings);
+  const crypto::KeyTexts keys = settings::key_texts_from(services_.settings);
   state_.identification_code =
       settings::identification_code(services_.machine.disk_serial(), services_.machine.processor_id());
   state_.no_password_locker_value = settings::locker_value(state_.identification_code, keys.locker_key);
 
-  const std::string locker = services_.settings.read_setting_text("locker");
+  const std::string locker = services_.settings.read_setting_text(settings::names::locker);
   if (!locker.empty() && locker != state_.no_password_locker_value) {
     // An entry password is set. The lock window is not built yet, so the main window opens.
     open_main_window();
     return;
   }
   if (locker.empty()) {
-    if (services_.settings.read_setting_text("firstrun") == "0") {
+    if (services_.settings.read_setting_text(settings::names::first_run) == "0") {
       services_.boxes.show(tampered_message, tampered_caption, platform::Icon::warning, platform::Buttons::ok);
-      services_.settings.write_setting("locker", state_.no_password_locker_value);
+      services_.settings.write_setting(settings::names::locker, state_.no_password_locker_value);
     }
-    if (services_.settings.read_setting_text("firstrun").empty()) first_run();
+    if (services_.settings.read_setting_text(settings::names::first_run).empty()) first_run();
   }
   open_main_window();
 }
@@ -82,8 +85,8 @@ void Application::first_run() {
   const std::string readme = services_.files.join(services_.folders.program_folder(), "readme.txt");
   (void)platform::write_whole_file(services_.files, readme, help::user_guide_text());
   services_.shell.open(readme);
-  services_.settings.write_setting("locker", state_.no_password_locker_value);
-  services_.settings.write_setting("firstrun", "0");
+  services_.settings.write_setting(settings::names::locker, state_.no_password_locker_value);
+  services_.settings.write_setting(settings::names::first_run, "0");
 }
 
 void Application::open_main_window() {

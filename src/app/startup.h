@@ -3,7 +3,7 @@
 
 #include "app/main_window.h"
 #include "app/process_state.h"
-#include "app/services.h"
+#include "platform/services.h"
 #include "app/single_instance.h"
 
 #include <memory>
@@ -18,7 +18,7 @@ inline constexpr int startup_milliseconds = 1500;
 
 class Application {
 public:
-  Application(Services& services, ProcessState& state);
+  Application(platform::Services& services, ProcessState& state);
 
   // The start routine: the start-up window, the command line, the single-instance check and the
   // start-up decision. raw_command_line is the process's whole command line in GBK.
@@ -33,7 +33,7 @@ private:
   void first_run();
   void open_main_window();
 
-  Services& services_;
+  platform::Services& services_;
   ProcessState& state_;
   SingleInstance instance_;
   std::unique_ptr<ui::Window> startup_;

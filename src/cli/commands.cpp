@@ -25,6 +25,15 @@ struct Passwords {
   std::string repeat;
 };
 
+std::string prompt_failure_text(PromptFailure failure) {
+  switch (failure) {
+    case PromptFailure::no_terminal: return "no terminal to ask for the password on; use --pass";
+    case PromptFailure::no_answer: return "no password was given (the input ended at the prompt)";
+    case PromptFailure::not_gbk: return "the password holds a character GBK cannot hold";
+  }
+  return {};
+}
+
 // The password from --pass, or asked for on the terminal (twice when twice is set).
 std::variant<Passwords, UsageError> obtain_passwords(const Options& options, CommandContext& context, bool twice) {
   if (const auto& source = options.pass) {
@@ -33,6 +42,7 @@ std::variant<Passwords, UsageError> obtain_passwords(const Options& options, Com
       password = context.environment(std::string_view(*source).substr(4));
       if (!password) return UsageError{"the environment variable " + source->substr(4) + " is not set or not GBK text"};
     } else {
+      // Read to its end, so that a pipe (/dev/stdin, a process substitution) serves as well.
       const auto content = platform::read_whole_file(context.files, source->substr(5));
       if (!content) return UsageError{"cannot read the password file " + source->substr(5)};
       password = terminal_to_gbk(content->substr(0, content->find('\n')));
@@ -42,17 +52,37 @@ std::variant<Passwords, UsageError> obtain_passwords(const Options& options, Com
     return Passwords{*password, *password};
   }
   const auto first = context.ask_password("请输入密码：");
-  const auto repeat = twice && first ? context.ask_password("请重复输入密码：") : first;
-  if (!first || !repeat) {
-    return UsageError{"no terminal to ask for the password on (or a character GBK cannot hold); use --pass"};
+  const auto repeat = twice && std::holds_alternative<std::string>(first) ? context.ask_password("请重复输入密码：") : first;
+  for (const auto* answer : {&first, &repeat}) {
+    if (const auto* failure = std::get_if<PromptFailure>(answer)) return UsageError{prompt_failure_text(*failure)};
   }
-  return Passwords{*first, *repeat};
+  return Passwords{std::get<std::string>(first), std::get<std::string>(repeat)};
+}
+
+// Why a file named on the command line is not given to the file cipher at all; nullopt when it is.
+std::optional<std::string> refusal(CommandContext& context, const std::string& file, bool encrypting) {
+  // The file cipher trims the names it is given for the window's sake; here a name means exactly
+  // the file it names, so one that trimming would change is not handed over.
+  if (encrypting && text::trim(file) != file) {
+    return "a name that begins or ends with a space is not encrypted (the file cipher would take it without them)";
+  }
+  // A pipe or a device would block the cipher or never end.
+  if (context.files.exists(file) && !context.files.file_size(file)) {
+    return std::string("not a plain file (a folder, a pipe or a device); only plain files are ") +
+           (encrypting ? "encrypted" : "decrypted");
+  }
+  return std::nullopt;
 }
 
 int encrypt_files(const Options& options, CommandContext& context, const std::string& password) {
   const core::FileCipherServices services{context.files, context.boxes, context.keys.key_seed};
   int status = exit_success;
   for (const auto& file : options.files) {
+    if (const auto refused = refusal(context, file, true)) {
+      print_line(context.err, file + ": " + *refused);
+      status = exit_failure;
+      continue;
+    }
     const bool ok = core::encrypt_file(services, file, core::encryption_target(file, false), password);
     print_line(context.err, file + ": " + (ok ? "加密成功" : "加密失败"));
     if (!ok) status = exit_failure;
@@ -70,6 +100,8 @@ int decrypt_files(const Options& options, CommandContext& context, const std::st
       print_line(context.err, file + ": not an encrypted file name (.nef, .nez, or a name with \"_加密\")");
     } else if (target->kind == core::EncryptedKind::nez) {
       print_line(context.err, file + ": " + std::string(no_compression));
+    } else if (const auto refused = refusal(context, file, false)) {
+      print_line(context.err, file + ": " + *refused);
     } else {
       const auto count = core::check_file_password(services, file, password);
       ok = core::decrypt_file(services, file, target->output, password, count);
@@ -107,6 +139,12 @@ int encrypt_text(const Options& options, CommandContext& context, const Password
   }
   const auto text = read_text(options, context);
   if (!text) return exit_failure;
+  if (text->find('\0') != std::string::npos) {
+    print_line(context.err,
+               "the text holds a zero byte: an encrypted text ends at its first zero byte, so it would not come back "
+               "whole");
+    return exit_usage;
+  }
   if (text::trim(*text).empty()) {
     context.boxes.inform("请输入一些文本再加密吧...", Icon::information);
     return exit_failure;
@@ -128,7 +166,13 @@ int decrypt_text(const Options& options, CommandContext& context, const Password
     return exit_failure;
   }
   const std::string plain = core::decrypt_text(*text, passwords.first, context.keys.key_seed, context.boxes);
-  if (plain.empty()) return exit_failure;
+  if (plain.empty()) {
+    // A wrong password has had its message; a body that does not decrypt has none of its own.
+    if (core::open_text(*text, passwords.first, context.keys.key_seed)) {
+      print_line(context.err, "the text is not an encrypted text, or it is damaged");
+    }
+    return exit_failure;
+  }
   if (options.raw) {
     context.out << plain;
     return exit_success;

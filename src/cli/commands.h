@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/options.h"
+#include "cli/password_prompt.h"
 #include "crypto/key_texts.h"
 #include "platform/files.h"
 #include "platform/message_boxes.h"
@@ -26,7 +27,7 @@ struct CommandContext {
   std::istream& in;
   std::ostream& out;
   std::ostream& err;
-  std::function<std::optional<std::string>(std::string_view prompt)> ask_password;
+  std::function<PromptAnswer(std::string_view prompt)> ask_password;
   std::function<std::optional<std::string>(std::string_view name)> environment;
 };
 

@@ -1,5 +1,6 @@
 // quillet: the command-line front end over the file cipher and the text forms.
 #include "cli/commands.h"
+#include "cli/interruption.h"
 #include "cli/options.h"
 #include "cli/password_prompt.h"
 #include "cli/stderr_message_boxes.h"
@@ -11,6 +12,7 @@
 #include "platform/linux/linux_file_system.h"
 #endif
 
+#include <cstdlib>
 #include <iostream>
 #include <variant>
 
@@ -23,16 +25,44 @@ using NativeFileSystem = quillet::platform::LinuxFileSystem;
 #endif
 
 // QUILLET_KEYSEED for the setting "keyseed", and so on.
-std::optional<std::string> key_text_variable(std::string_view setting) {
+std::string key_text_variable_name(std::string_view setting) {
   std::string name = "QUILLET_";
   for (const char c : setting) name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  return quillet::cli::gbk_environment(name);
+  return name;
+}
+
+// The variable's value; "" (which no key text is) when it is set but is no text.
+std::optional<std::string> key_text_variable(std::string_view setting) {
+  const std::string name = key_text_variable_name(setting);
+  if (std::getenv(name.c_str()) == nullptr) return std::nullopt;
+  return quillet::cli::gbk_environment(name).value_or("");
+}
+
+// The message for a key text variable that is set but malformed. Such a variable is never passed
+// over for the built-in key text: files made under the wrong key seed cannot be opened elsewhere.
+std::optional<std::string> malformed_key_text_variable() {
+  using namespace quillet::crypto;
+  struct KeyText {
+    std::string_view setting;
+    bool (*well_formed)(std::string_view);
+    std::string_view form;
+  };
+  for (const KeyText& key : {KeyText{key_seed_name, is_key_seed, "1024 lowercase letters and digits"},
+                             KeyText{recovery_key_name, is_hex_key_text, "1024 uppercase hexadecimal digits"},
+                             KeyText{locker_key_name, is_hex_key_text, "1024 uppercase hexadecimal digits"}}) {
+    const auto value = key_text_variable(key.setting);
+    if (value && !key.well_formed(*value)) {
+      return key_text_variable_name(key.setting) + " is set but is not " + std::string(key.form);
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace quillet::cli;
+  end_cleanly_when_interrupted();
   use_binary_standard_streams();
   const auto arguments = gbk_arguments(argc, argv);
   if (!arguments) {
@@ -51,6 +81,10 @@ int main(int argc, char** argv) {
     return exit_success;
   }
 
+  if (const auto malformed = malformed_key_text_variable()) {
+    print_line(std::cerr, *malformed);
+    return exit_usage;
+  }
   NativeFileSystem files;
   StderrMessageBoxes boxes(std::cerr);
   const auto keys = quillet::crypto::load_key_texts(key_text_variable);

@@ -87,7 +87,8 @@ Usage:
 
 Passwords:
   --pass env:NAME    the password is the value of the environment variable NAME
-  --pass file:PATH   the password is the first line of the file PATH
+  --pass file:PATH   the password is the first line of the file PATH, which is
+                     read to its end (a pipe such as /dev/stdin serves too)
   Without --pass the password is asked for on the terminal without echo, twice
   when encrypting. A password is never given in the argument list.
 
@@ -100,12 +101,21 @@ Texts and encodings:
 Key texts:
   The environment variables QUILLET_KEYSEED (1024 lowercase letters and
   digits), QUILLET_RECOVERYKEY and QUILLET_LOCKERKEY (1024 uppercase
-  hexadecimal digits each) replace the built-in key texts when well-formed.
-  Files and texts can only be decrypted under the key seed they were made with.
+  hexadecimal digits each) replace the built-in key texts; one that is set but
+  malformed is a usage error. Files and texts can only be decrypted under the
+  key seed they were made with.
+
+Files:
+  Names are used exactly as given. Only plain files are encrypted or decrypted.
+  An output replaces its target only when it is complete, and an interrupted
+  run removes it; a read-only target is refused. On Linux an output is
+  readable by its owner only while it is written, then takes the permissions
+  of the file it replaces, or those of any new file; a target that is a
+  symbolic link stays one, and the file it points to is replaced.
 
 Messages go to standard error. Exit status: 0 when everything succeeded,
 1 when any file or text failed (the other files are still processed),
-2 for a usage error.
+2 for a usage error; on Linux 128 + the signal's number when interrupted.
 )";
 }
 

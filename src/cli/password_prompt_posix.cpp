@@ -1,7 +1,9 @@
 #include "cli/password_prompt.h"
 
+#include "cli/interruption.h"
 #include "cli/terminal_text.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -23,7 +25,7 @@ private:
   int fd_;
 };
 
-// Turns echo off for its lifetime.
+// Turns echo off for its lifetime, an interruption included.
 class NoEcho {
 public:
   explicit NoEcho(int fd) : fd_(fd), saved_ok_(::tcgetattr(fd, &saved_) == 0) {
@@ -33,37 +35,43 @@ public:
     quiet.c_lflag |= ECHONL;
     ::tcsetattr(fd_, TCSAFLUSH, &quiet);
   }
-  ~NoEcho() {
-    if (saved_ok_) ::tcsetattr(fd_, TCSAFLUSH, &saved_);
-  }
+  ~NoEcho() { restore(); }
   NoEcho(const NoEcho&) = delete;
   NoEcho& operator=(const NoEcho&) = delete;
 
 private:
+  void restore() const {
+    if (saved_ok_) ::tcsetattr(fd_, TCSAFLUSH, &saved_);
+  }
+
   int fd_;
   termios saved_{};
   bool saved_ok_;
+  RestoreOnInterrupt on_interrupt_{[this] { restore(); }};
 };
 
 }  // namespace
 
-std::optional<std::string> ask_password(std::string_view prompt) {
+PromptAnswer ask_password(std::string_view prompt) {
   const Terminal terminal;
-  if (terminal.fd() < 0) return std::nullopt;
+  if (terminal.fd() < 0) return PromptFailure::no_terminal;
   const auto shown = gbk_to_terminal(prompt);
-  if (shown && ::write(terminal.fd(), shown->data(), shown->size()) < 0) return std::nullopt;
+  if (shown && ::write(terminal.fd(), shown->data(), shown->size()) < 0) return PromptFailure::no_terminal;
 
   const NoEcho no_echo(terminal.fd());
   std::string line;
   char c = 0;
   while (true) {
     const ssize_t n = ::read(terminal.fd(), &c, 1);
-    if (n <= 0) return std::nullopt;
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return PromptFailure::no_answer;
     if (c == '\n') break;
     line += c;
   }
   if (line.ends_with('\r')) line.pop_back();
-  return terminal_to_gbk(line);
+  auto password = terminal_to_gbk(line);
+  if (!password) return PromptFailure::not_gbk;
+  return std::move(*password);
 }
 
 }  // namespace quillet::cli

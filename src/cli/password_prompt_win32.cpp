@@ -1,4 +1,6 @@
 #include "cli/password_prompt.h"
+
+#include "cli/interruption.h"
 #include "platform/win32/wide.h"
 
 #include <windows.h>
@@ -29,22 +31,25 @@ private:
   HANDLE handle_;
 };
 
-// Turns echo off for its lifetime.
+// Turns echo off for its lifetime, an interruption included.
 class NoEcho {
 public:
   explicit NoEcho(HANDLE input) : input_(input), saved_ok_(GetConsoleMode(input, &saved_) != 0) {
     if (saved_ok_) SetConsoleMode(input_, (saved_ & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) | ENABLE_LINE_INPUT);
   }
-  ~NoEcho() {
-    if (saved_ok_) SetConsoleMode(input_, saved_);
-  }
+  ~NoEcho() { restore(); }
   NoEcho(const NoEcho&) = delete;
   NoEcho& operator=(const NoEcho&) = delete;
 
 private:
+  void restore() const {
+    if (saved_ok_) SetConsoleMode(input_, saved_);
+  }
+
   HANDLE input_;
   DWORD saved_ = 0;
   bool saved_ok_;
+  RestoreOnInterrupt on_interrupt_{[this] { restore(); }};
 };
 
 void write(HANDLE output, std::wstring_view text) {
@@ -54,10 +59,10 @@ void write(HANDLE output, std::wstring_view text) {
 
 }  // namespace
 
-std::optional<std::string> ask_password(std::string_view prompt) {
+PromptAnswer ask_password(std::string_view prompt) {
   const ConsoleHandle input(L"CONIN$");
   const ConsoleHandle output(L"CONOUT$");
-  if (!input.ok() || !output.ok()) return std::nullopt;
+  if (!input.ok() || !output.ok()) return PromptFailure::no_terminal;
   write(output.get(), to_utf16(gbk_code_page, prompt).value_or(L""));
 
   std::wstring line;
@@ -71,9 +76,12 @@ std::optional<std::string> ask_password(std::string_view prompt) {
     }
   }
   write(output.get(), L"\r\n");
-  if (!line.ends_with(L'\n')) return std::nullopt;
+  // Ctrl-Z at the start of a line is the console's end of input.
+  if (!line.ends_with(L'\n') || line.starts_with(L'\x1a')) return PromptFailure::no_answer;
   while (!line.empty() && (line.back() == L'\n' || line.back() == L'\r')) line.pop_back();
-  return from_utf16(gbk_code_page, line);
+  auto password = from_utf16(gbk_code_page, line);
+  if (!password) return PromptFailure::not_gbk;
+  return std::move(*password);
 }
 
 }  // namespace quillet::cli

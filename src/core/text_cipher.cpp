@@ -33,12 +33,10 @@ std::string encrypt_text_legacy(std::string_view plain, std::string_view passwor
   return crypto::aes_hex_encrypt(plain, key, key_size) + crypto::key_verifier(key) + "|" + std::to_string(key_size);
 }
 
-std::string decrypt_text(std::string_view text, std::string_view password, std::string_view key_seed,
-                         platform::MessageBoxes& boxes) {
+std::optional<std::string> open_text(std::string_view text, std::string_view password, std::string_view key_seed) {
   const std::string key = crypto::derive_key_text(password, key_seed);
   if (text.size() < tail_size || text.substr(text.size() - tail_size, verifier_size) != crypto::key_verifier(key)) {
-    boxes.inform(wrong_password, platform::Icon::warning);
-    return {};
+    return std::nullopt;
   }
   const std::string_view body = text.substr(0, text.size() - tail_size);
   const std::string_view marker = text.substr(text.size() - marker_size);
@@ -49,6 +47,16 @@ std::string decrypt_text(std::string_view text, std::string_view password, std::
   const std::size_t bar = text::find_last(text, "|");
   const int key_size = leading_decimal(bar == std::string_view::npos ? text : text.substr(bar + 1));
   return crypto::aes_hex_decrypt(body, key, key_size);
+}
+
+std::string decrypt_text(std::string_view text, std::string_view password, std::string_view key_seed,
+                         platform::MessageBoxes& boxes) {
+  auto plain = open_text(text, password, key_seed);
+  if (!plain) {
+    boxes.inform(wrong_password, platform::Icon::warning);
+    return {};
+  }
+  return std::move(*plain);
 }
 
 }  // namespace quillet::core

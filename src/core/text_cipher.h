@@ -6,6 +6,7 @@
 
 #include "platform/message_boxes.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,13 @@ enum class TextCipher { aes, blowfish };
 [[nodiscard]] std::string encrypt_text_legacy(std::string_view plain, std::string_view password, int key_size,
                                               std::string_view key_seed);
 
-// Reads either form. A text without the password's verifier 36 bytes before its end gets the
-// wrong-password message and an empty result; a damaged body gives a wrong or empty text.
+// Reads either form. nullopt when the text does not carry the password's verifier 36 bytes
+// before its end (a wrong password, or a text that was never encrypted); a damaged body gives a
+// wrong or empty text.
+[[nodiscard]] std::optional<std::string> open_text(std::string_view text, std::string_view password,
+                                                   std::string_view key_seed);
+
+// open_text for the user: a wrong password gets its message and an empty result.
 [[nodiscard]] std::string decrypt_text(std::string_view text, std::string_view password, std::string_view key_seed,
                                        platform::MessageBoxes& boxes);
 

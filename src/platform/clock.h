@@ -25,4 +25,7 @@ public:
 // 2017年3月5日 (GBK).
 [[nodiscard]] std::string date_text(const LocalTime& time);
 
+// Blocks the calling thread for about the given time.
+void pause_milliseconds(int milliseconds);
+
 }  // namespace quillet::platform

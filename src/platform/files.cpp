@@ -9,13 +9,15 @@ namespace quillet::platform {
 std::optional<std::string> read_whole_file(FileSystem& fs, const std::string& path) {
   const auto file = fs.open(path, OpenMode::read);
   if (!file) return std::nullopt;
-  const auto size = file->size();
-  if (!size) return std::nullopt;
-  std::string data(static_cast<std::size_t>(*size), '\0');
-  const auto got = file->read({reinterpret_cast<std::uint8_t*>(data.data()), data.size()});
-  if (!got) return std::nullopt;
-  data.resize(*got);
-  return data;
+  std::string data;
+  if (const auto size = file->size()) data.reserve(static_cast<std::size_t>(*size));
+  std::vector<std::uint8_t> buffer(64 * 1024);
+  while (true) {
+    const auto got = file->read(buffer);
+    if (!got) return std::nullopt;
+    if (*got == 0) return data;
+    data.append(reinterpret_cast<const char*>(buffer.data()), *got);
+  }
 }
 
 bool write_whole_file(FileSystem& fs, const std::string& path, std::string_view data) {

@@ -15,7 +15,8 @@ enum class OpenMode {
   read_exclusive,  // existing file, read only, nobody else may open it
   read_write,      // existing file, read and write, others unrestricted
   create,          // new or truncated file, read and write, nobody else may open it
-  create_new,      // like create, but fails when a file of that name exists; others may delete it
+  create_new,      // like create, but fails when a file of that name exists; others may delete it;
+                   // on Linux readable and writable by its owner only
 };
 
 enum class SeekFrom { begin, current, end };
@@ -43,10 +44,16 @@ public:
   [[nodiscard]] virtual std::unique_ptr<File> open(const std::string& path, OpenMode mode) = 0;
   [[nodiscard]] virtual bool exists(const std::string& path) const = 0;
   [[nodiscard]] virtual bool is_directory(const std::string& path) const = 0;
+  // The size of a plain file; nullopt for a missing path and for anything else (a folder, a pipe, a device).
   [[nodiscard]] virtual std::optional<std::int64_t> file_size(const std::string& path) const = 0;
   [[nodiscard]] virtual bool remove(const std::string& path) = 0;
-  // Moves from over to, replacing a file already at to. Both are in the same folder or volume.
+  // Moves from over to, replacing a file already at to; fails when that file is read-only. The
+  // moved file gets the permissions of the file it replaces, or those of any new file. Both are
+  // in the same folder or volume.
   [[nodiscard]] virtual bool replace(const std::string& from, const std::string& to) = 0;
+  // The file that path leads to: where a symbolic link at path points, followed to the end; path
+  // itself when it is no link or the link leads nowhere.
+  [[nodiscard]] virtual std::string final_path(const std::string& path) const = 0;
   // Whether two paths name the same existing file (hard links and different spellings included).
   [[nodiscard]] virtual bool same_file(const std::string& a, const std::string& b) const = 0;
   [[nodiscard]] virtual bool set_hidden(const std::string& path, bool hidden) = 0;
@@ -56,7 +63,8 @@ public:
   [[nodiscard]] virtual std::string join(const std::string& folder, const std::string& name) const = 0;
 };
 
-// Reads a whole file; nullopt when it cannot be opened or read.
+// Reads a file to its end, whatever size it reports (a pipe reports none); nullopt when it cannot
+// be opened or read.
 [[nodiscard]] std::optional<std::string> read_whole_file(FileSystem& fs, const std::string& path);
 // Writes data as the whole content of path through a temporary file in the same folder,
 // replacing path only when everything was written.

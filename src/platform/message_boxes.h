@@ -1,5 +1,5 @@
-// Standard modal message boxes. A box shown from a worker thread has no owner window
-// and blocks only that thread.
+// Standard modal message boxes. A box shown from the window's thread is modal to the active
+// window; one shown from a worker thread has no owner window and blocks only that thread.
 #pragma once
 
 #include <string>

@@ -23,21 +23,35 @@ std::string temporary_name(std::string_view target_name) {
   return name.append(".part");
 }
 
-// Temporary files written but not yet committed or abandoned, by file system.
+// Temporary files written but not yet committed or abandoned, by file system. Each file is created
+// and recorded, or moved and forgotten, in one step under the lock, so removing them all never
+// misses one that is just being made or finished.
 class Unfinished {
 public:
-  void add(FileSystem& fs, const std::string& path) {
+  std::unique_ptr<File> create(FileSystem& fs, const std::string& path) {
     std::lock_guard lock(mutex_);
-    paths_.emplace(&fs, path);
+    auto file = fs.open(path, OpenMode::create_new);
+    if (file) paths_.emplace(&fs, path);
+    return file;
   }
-  void erase(FileSystem& fs, const std::string& path) {
+  // Moves path over target; when that fails, path is removed instead.
+  bool finish(FileSystem& fs, const std::string& path, const std::string& target) {
     std::lock_guard lock(mutex_);
+    const bool moved = fs.replace(path, target);
+    if (!moved) (void)fs.remove(path);
+    paths_.erase({&fs, path});
+    return moved;
+  }
+  void abandon(FileSystem& fs, const std::string& path) {
+    std::lock_guard lock(mutex_);
+    (void)fs.remove(path);
     paths_.erase({&fs, path});
   }
-  void remove_all() {
+  void remove_all(const std::function<void()>& then) {
     std::lock_guard lock(mutex_);
     for (const auto& [fs, path] : paths_) (void)fs->remove(path);
     paths_.clear();
+    if (then) then();
   }
 
 private:
@@ -45,36 +59,32 @@ private:
   std::set<std::pair<FileSystem*, std::string>> paths_;
 };
 
+// Never destroyed: another thread may be ending the process through it while main returns.
 Unfinished& unfinished() {
-  static Unfinished outputs;
+  static Unfinished& outputs = *new Unfinished;
   return outputs;
 }
 
 }  // namespace
 
-void remove_unfinished_outputs() { unfinished().remove_all(); }
+void remove_unfinished_outputs(const std::function<void()>& end_process) { unfinished().remove_all(end_process); }
 
-OutputFile::OutputFile(FileSystem& fs, std::string target) : fs_(fs), target_(std::move(target)) {
+OutputFile::OutputFile(FileSystem& fs, const std::string& target) : fs_(fs), target_(fs.final_path(target)) {
   const std::string folder = fs_.folder_of(target_);
   std::string_view name = target_;
   name.remove_prefix(folder.size());
   while (name.starts_with('/') || name.starts_with('\\')) name.remove_prefix(1);
   for (unsigned attempt = 0; attempt < 16 && !file_; ++attempt) {
     temporary_ = folder.empty() ? temporary_name(name) : fs_.join(folder, temporary_name(name));
-    file_ = fs_.open(temporary_, OpenMode::create_new);
+    file_ = unfinished().create(fs_, temporary_);
   }
-  if (file_) {
-    unfinished().add(fs_, temporary_);
-  } else {
-    temporary_.clear();
-  }
+  if (!file_) temporary_.clear();
 }
 
 OutputFile::~OutputFile() {
   if (!committed_ && file_) {
     file_.reset();
-    (void)fs_.remove(temporary_);
-    unfinished().erase(fs_, temporary_);
+    unfinished().abandon(fs_, temporary_);
   }
 }
 
@@ -82,13 +92,12 @@ bool OutputFile::commit() {
   if (!file_ || committed_) return false;
   const bool flushed = file_->flush();
   file_.reset();
-  unfinished().erase(fs_, temporary_);
-  if (flushed && fs_.replace(temporary_, target_)) {
-    committed_ = true;
-    return true;
+  if (!flushed) {
+    unfinished().abandon(fs_, temporary_);
+    return false;
   }
-  (void)fs_.remove(temporary_);
-  return false;
+  committed_ = unfinished().finish(fs_, temporary_, target_);
+  return committed_;
 }
 
 }  // namespace quillet::platform

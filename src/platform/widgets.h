@@ -56,6 +56,7 @@ struct ControlSpec {
   bool centered = false;  // labels: centre the text
   bool bold = false;      // labels: emphasised font
   bool boxed = false;     // labels: drawn on a lighter panel with a frame (busy overlays)
+  bool on_top = false;    // lies above every other control of its page, also those made later (busy overlays)
   std::vector<std::string> items;  // combo boxes: the drop-down list
 };
 
@@ -164,6 +165,9 @@ struct WindowSpec {
   Color background{21, 27, 31};
   bool framed = false;  // false: no system frame; the window draws its own title and exit labels
   bool centered = true;  // placed in the middle of the screen when first shown
+  // false: shown without becoming the active window, so that the message boxes shown meanwhile
+  // do not belong to it (a start-up window that closes itself while a box may be open)
+  bool activates = true;
 };
 
 class Window : public Container {

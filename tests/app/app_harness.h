@@ -1,7 +1,6 @@
 // A program folder and temporary folder on disk, with every other service faked.
 #pragma once
 
-#include "app/services.h"
 #include "app/startup.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_clock.h"
@@ -53,8 +52,8 @@ protected:
   platform::FakeClock clock_;
   platform::FakeSecrets secrets_;
   ui::FakeToolkit toolkit_;
-  InlineJobLauncher jobs_;
-  Services services_{files_, settings_,  boxes_, dialogs_, shell_,   folders_, machine_,
+  ui::InlineJobLauncher jobs_;
+  platform::Services services_{files_, settings_,  boxes_, dialogs_, shell_,   folders_, machine_,
                      lock_,  clipboard_, clock_, secrets_, toolkit_, jobs_};
   ProcessState state_;
   std::unique_ptr<Application> app_;

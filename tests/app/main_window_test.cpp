@@ -32,6 +32,8 @@ TEST_F(MainWindowTest, OpensOnTheHelpPageWithNoLabelHighlighted) {
   EXPECT_EQ(state_.identification_code.size(), 32u);
   EXPECT_TRUE(w.find("如您在使用中遇到任何问题，欢迎和我联系！").visible());
   for (const auto& o : layout::overlays) EXPECT_FALSE(w.find(o.name).visible()) << o.name;
+  // A missing log is made with its one maintenance line.
+  EXPECT_EQ(folder_.read("program/remenber.log"), "4|2016年11月28日|创建日志文件|已成功\r\n");
 }
 
 TEST_F(MainWindowTest, EachPageLabelShowsItsPageAndIsTheOnlyOneHighlighted) {
@@ -86,6 +88,8 @@ TEST_F(MainWindowTest, WindowLevelLabels) {
   EXPECT_FALSE(w.find("stay_on_top").checked());
   w.find("Quillet").click();
   EXPECT_EQ(w.menu_shown(), "关于");
+  w.click_menu("关于", "联系作者");
+  EXPECT_EQ(shell_.opened, std::vector<std::string>{"https://quillet.example.org"}) << "no trailing slash";
   w.find("退出").click();
   EXPECT_FALSE(m.is_open());
 }

@@ -1,4 +1,5 @@
 #include "app_harness.h"
+#include "crypto/key_texts.h"
 #include "help/user_guide.h"
 #include "settings/identification.h"
 

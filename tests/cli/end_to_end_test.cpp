@@ -1,15 +1,28 @@
 // Runs the built quillet in a temporary folder with a UTF-8 locale, as a user's shell would.
+#include "crypto/cfb_b64.h"
+#include "crypto/des_seal.h"
+#include "crypto/key_derivation.h"
 #include "crypto/key_texts.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
+#include <set>
 #include <string>
 
 namespace {
@@ -20,32 +33,136 @@ namespace fs = std::filesystem;
 std::string utf8(std::u8string_view text) { return {reinterpret_cast<const char*>(text.data()), text.size()}; }
 
 struct Outcome {
-  int status;
+  int status;  // the exit status, or 128 + the signal that ended the process
   std::string out;
   std::string err;
+  std::optional<bool> terminal_echoes = {};  // afterwards, for a run on a terminal
 };
 
+int status_of(int wait_status) {
+  return WIFSIGNALED(wait_status) ? 128 + WTERMSIG(wait_status) : WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+}
+
+// Whether the process has ended, without reaping it.
+bool ended(pid_t pid) {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
+}
+
+// Waits until ready() holds, for up to 20 seconds.
+bool wait_until(const std::function<bool()>& ready) {
+  for (int i = 0; i < 2000; ++i) {
+    if (ready()) return true;
+    ::usleep(10'000);
+  }
+  return false;
+}
+
 class Quillet : public ::testing::Test {
-protected:
+public:
   void write(const std::string& name, const std::string& bytes) const { folder_.write(name, bytes); }
   [[nodiscard]] std::string read(const std::string& name) const { return folder_.read(name); }
   [[nodiscard]] bool exists(const std::string& name) const { return folder_.exists(name); }
+  [[nodiscard]] fs::path file(const std::string& name) const { return folder_.file(name); }
+  [[nodiscard]] std::set<std::string> names() const { return folder_.names(); }
+  [[nodiscard]] unsigned mode(const std::string& name) const {
+    struct stat st {};
+    return ::stat(folder_.path(name).c_str(), &st) == 0 ? st.st_mode & 0777u : 0u;
+  }
 
+  // Runs quillet with arguments (already quoted for the shell) in the folder, with input piped to
+  // its standard input and environment assignments in front. There is no terminal: passwords come
+  // through --pass.
+  Outcome run(const std::string& arguments, const std::string& input = "", const std::string& environment = "") {
+    write(".in", input);
+    const std::string command = "cd '" + root_.string() + "' && cat .in | env LC_ALL=C.UTF-8 PW=secret " +
+                                environment + " setsid -w '" QUILLET_BINARY "' " + arguments + " >.out 2>.err";
+    return finish(std::system(command.c_str()));
+  }
+
+  // Runs quillet as run() does, and sends it signal_number once its unfinished output holds data.
+  // The output is readable by its owner only while it is unfinished.
+  Outcome interrupt(const std::string& arguments, int signal_number, const std::string& environment = "") {
+    write(".in", "");
+    const pid_t pid = start(arguments, environment, -1);
+    fs::path part;
+    const bool writing = wait_until([&] {
+      std::error_code error;
+      for (const auto& entry : fs::directory_iterator(root_, error)) {
+        if (entry.path().extension() == ".part" && entry.file_size(error) > 0) part = entry.path();
+      }
+      return !part.empty() || ended(pid);
+    });
+    EXPECT_TRUE(writing && !part.empty()) << "quillet ended before its output held data";
+    if (!part.empty()) {
+      EXPECT_EQ(mode(part.filename().string()), 0600u);
+    }
+    ::kill(pid, signal_number);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return finish(status);
+  }
+
+  // Runs quillet on a terminal of its own; keys are typed once it asks for the password with echo off.
+  Outcome at_prompt(const std::string& arguments, const std::string& keys, const std::string& environment = "") {
+    write(".in", "");
+    int master = -1;
+    int terminal = -1;
+    EXPECT_EQ(::openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(terminal, F_SETFD, FD_CLOEXEC);
+    const pid_t pid = start(arguments, environment, terminal);
+    std::string shown;
+    const bool asked = wait_until([&] {
+      pollfd ready{master, POLLIN, 0};
+      char buffer[256];
+      while (::poll(&ready, 1, 0) > 0) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        shown.append(buffer, static_cast<std::size_t>(n));
+      }
+      termios now{};
+      return (shown.find(utf8(u8"请输入密码：")) != std::string::npos && ::tcgetattr(terminal, &now) == 0 &&
+              (now.c_lflag & ECHO) == 0) ||
+             ended(pid);
+    });
+    EXPECT_TRUE(asked) << shown;
+    EXPECT_EQ(::write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    if (!wait_until([&] { return ended(pid); })) ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    termios after{};
+    Outcome outcome = finish(status);
+    outcome.terminal_echoes = ::tcgetattr(terminal, &after) == 0 && (after.c_lflag & ECHO) != 0;
+    ::close(master);
+    ::close(terminal);
+    return outcome;
+  }
+
+protected:
   quillet::test_support::TempFolder folder_{"quillet-cli"};
   const fs::path& root_ = folder_.root();
 
-  // Runs quillet with arguments (already quoted for the shell) in the folder, with stdin as input
-  // and environment assignments in front. There is no terminal: passwords come through --pass.
-  Outcome run(const std::string& arguments, const std::string& input = "", const std::string& environment = "") {
-    write(".in", input);
-    const std::string command = "cd '" + root_.string() + "' && env LC_ALL=C.UTF-8 PW=secret " + environment +
-                                " setsid '" QUILLET_BINARY "' " + arguments + " <.in >.out 2>.err";
-    const int status = std::system(command.c_str());
-    Outcome result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(".out"), read(".err")};
+private:
+  // Starts quillet in a session of its own, with terminal (when not -1) as its controlling terminal.
+  pid_t start(const std::string& arguments, const std::string& environment, int terminal) const {
+    const std::string command = "cd '" + root_.string() + "' && exec env LC_ALL=C.UTF-8 PW=secret " + environment +
+                                " '" QUILLET_BINARY "' " + arguments + " <.in >.out 2>.err";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setsid();
+      if (terminal != -1) ::ioctl(terminal, TIOCSCTTY, 0);
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    return pid;
+  }
+
+  Outcome finish(int wait_status) {
+    Outcome result{status_of(wait_status), read(".out"), read(".err")};
     for (const char* name : {".in", ".out", ".err"}) fs::remove(root_ / name);
     return result;
   }
-
 };
 
 TEST_F(Quillet, EncryptsAndDecryptsFilesByTheirNames) {
@@ -126,10 +243,9 @@ TEST_F(Quillet, PasswordFromAFileAndKeySeedFromTheEnvironment) {
   const Outcome encrypted = run("encrypt-text --pass file:pw.txt", "text");
   ASSERT_EQ(encrypted.status, 0) << encrypted.err;
   EXPECT_EQ(run("decrypt-text --pass env:PW", encrypted.out, "PW=" + utf8(u8"密码")).out, "text");
-  // Another well-formed key seed derives other keys; a malformed one is ignored.
+  // Another well-formed key seed derives other keys.
   const std::string other_seed = "QUILLET_KEYSEED=" + std::string(1024, '7');
   EXPECT_EQ(run("decrypt-text --pass file:pw.txt", encrypted.out, other_seed).status, 1);
-  EXPECT_EQ(run("decrypt-text --pass file:pw.txt", encrypted.out, "QUILLET_KEYSEED=short").out, "text");
 }
 
 TEST_F(Quillet, UsageErrorsExitWithTwo) {
@@ -149,5 +265,194 @@ TEST_F(Quillet, UsageErrorsExitWithTwo) {
   EXPECT_NE(help.out.find("--pass env:NAME"), std::string::npos);
   EXPECT_NE(help.out.find(utf8(u8"name_加密.ext.xyz")), std::string::npos);  // in the terminal's encoding
 }
+
+// One run of the tool on a path where data could be lost or leaked, or where it used to fail
+// without a word: the exit status, a piece of the message, and every file left in the folder.
+struct Case {
+  enum class Run {
+    piped,        // standard input from a pipe, no terminal
+    interrupted,  // the signal arrives while the output is being written
+    at_prompt,    // on a terminal, keys typed at the password prompt
+  };
+  const char* name;
+  std::function<void(Quillet&)> prepare;
+  std::string arguments;
+  std::string input = "";  // standard input, or the keys typed at the prompt
+  Run run = Run::piped;
+  int signal_number = 0;
+  std::string environment = "";
+  mode_t umask = 022;
+  int status = 0;
+  std::string message = "";
+  std::set<std::string> files = {};
+  std::function<void(Quillet&)> check = [](Quillet&) {};
+};
+
+class QuilletCase : public Quillet, public ::testing::WithParamInterface<Case> {};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+// An encrypted text under the password "secret" and the built-in key seed, with body and ending.
+std::string text_with(const std::string& body, const std::string& ending) {
+  const auto key = quillet::crypto::derive_key_text("secret", quillet::crypto::default_key_texts().key_seed);
+  return body + quillet::crypto::key_verifier(key) + ending;
+}
+
+std::string aes_body(const std::string& plain) {
+  const auto key = quillet::crypto::derive_key_text("secret", quillet::crypto::default_key_texts().key_seed);
+  return quillet::crypto::cfb_b64_encrypt(plain, key, quillet::crypto::cipher_aes);
+}
+
+void encrypted(Quillet& q, const std::string& name, const std::string& content) {
+  q.write(name, content);
+  ASSERT_EQ(q.run("encrypt --pass env:PW " + name).status, 0);
+  fs::remove(q.file(name));
+}
+
+// big.bin.nef: twelve chunks of zeros under "secret", sparse but for the length field at the start
+// of each, so that decrypting it runs for a while without filling the disk.
+void large_sparse_file(Quillet& q) {
+  constexpr std::int64_t chunk = 20'971'520;
+  constexpr std::int64_t sealed_chunk = 20'971'528;
+  const auto key = quillet::crypto::derive_key_text("secret", quillet::crypto::default_key_texts().key_seed);
+  const std::string start = quillet::crypto::des_seal(std::string(chunk, '\0'), key).substr(0, 8);
+  const std::string trailer = quillet::crypto::key_verifier(key) + "12";
+  std::ofstream big(q.file("big.bin.nef"), std::ios::binary);
+  for (int i = 0; i < 12; ++i) big.seekp(i * sealed_chunk).write(start.data(), 8);
+  big.seekp(12 * sealed_chunk).write(trailer.data(), 34);
+}
+
+void nothing(Quillet&) {}
+
+const std::string decrypted = utf8(u8"解密成功");
+const std::string decrypted_target_not_created = utf8(u8"创建解密的文件失败，请确认你有此目录的操作权限！");
+const std::string encrypted_target_not_created = utf8(u8"创建临时文件失败，请确认有此文件夹的读写权限！");
+const std::string not_decrypted_text = "not an encrypted text, or it is damaged";
+using Run = Case::Run;
+
+const Case cases[] = {
+    {.name = "SigintDuringDecrypt", .prepare = large_sparse_file, .arguments = "decrypt --pass env:PW big.bin.nef",
+     .run = Run::interrupted, .signal_number = SIGINT, .status = 130, .files = {"big.bin.nef"}},
+    {.name = "SigtermDuringDecrypt", .prepare = large_sparse_file, .arguments = "decrypt --pass env:PW big.bin.nef",
+     .run = Run::interrupted, .signal_number = SIGTERM, .status = 143, .files = {"big.bin.nef"}},
+    {.name = "SighupDuringDecrypt", .prepare = large_sparse_file, .arguments = "decrypt --pass env:PW big.bin.nef",
+     .run = Run::interrupted, .signal_number = SIGHUP, .status = 129, .files = {"big.bin.nef"}},
+    {.name = "CtrlCAtThePrompt", .prepare = [](Quillet& q) { q.write("a", "plain"); }, .arguments = "encrypt a",
+     .input = "\x03", .run = Run::at_prompt, .status = 130, .files = {"a"}},
+    {.name = "EndOfInputAtThePrompt", .prepare = [](Quillet& q) { q.write("a", "plain"); }, .arguments = "encrypt a",
+     .input = "\x04", .run = Run::at_prompt, .status = 2, .message = "no password was given", .files = {"a"}},
+    {.name = "ReplacedTargetKeepsItsMode",
+     .prepare =
+         [](Quillet& q) {
+           encrypted(q, "a", "plain");
+           q.write("a", "older plain");
+           fs::permissions(q.file("a"), fs::perms::owner_read | fs::perms::owner_write);
+         },
+     .arguments = "decrypt --pass env:PW a.nef", .status = 0, .message = decrypted, .files = {"a", "a.nef"},
+     .check =
+         [](Quillet& q) {
+           EXPECT_EQ(q.read("a"), "plain");
+           EXPECT_EQ(q.mode("a"), 0600u);
+         }},
+    {.name = "NewOutputFollowsTheUmask", .prepare = [](Quillet& q) { encrypted(q, "a", "plain"); },
+     .arguments = "decrypt --pass env:PW a.nef", .umask = 027, .status = 0, .message = decrypted,
+     .files = {"a", "a.nef"}, .check = [](Quillet& q) { EXPECT_EQ(q.mode("a"), 0640u); }},
+    {.name = "ReadOnlyDecryptionTarget",
+     .prepare =
+         [](Quillet& q) {
+           encrypted(q, "a", "plain");
+           q.write("a", "kept");
+           fs::permissions(q.file("a"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+     .arguments = "decrypt --pass env:PW a.nef", .status = 1, .message = decrypted_target_not_created,
+     .files = {"a", "a.nef"}, .check = [](Quillet& q) { EXPECT_EQ(q.read("a"), "kept"); }},
+    {.name = "ReadOnlyEncryptionTarget",
+     .prepare =
+         [](Quillet& q) {
+           q.write("a", "plain");
+           q.write("a.nef", "kept");
+           fs::permissions(q.file("a.nef"), fs::perms::owner_read);
+         },
+     .arguments = "encrypt --pass env:PW a", .status = 1, .message = encrypted_target_not_created,
+     .files = {"a", "a.nef"}, .check = [](Quillet& q) { EXPECT_EQ(q.read("a.nef"), "kept"); }},
+    {.name = "SymbolicLinkTargetStaysALink",
+     .prepare =
+         [](Quillet& q) {
+           encrypted(q, "a", "plain");
+           fs::create_directory(q.file("store"));
+           q.write("store/real", "older plain");
+           fs::create_symlink("store/real", q.file("a"));
+         },
+     .arguments = "decrypt --pass env:PW a.nef", .status = 0, .message = decrypted, .files = {"a", "a.nef", "store"},
+     .check =
+         [](Quillet& q) {
+           EXPECT_TRUE(fs::is_symlink(q.file("a")));
+           EXPECT_EQ(q.read("store/real"), "plain");
+           EXPECT_EQ(fs::directory_entry(q.file("store/real")).file_size(), 5u);
+           EXPECT_EQ(std::distance(fs::directory_iterator(q.file("store")), {}), 1);
+         }},
+    {.name = "FifoSourceIsRefused", .prepare = [](Quillet& q) { ::mkfifo(q.file("pipe").c_str(), 0600); },
+     .arguments = "encrypt --pass env:PW pipe", .status = 1, .message = "pipe: not a plain file", .files = {"pipe"}},
+    {.name = "FifoEncryptedFileIsRefused", .prepare = [](Quillet& q) { ::mkfifo(q.file("pipe.nef").c_str(), 0600); },
+     .arguments = "decrypt --pass env:PW pipe.nef", .status = 1, .message = "pipe.nef: not a plain file",
+     .files = {"pipe.nef"}},
+    {.name = "FolderSourceIsRefused", .prepare = [](Quillet& q) { fs::create_directory(q.file("folder")); },
+     .arguments = "encrypt --pass env:PW folder", .status = 1, .message = "folder: not a plain file",
+     .files = {"folder"}},
+    {.name = "PasswordFromAPipe", .prepare = [](Quillet& q) { q.write("a", "plain"); },
+     .arguments = "encrypt --pass file:/dev/stdin a", .input = "secret\n", .status = 0,
+     .message = utf8(u8"a: 加密成功"), .files = {"a", "a.nef"},
+     .check =
+         [](Quillet& q) {
+           fs::remove(q.file("a"));
+           EXPECT_EQ(q.run("decrypt --pass env:PW a.nef").status, 0);
+           EXPECT_EQ(q.read("a"), "plain");
+         }},
+    {.name = "ZeroByteInAText", .prepare = nothing, .arguments = "encrypt-text --pass env:PW",
+     .input = std::string("abc\0def", 7), .status = 2, .message = "zero byte"},
+    {.name = "MalformedBase64", .prepare = nothing, .arguments = "decrypt-text --pass env:PW",
+     .input = text_with("@@@@", "|AES"), .status = 1, .message = not_decrypted_text},
+    {.name = "EmptyBody", .prepare = nothing, .arguments = "decrypt-text --pass env:PW",
+     .input = text_with("", "|BLF"), .status = 1, .message = not_decrypted_text},
+    {.name = "LowerCaseMarker", .prepare = nothing, .arguments = "decrypt-text --pass env:PW",
+     .input = text_with(aes_body("text"), "|aes"), .status = 1, .message = not_decrypted_text},
+    {.name = "BadHexadecimal", .prepare = nothing, .arguments = "decrypt-text --pass env:PW",
+     .input = text_with("0G1H", "|128"), .status = 1, .message = not_decrypted_text},
+    {.name = "NameIsNeverTrimmed",
+     .prepare =
+         [](Quillet& q) {
+           q.write(" lead.txt", "spaced");
+           q.write("lead.txt", "other");
+         },
+     .arguments = "encrypt --pass env:PW ' lead.txt'", .status = 1, .message = " lead.txt: a name that begins",
+     .files = {" lead.txt", "lead.txt"}},
+    {.name = "MalformedKeySeed", .prepare = nothing, .arguments = "encrypt-text --pass env:PW", .input = "text",
+     .environment = "QUILLET_KEYSEED=short", .status = 2, .message = "QUILLET_KEYSEED"},
+    {.name = "MalformedRecoveryKey", .prepare = nothing, .arguments = "encrypt-text --pass env:PW", .input = "text",
+     .environment = "QUILLET_RECOVERYKEY=" + std::string(1024, 'a'), .status = 2, .message = "QUILLET_RECOVERYKEY"},
+    {.name = "EmptyLockerKey", .prepare = nothing, .arguments = "encrypt-text --pass env:PW", .input = "text",
+     .environment = "QUILLET_LOCKERKEY=", .status = 2, .message = "QUILLET_LOCKERKEY"},
+};
+
+TEST_P(QuilletCase, LeavesOnlyTheFinishedOutput) {
+  const Case& c = GetParam();
+  c.prepare(*this);
+  const mode_t umask_before = ::umask(c.umask);
+  const Outcome outcome = c.run == Run::interrupted ? interrupt(c.arguments, c.signal_number, c.environment)
+                          : c.run == Run::at_prompt ? at_prompt(c.arguments, c.input, c.environment)
+                                                    : run(c.arguments, c.input, c.environment);
+  ::umask(umask_before);
+  EXPECT_EQ(outcome.status, c.status) << outcome.err;
+  EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(names(), c.files);
+  if (c.run == Run::at_prompt) {
+    EXPECT_EQ(outcome.terminal_echoes, true) << "the terminal is left without echo";
+  }
+  c.check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuilletCase, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 }  // namespace

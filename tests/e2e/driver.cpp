@@ -232,6 +232,52 @@ bool wait_until(const std::function<bool()>& done, DWORD timeout_ms) {
   }
 }
 
+// --- the display -----------------------------------------------------------------------------
+
+ScreenCapture capture_screen(const RECT& area) {
+  ScreenCapture shot;
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  if (width <= 0 || height <= 0) return shot;
+  BITMAPINFO format = {};
+  format.bmiHeader.biSize = sizeof format.bmiHeader;
+  format.bmiHeader.biWidth = width;
+  format.bmiHeader.biHeight = -height;
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateDIBSection(screen, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap != nullptr && bits != nullptr) {
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    if (BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY)) {
+      GdiFlush();
+      const auto* pixels = static_cast<const DWORD*>(bits);
+      shot.width = width;
+      shot.height = height;
+      shot.pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+      for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i) {
+        const DWORD pixel = pixels[i];  // 0x00RRGGBB
+        shot.pixels.push_back(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF));
+      }
+    }
+    SelectObject(memory, previous);
+  }
+  if (bitmap != nullptr) DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return shot;
+}
+
+size_t ScreenCapture::differences(const ScreenCapture& other) const {
+  if (width != other.width || height != other.height) return std::max(pixels.size(), other.pixels.size()) + 1;
+  size_t count = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) count += pixels[i] != other.pixels[i] ? 1 : 0;
+  return count;
+}
+
 // --- Control ---------------------------------------------------------------------------------
 
 std::string Control::text() const { return hwnd_ ? to_gbk(window_text(hwnd_)) : std::string(); }
@@ -287,44 +333,12 @@ void Control::set_checked(bool checked_) const {
 }
 
 std::vector<COLORREF> Control::colors() const {
-  std::vector<COLORREF> found;
-  if (!hwnd_ || !IsWindowVisible(hwnd_)) return found;
-  const RECT area = rect();
-  const int width = area.right - area.left;
-  const int height = area.bottom - area.top;
-  if (width <= 0 || height <= 0) return found;
+  if (!hwnd_ || !IsWindowVisible(hwnd_)) return {};
   // Other programs' windows share the display: bring this one to the top, without activating it.
   SetWindowPos(GetAncestor(hwnd_, GA_ROOT), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-
-  BITMAPINFO format = {};
-  format.bmiHeader.biSize = sizeof format.bmiHeader;
-  format.bmiHeader.biWidth = width;
-  format.bmiHeader.biHeight = -height;
-  format.bmiHeader.biPlanes = 1;
-  format.bmiHeader.biBitCount = 32;
-  format.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateDIBSection(screen, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap != nullptr && bits != nullptr) {
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    if (BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY)) {
-      GdiFlush();
-      const auto* pixels = static_cast<const DWORD*>(bits);
-      std::set<COLORREF> distinct;
-      for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i) {
-        const DWORD pixel = pixels[i];  // 0x00RRGGBB
-        distinct.insert(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF));
-      }
-      found.assign(distinct.begin(), distinct.end());
-    }
-    SelectObject(memory, previous);
-  }
-  if (bitmap != nullptr) DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return found;
+  const std::vector<COLORREF> pixels = capture_screen(rect()).pixels;
+  const std::set<COLORREF> distinct(pixels.begin(), pixels.end());
+  return {distinct.begin(), distinct.end()};
 }
 
 bool Control::shows_color(COLORREF color, DWORD timeout_ms) const {

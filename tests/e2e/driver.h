@@ -55,6 +55,22 @@ DWORD default_timeout();
 // the timeout passes; returns its last answer.
 bool wait_until(const std::function<bool()>& done, DWORD timeout_ms = default_timeout());
 
+// --- the display -----------------------------------------------------------------------------
+
+// What the display shows in an area, row by row.
+struct ScreenCapture {
+  int width = 0;
+  int height = 0;
+  std::vector<COLORREF> pixels;
+
+  // How many pixels differ (more than all of them when the sizes differ).
+  size_t differences(const ScreenCapture& other) const;
+};
+
+// The pixels the display shows in `area` (screen coordinates), whatever window lies there; empty
+// when the area is empty or cannot be read.
+ScreenCapture capture_screen(const RECT& area);
+
 // --- controls --------------------------------------------------------------------------------
 
 class Control {
@@ -105,8 +121,10 @@ class Control {
   HWND hwnd_ = nullptr;
 };
 
-// What to look for among a window's controls (all descendants, in creation order).  Empty
-// fields match anything; `index` picks the n-th match.
+// What to look for among a window's controls (all descendants, in the order the system lists
+// them, the uppermost of overlapping siblings first; in ravel.exe that is the order of creation,
+// except that busy overlays come first, group boxes last, and a control laid over another comes
+// before it).  Empty fields match anything; `index` picks the n-th match.
 struct ControlQuery {
   std::optional<std::string> text = std::nullopt;
   std::optional<std::string> class_name = std::nullopt;  // compared without regard to case
@@ -135,7 +153,7 @@ class Window {
   RECT client_rect() const;   // size of the client area
   DWORD process_id() const;
 
-  // Every control, hidden ones included, in creation order.
+  // Every control, hidden ones included, in the order of ControlQuery.
   std::vector<Control> controls() const;
   std::optional<Control> find(const ControlQuery& query) const;
   // Waits for a matching control; reports a failure and returns an empty Control if none shows.

@@ -45,8 +45,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   platform::win32::Win32Clock clock;
   platform::win32::DpapiSecrets secrets;
   ui::win32::Win32Toolkit toolkit;
-  app::ThreadJobLauncher jobs;
-  app::Services services{files,         settings,  boxes, dialogs, shell,   folders, machine,
+  ui::ThreadJobLauncher jobs;
+  platform::Services services{files,         settings,  boxes, dialogs, shell,   folders, machine,
                          instance_lock, clipboard, clock, secrets, toolkit, jobs};
 
   app::ProcessState state;
@@ -55,6 +55,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const int code = toolkit.run_message_loop();
   // The last window is gone. A job may still be running on its worker thread: it ends with the
   // process here, before anything it uses is destroyed, and what it was writing is removed.
-  platform::remove_unfinished_outputs();
+  // The process ends while the list of outputs is held, so no job can start a new one in between.
+  platform::remove_unfinished_outputs([code] { ExitProcess(static_cast<UINT>(code)); });
   ExitProcess(static_cast<UINT>(code));
 }

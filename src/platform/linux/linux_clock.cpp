@@ -11,4 +11,10 @@ LocalTime LinuxClock::now() {
   return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
 }
 
+void pause_milliseconds(int milliseconds) {
+  timespec rest{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+  while (nanosleep(&rest, &rest) != 0) {
+  }
+}
+
 }  // namespace quillet::platform

@@ -9,6 +9,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
 
 namespace quillet::platform {
 namespace {
@@ -67,6 +70,32 @@ private:
   int fd_;
 };
 
+// The process's file mode creation mask, read without setting it: umask() alone can only be read by
+// changing it, which would race with other threads creating files.
+mode_t creation_mask() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("Umask:")) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+// Gives path the owner, group and permission bits of the file it is about to replace, as far as
+// the process may. When the group cannot be kept, its permission bits are dropped rather than
+// granted to another group.
+void take_permissions_of(const char* path, const struct stat& replaced) {
+  const bool group_kept =
+      ::chown(path, replaced.st_uid, replaced.st_gid) == 0 || ::chown(path, static_cast<uid_t>(-1), replaced.st_gid) == 0;
+  mode_t mode = replaced.st_mode & 0777;
+  if (!group_kept) mode &= ~static_cast<mode_t>(0070);
+  ::chmod(path, mode);
+}
+
+// Neither we nor anyone else may write it, as the read-only attribute says on Windows.
+bool read_only(const char* path, const struct stat& st) { return (st.st_mode & 0222) == 0 || ::access(path, W_OK) != 0; }
+
 }  // namespace
 
 std::unique_ptr<File> LinuxFileSystem::open(const std::string& path, OpenMode mode) {
@@ -80,7 +109,8 @@ std::unique_ptr<File> LinuxFileSystem::open(const std::string& path, OpenMode mo
     case OpenMode::create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     case OpenMode::create_new: flags |= O_RDWR | O_CREAT | O_EXCL; break;
   }
-  const int fd = ::open(p->c_str(), flags, 0644);
+  // A new output stays private until it takes its target's place (replace gives it its final mode).
+  const int fd = ::open(p->c_str(), flags, mode == OpenMode::create_new ? 0600 : 0644);
   if (fd < 0) return nullptr;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -111,7 +141,7 @@ bool LinuxFileSystem::is_directory(const std::string& path) const {
 std::optional<std::int64_t> LinuxFileSystem::file_size(const std::string& path) const {
   const auto p = native(path);
   struct stat st {};
-  if (!p || ::stat(p->c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  if (!p || ::stat(p->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   return static_cast<std::int64_t>(st.st_size);
 }
 
@@ -123,7 +153,24 @@ bool LinuxFileSystem::remove(const std::string& path) {
 bool LinuxFileSystem::replace(const std::string& from, const std::string& to) {
   const auto f = native(from);
   const auto t = native(to);
-  return f && t && std::rename(f->c_str(), t->c_str()) == 0;
+  if (!f || !t) return false;
+  struct stat replaced {};
+  if (::stat(t->c_str(), &replaced) == 0) {
+    if (read_only(t->c_str(), replaced)) return false;
+    take_permissions_of(f->c_str(), replaced);
+  } else {
+    ::chmod(f->c_str(), 0666 & ~creation_mask());
+  }
+  return std::rename(f->c_str(), t->c_str()) == 0;
+}
+
+std::string LinuxFileSystem::final_path(const std::string& path) const {
+  const auto p = native(path);
+  struct stat st {};
+  if (!p || ::lstat(p->c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(p->c_str(), nullptr), &std::free);
+  if (!resolved) return path;
+  return utf8_to_gbk(resolved.get()).value_or(path);
 }
 
 bool LinuxFileSystem::same_file(const std::string& a, const std::string& b) const {

@@ -11,3 +11,9 @@ LocalTime Win32Clock::now() {
 }
 
 }  // namespace quillet::platform::win32
+
+namespace quillet::platform {
+
+void pause_milliseconds(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
+
+}  // namespace quillet::platform

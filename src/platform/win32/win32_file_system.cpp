@@ -20,7 +20,10 @@ public:
     while (total < buffer.size()) {
       const DWORD want = static_cast<DWORD>(std::min<std::size_t>(buffer.size() - total, 1u << 30));
       DWORD got = 0;
-      if (!ReadFile(handle_, buffer.data() + total, want, &got, nullptr)) return std::nullopt;
+      if (!ReadFile(handle_, buffer.data() + total, want, &got, nullptr)) {
+        if (GetLastError() == ERROR_BROKEN_PIPE) break;  // the end of a pipe whose writer has closed it
+        return std::nullopt;
+      }
       if (got == 0) break;
       total += got;
     }
@@ -117,6 +120,9 @@ bool Win32FileSystem::remove(const std::string& path) {
 bool Win32FileSystem::replace(const std::string& from, const std::string& to) {
   return MoveFileExW(to_wide(from).c_str(), to_wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
+
+// Windows programs meet symbolic links rarely; one is replaced itself, as MoveFileExW does.
+std::string Win32FileSystem::final_path(const std::string& path) const { return path; }
 
 bool Win32FileSystem::same_file(const std::string& a, const std::string& b) const {
   auto identity = [](const std::string& path) -> std::optional<BY_HANDLE_FILE_INFORMATION> {

@@ -13,6 +13,7 @@ public:
   std::optional<std::int64_t> file_size(const std::string& path) const override;
   bool remove(const std::string& path) override;
   bool replace(const std::string& from, const std::string& to) override;
+  std::string final_path(const std::string& path) const override;
   bool same_file(const std::string& a, const std::string& b) const override;
   bool set_hidden(const std::string& path, bool hidden) override;
   std::string folder_of(const std::string& path) const override;

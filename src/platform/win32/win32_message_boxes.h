@@ -1,4 +1,7 @@
-// MessageBoxW without an owner window: shown from a worker thread it blocks only that thread.
+// MessageBoxW with the owner a standard box has in each place. Shown from the window's thread (a
+// click handler's message, a question) it belongs to the active window there and is modal to it.
+// Shown from a job's worker thread it has no owner: it blocks only that thread, the windows stay
+// usable, and it is kept above every window.
 #pragma once
 
 #include "platform/message_boxes.h"

@@ -56,8 +56,10 @@ struct ClassAndStyle {
   DWORD ex_style;
 };
 
+// Every control clips its siblings, so that where two overlap only the upper one paints there,
+// whatever order their repaints come in (after a page switch, a restore or an uncovering).
 ClassAndStyle class_and_style(const ControlSpec& args) {
-  const DWORD base = WS_CHILD | (args.visible ? WS_VISIBLE : 0);
+  const DWORD base = WS_CHILD | WS_CLIPSIBLINGS | (args.visible ? WS_VISIBLE : 0);
   switch (args.kind) {
     case Kind::label:
       return {L"STATIC", base | SS_NOTIFY | (args.centered ? SS_CENTER : SS_LEFT) | (args.boxed ? WS_BORDER : 0), 0};
@@ -88,6 +90,49 @@ Win32Control* control_of(HWND hwnd) {
 
 Win32ReportList* list_of(HWND hwnd) {
   return hwnd ? static_cast<Win32ReportList*>(GetPropW(hwnd, list_property)) : nullptr;
+}
+
+// The three layers of a container's controls, from the top: controls made to stay on top (busy
+// overlays), ordinary controls, and group boxes, which are frames under their contents.
+enum class Layer { top, middle, bottom };
+
+Layer layer_of(HWND hwnd) {
+  if (const Win32Control* control = control_of(hwnd)) {
+    if (control->on_top()) return Layer::top;
+    if (control->kind() == Kind::group_box) return Layer::bottom;
+  }
+  return Layer::middle;
+}
+
+bool overlap(HWND a, HWND b) {
+  RECT ra{}, rb{}, common{};
+  GetWindowRect(a, &ra);
+  GetWindowRect(b, &rb);
+  return IntersectRect(&common, &ra, &rb) != 0;
+}
+
+void insert_after(HWND hwnd, HWND after) {
+  SetWindowPos(hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// Puts a new control into its layer. In the middle layer a control lies directly above the
+// highest sibling it overlaps (a caption label over its check box, a button over a picture);
+// one that overlaps none goes below the other ordinary controls, so that Tab still follows the
+// order in which the controls were made (the dialog navigation walks the siblings from the top).
+void place_in_layer(HWND hwnd) {
+  const Layer layer = layer_of(hwnd);
+  if (layer != Layer::middle) {
+    insert_after(hwnd, layer == Layer::top ? HWND_TOP : HWND_BOTTOM);
+    return;
+  }
+  HWND above = HWND_TOP;
+  for (HWND sibling = GetWindow(hwnd, GW_HWNDFIRST); sibling; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+    if (sibling == hwnd) continue;
+    const Layer sibling_layer = layer_of(sibling);
+    if (sibling_layer == Layer::bottom || (sibling_layer == Layer::middle && overlap(sibling, hwnd))) break;
+    above = sibling;
+  }
+  insert_after(hwnd, above);
 }
 
 // One-line edit boxes that act on Enter keep the key for themselves instead of letting the
@@ -134,6 +179,7 @@ Win32Control::Win32Control(const UiThread& ui, Win32Window&, const ControlSpec& 
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(spec_.bold ? theme.bold : theme.normal), FALSE);
     if (spec_.kind == Kind::progress_bar) SendMessageW(hwnd_, PBM_SETRANGE32, 0, 100);
     if (spec_.kind == Kind::multiline_edit || spec_.kind == Kind::edit) SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);
+    place_in_layer(hwnd_);
   });
 }
 
@@ -173,7 +219,8 @@ void Win32Control::set_visible(bool visible) {
   ui_.run([&] {
     ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE);
     if (visible) {
-      SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      // The one shown last of the controls on top (two overlays in one place) is the one seen.
+      if (spec_.on_top) insert_after(hwnd_, HWND_TOP);
       UpdateWindow(hwnd_);
     } else {
       HWND parent = GetParent(hwnd_);
@@ -256,10 +303,11 @@ Win32ReportList::Win32ReportList(const UiThread& ui, const ListSpec& args, HWND 
     : ui_(ui), spec_(args) {
   ui_.run([&] {
     hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, spec_.at.left,
-                            spec_.at.top, spec_.at.width, spec_.at.height, parent, nullptr, GetModuleHandleW(nullptr),
-                            nullptr);
+                            WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS,
+                            spec_.at.left, spec_.at.top, spec_.at.width, spec_.at.height, parent, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
     SetPropW(hwnd_, list_property, this);
+    place_in_layer(hwnd_);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     ListView_SetExtendedListViewStyle(hwnd_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     ListView_SetTextColor(hwnd_, colorref(spec_.text));
@@ -406,8 +454,9 @@ Win32Window::Win32Window(Win32Toolkit& toolkit, const WindowSpec& args) : toolki
     const int height = r.bottom - r.top;
     const int x = spec_.centered ? (GetSystemMetrics(SM_CXSCREEN) - width) / 2 : CW_USEDEFAULT;
     const int y = spec_.centered ? (GetSystemMetrics(SM_CYSCREEN) - height) / 2 : CW_USEDEFAULT;
-    hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_APPWINDOW, window_class, to_wide(spec_.caption).c_str(), style, x,
-                            y, width, height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    const DWORD ex_style = WS_EX_CONTROLPARENT | WS_EX_APPWINDOW | (spec_.activates ? 0 : WS_EX_NOACTIVATE);
+    hwnd_ = CreateWindowExW(ex_style, window_class, to_wide(spec_.caption).c_str(), style, x, y, width, height, nullptr,
+                            nullptr, GetModuleHandleW(nullptr), this);
     toolkit_.window_opened();
   });
 }
@@ -460,7 +509,7 @@ void Win32Window::move_to(int left, int top) {
 
 void Win32Window::show() {
   toolkit_.ui().run([&] {
-    ShowWindow(hwnd_, SW_SHOWNORMAL);
+    ShowWindow(hwnd_, spec_.activates ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE);
     UpdateWindow(hwnd_);
   });
 }

@@ -51,6 +51,7 @@ public:
 
   [[nodiscard]] HWND hwnd() const { return hwnd_; }
   [[nodiscard]] bool boxed() const { return spec_.boxed; }
+  [[nodiscard]] bool on_top() const { return spec_.on_top; }
   // A WM_COMMAND notification for this control, on the user-interface thread.
   void notify(WORD code);
   void enter_pressed() const;

@@ -1,9 +1,9 @@
-#include "app/jobs.h"
+#include "platform/jobs.h"
 
 #include <system_error>
 #include <thread>
 
-namespace quillet::app {
+namespace quillet::ui {
 
 bool ThreadJobLauncher::launch(std::function<void()> routine) {
   try {
@@ -52,4 +52,4 @@ void JobScope::progress(int percent) const {
   if (overlay_) overlay_->progress(percent);
 }
 
-}  // namespace quillet::app
+}  // namespace quillet::ui

@@ -1,4 +1,5 @@
-// Background jobs: the launcher and the guard that every job runs under.
+// Background jobs: the launcher and the guard that every job runs under. Pages start their long
+// work through a JobLauncher and hold a JobScope for the whole run.
 #pragma once
 
 #include "platform/widgets.h"
@@ -7,7 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
-namespace quillet::app {
+namespace quillet::ui {
 
 class JobLauncher {
 public:
@@ -59,4 +60,4 @@ private:
   const BusyOverlay* overlay_;
 };
 
-}  // namespace quillet::app
+}  // namespace quillet::ui

@@ -1,4 +1,4 @@
-#include "app/jobs.h"
+#include "platform/jobs.h"
 #include "platform/fake/fake_widgets.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace quillet::app {
+namespace quillet::ui {
 namespace {
 
 class JobScopeTest : public ::testing::Test {
@@ -68,4 +68,4 @@ TEST(ThreadJobLauncher, RunsTheRoutineOnAnotherThread) {
 }
 
 }  // namespace
-}  // namespace quillet::app
+}  // namespace quillet::ui

@@ -1,6 +1,6 @@
-#include "app/services.h"
+#include "settings/key_settings.h"
 
-namespace quillet::app {
+namespace quillet::settings {
 
 crypto::KeyTexts key_texts_from(platform::SettingsStore& settings) {
   return crypto::load_key_texts([&settings](std::string_view name) -> std::optional<std::string> {
@@ -10,4 +10,4 @@ crypto::KeyTexts key_texts_from(platform::SettingsStore& settings) {
   });
 }
 
-}  // namespace quillet::app
+}  // namespace quillet::settings

@@ -1,0 +1,99 @@
+#include "settings/remembered_password.h"
+
+#include "core/text_cipher.h"
+#include "crypto/base64.h"
+#include "settings/key_settings.h"
+#include "settings/setting_names.h"
+#include "support/fake_services.h"
+
+#include <gtest/gtest.h>
+
+namespace quillet::settings {
+namespace {
+
+class RememberedPasswordTest : public ::testing::Test {
+protected:
+  std::string stored() { return fake_.settings.read_setting_text(names::last_password); }
+
+  test_support::FakeServices fake_;
+  platform::Services& services_ = fake_.services;
+  crypto::KeyTexts keys_ = crypto::default_key_texts();
+};
+
+TEST_F(RememberedPasswordTest, EachEncryptionStoresItsKindAndTheSealedPassword) {
+  EXPECT_EQ(remembered_kind(fake_.settings), PasswordKind::none);
+  EXPECT_EQ(recall_password(services_), std::nullopt);
+
+  remember_password(services_, PasswordKind::text, "文本密码 p");
+  EXPECT_EQ(fake_.settings.read_setting_number(names::last_type), 1);
+  EXPECT_TRUE(stored().starts_with("dpapi:")) << stored();
+  EXPECT_EQ(stored().find("文本密码"), std::string::npos);
+  EXPECT_EQ(remembered_kind(fake_.settings), PasswordKind::text);
+  EXPECT_EQ(recall_password(services_), "文本密码 p");
+
+  // Only the last encryption is remembered.
+  remember_password(services_, PasswordKind::file, "q");
+  EXPECT_EQ(fake_.settings.read_setting_number(names::last_type), 2);
+  EXPECT_EQ(remembered_kind(fake_.settings), PasswordKind::file);
+  EXPECT_EQ(recall_password(services_), "q");
+  EXPECT_TRUE(fake_.boxes.shown().empty());
+}
+
+TEST_F(RememberedPasswordTest, TheOlderFormUnderTheRecoveryKeyTextStillReads) {
+  fake_.settings.write_setting(names::last_password,
+                               core::encrypt_text_legacy("旧的密码", keys_.recovery_key, 128, keys_.key_seed));
+  EXPECT_EQ(recall_password(services_), "旧的密码");
+
+  // A recovery key text of this installation's own, from the settings, is the one used.
+  const std::string own_key(crypto::key_text_length, 'A');
+  fake_.settings.write_setting(names::recovery_key, own_key);
+  fake_.settings.write_setting(names::last_password, core::encrypt_text_legacy("p2", own_key, 128, keys_.key_seed));
+  EXPECT_EQ(recall_password(services_), "p2");
+  EXPECT_TRUE(fake_.boxes.shown().empty());
+}
+
+TEST_F(RememberedPasswordTest, AValueNeitherFormReadsGivesNoPasswordAndNoMessage) {
+  std::string damaged = core::encrypt_text_legacy("p", keys_.recovery_key, 128, keys_.key_seed);
+  damaged[damaged.size() - 10] ^= 1;  // inside the verifier
+  for (const std::string& value : {
+           std::string(),
+           std::string("dpapi:"),
+           std::string("dpapi:not base64!"),
+           "dpapi:" + crypto::base64_encode("bytes nobody sealed"),
+           std::string("plain password"),
+           damaged,
+           core::encrypt_text_legacy("p", "another key", 128, keys_.key_seed),  // another key text
+           std::string(200, '\xFF'),
+       }) {
+    fake_.settings.write_setting(names::last_password, value);
+    EXPECT_EQ(recall_password(services_), std::nullopt) << value;
+  }
+  fake_.settings.write_setting(names::last_password, std::int32_t{7});  // a value of the other kind
+  EXPECT_EQ(recall_password(services_), std::nullopt);
+  EXPECT_TRUE(fake_.boxes.shown().empty());
+}
+
+TEST_F(RememberedPasswordTest, APasswordTheSystemWillNotSealIsNotKept) {
+  struct RefusingSecrets final : platform::Secrets {
+    std::optional<std::string> protect(std::string_view) override { return std::nullopt; }
+    std::optional<std::string> unprotect(std::string_view) override { return std::nullopt; }
+  } refusing;
+  platform::Services services{fake_.files,     fake_.settings, fake_.boxes, fake_.dialogs, fake_.shell,
+                              fake_.folders,   fake_.machine,  fake_.lock,  fake_.clipboard, fake_.clock,
+                              refusing,        fake_.toolkit,  fake_.jobs};
+  remember_password(services_, PasswordKind::file, "earlier file password");
+  remember_password(services, PasswordKind::text, "p");
+  EXPECT_EQ(remembered_kind(fake_.settings), PasswordKind::text);
+  EXPECT_FALSE(fake_.settings.raw(names::last_password).has_value());
+  EXPECT_EQ(recall_password(services), std::nullopt);
+}
+
+TEST_F(RememberedPasswordTest, UnknownKindsReadAsNone) {
+  for (const std::int32_t value : {0, 3, -1}) {
+    fake_.settings.write_setting(names::last_type, value);
+    EXPECT_EQ(remembered_kind(fake_.settings), PasswordKind::none) << value;
+  }
+}
+
+}  // namespace
+}  // namespace quillet::settings
