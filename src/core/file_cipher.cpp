@@ -1,5 +1,6 @@
 #include "core/file_cipher.h"
 
+#include "core/file_cipher_pipeline.h"
 #include "core/file_format.h"
 #include "crypto/bytes.h"
 #include "crypto/des_seal.h"
@@ -60,9 +61,33 @@ std::unique_ptr<platform::OutputFile> open_output(const FileCipherServices& serv
   return output;
 }
 
-// One working buffer, never larger than a sealed full chunk, whatever the file size.
-std::vector<std::uint8_t> chunk_buffer(std::int64_t needed) {
-  return std::vector<std::uint8_t>(static_cast<std::size_t>(std::clamp<std::int64_t>(needed, 0, sealed_chunk_size)));
+// A piece of an encrypted file read and unsealed at once: all or part of a chunk.
+struct Piece {
+  std::size_t size;
+  std::int64_t chunk_size;  // the sealed size of its chunk when it is a chunk's first piece; else 0
+};
+
+struct PiecePlan {
+  std::vector<Piece> pieces;
+  bool complete;  // false when a chunk's size cannot be right; the pieces stop before it
+};
+
+// The pieces of count chunks before data_end, none larger than the buffer.
+PiecePlan plan_pieces(int count, std::int64_t data_end, std::int64_t buffer_size) {
+  PiecePlan plan{{}, true};
+  std::int64_t position = 0;
+  for (int i = 1; i <= count; ++i) {
+    const std::int64_t sealed = i < count ? sealed_chunk_size : data_end - position;
+    if (sealed <= 0 || sealed % 8 != 0 || position + sealed > data_end) {
+      plan.complete = false;
+      break;
+    }
+    for (std::int64_t at = 0; at < sealed; at += buffer_size) {
+      plan.pieces.push_back({static_cast<std::size_t>(std::min(buffer_size, sealed - at)), at == 0 ? sealed : 0});
+    }
+    position += sealed;
+  }
+  return plan;
 }
 
 }  // namespace
@@ -87,23 +112,30 @@ bool encrypt_file(const FileCipherServices& services, std::string_view source_pa
   const auto output = open_output(services, source, target, encrypted_target_not_created);
   if (!output) return false;
 
-  // Each chunk is read straight into the buffer behind the length field and sealed in place.
-  auto buffer = chunk_buffer(crypto::des_sealed_size(static_cast<std::uint64_t>(std::min(*length, chunk_size))));
-  std::int64_t left = *length;
-  for (int i = 1; i <= *count; ++i) {
-    if (i == *count && services.before_last_chunk) services.before_last_chunk();
-    const auto n = static_cast<std::size_t>(std::min(left, chunk_size));
-    const auto sealed = std::span(buffer).first(crypto::des_sealed_size(n));
-    if (!read_exactly(*input, sealed.subspan(crypto::seal_header_size, n)) ||
-        !crypto::des_seal_in_place(sealed, n, key)) {
-      services.boxes.inform(chunk_not_read, Icon::error);
-      return false;
-    }
-    if (!output->file().write(sealed)) {
-      services.boxes.inform(chunk_not_written, Icon::error);
-      return false;
-    }
-    left -= static_cast<std::int64_t>(n);
+  // Each chunk is read straight into a buffer behind the length field and sealed in place; the
+  // next chunk is read and the one before written meanwhile.
+  const auto plain_size = [&](int i) {
+    return static_cast<std::size_t>(std::min(*length - static_cast<std::int64_t>(i) * chunk_size, chunk_size));
+  };
+  const auto sealed_span = [&](int i, std::span<std::uint8_t> buffer) {
+    return buffer.first(crypto::des_sealed_size(plain_size(i)));
+  };
+  const ChunkStages stages{
+      .read = [&](int i, std::span<std::uint8_t> buffer) {
+        return read_exactly(*input, sealed_span(i, buffer).subspan(crypto::seal_header_size, plain_size(i)));
+      },
+      .work = [&](int i, std::span<std::uint8_t> buffer) -> std::optional<std::span<const std::uint8_t>> {
+        const auto sealed = sealed_span(i, buffer);
+        if (!crypto::des_seal_in_place(sealed, plain_size(i), key)) return std::nullopt;
+        return sealed;
+      },
+      .write = [&](std::span<const std::uint8_t> bytes) { return output->file().write(bytes); },
+      .before_last_read = services.before_last_chunk,
+  };
+  const auto buffer_size = static_cast<std::size_t>(crypto::des_sealed_size(plain_size(0)));
+  if (const auto failure = run_overlapped(*count, buffer_size, stages)) {
+    services.boxes.inform(failure->stage == ChunkStage::write ? chunk_not_written : chunk_not_read, Icon::error);
+    return false;
   }
 
   if (!output->file().write(crypto::byte_span(make_trailer(crypto::key_verifier(key), *count)))) {
@@ -164,28 +196,33 @@ bool decrypt_file(const FileCipherServices& services, std::string_view path, std
   if (!output) return false;
 
   // Every chunk but the last is a sealed full chunk; the last is whatever lies before the trailer,
-  // and may be larger than the buffer, so it is unsealed piece by piece.
-  auto buffer = chunk_buffer((data_end + 7) / 8 * 8);
-  std::int64_t position = 0;
-  for (int i = 1; i <= *count; ++i) {
-    const std::int64_t sealed = i < *count ? sealed_chunk_size : data_end - position;
-    if (sealed <= 0 || sealed % 8 != 0 || position + sealed > data_end) {
-      services.boxes.inform(chunk_not_unsealed);
-      return false;
-    }
-    crypto::DesUnsealer unsealer(key, static_cast<std::uint64_t>(sealed));
-    for (std::int64_t left = sealed; left > 0;) {
-      const auto piece = std::span(buffer).first(
-          static_cast<std::size_t>(std::min(left, static_cast<std::int64_t>(buffer.size()))));
-      const auto plain = read_exactly(*input, piece) ? unsealer.next(piece) : std::nullopt;
-      if (!plain) {
-        services.boxes.inform(chunk_not_unsealed);
-        return false;
-      }
-      if (!output->file().write(*plain)) return false;
-      left -= static_cast<std::int64_t>(piece.size());
-    }
-    position += sealed;
+  // and may be larger than a buffer, so chunks are read and unsealed in pieces of at most one
+  // buffer, the next piece read and the one before written meanwhile. A chunk whose size cannot be
+  // right ends the plan; the pieces before it are still decrypted, as a loop would have.
+  const auto buffer_size = static_cast<std::size_t>(std::clamp<std::int64_t>((data_end + 7) / 8 * 8, 0, sealed_chunk_size));
+  const auto plan = plan_pieces(*count, data_end, static_cast<std::int64_t>(buffer_size));
+  std::optional<crypto::DesUnsealer> unsealer;
+  const ChunkStages stages{
+      .read = [&](int i, std::span<std::uint8_t> buffer) {
+        return read_exactly(*input, buffer.first(plan.pieces[static_cast<std::size_t>(i)].size));
+      },
+      .work = [&](int i, std::span<std::uint8_t> buffer) -> std::optional<std::span<const std::uint8_t>> {
+        const Piece& piece = plan.pieces[static_cast<std::size_t>(i)];
+        if (piece.chunk_size > 0) unsealer.emplace(key, static_cast<std::uint64_t>(piece.chunk_size));
+        const auto plain = unsealer->next(buffer.first(piece.size));
+        if (!plain) return std::nullopt;
+        return *plain;
+      },
+      .write = [&](std::span<const std::uint8_t> bytes) { return output->file().write(bytes); },
+  };
+  if (const auto failure = run_overlapped(static_cast<int>(plan.pieces.size()), buffer_size, stages)) {
+    // A piece that could not be written has no message of its own.
+    if (failure->stage != ChunkStage::write) services.boxes.inform(chunk_not_unsealed);
+    return false;
+  }
+  if (!plan.complete) {
+    services.boxes.inform(chunk_not_unsealed);
+    return false;
   }
   if (!output->commit()) {
     services.boxes.inform(decrypted_target_not_created, Icon::error);

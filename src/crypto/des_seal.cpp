@@ -3,8 +3,6 @@
 #include "crypto/bytes.h"
 #include "crypto/fold_key.h"
 
-#include <gcrypt.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -24,12 +22,6 @@ std::array<std::uint8_t, 8> des_key(std::string_view key_text) {
   return key;
 }
 
-CipherHandle des_ecb(std::string_view key_text) {
-  CipherHandle des(GCRY_CIPHER_DES, GCRY_CIPHER_MODE_ECB);
-  (void)des.set_key(des_key(key_text));  // a failure leaves the handle unusable, which every use checks
-  return des;
-}
-
 // The length field of a block of n sealed bytes must put the data's end in its last 8 + 4 bytes.
 bool length_fits(std::int32_t length, std::uint64_t n) {
   if (length <= 0) return false;
@@ -39,9 +31,9 @@ bool length_fits(std::int32_t length, std::uint64_t n) {
 
 }  // namespace
 
-bool des_seal_in_place(std::span<std::uint8_t> buffer, std::size_t n, std::string_view key_text) {
+bool des_seal_in_place(std::span<std::uint8_t> buffer, std::size_t n, std::string_view key_text, DesEngine engine) {
   if (n == 0 || n > INT32_MAX || buffer.size() != des_sealed_size(n)) return false;
-  CipherHandle des = des_ecb(key_text);
+  DesEcb des(des_key(key_text), engine);
   if (!des.ok()) return false;
   for (std::size_t i = 0; i < seal_header_size; ++i) buffer[i] = static_cast<std::uint8_t>(n >> (8 * i));
   std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(seal_header_size + n), buffer.end(), 0);
@@ -69,8 +61,8 @@ std::string des_unseal(std::string_view sealed, std::string_view key_text) {
   return buffer;
 }
 
-DesUnsealer::DesUnsealer(std::string_view key_text, std::uint64_t sealed_size)
-    : des_(des_ecb(key_text)), sealed_size_(sealed_size), failed_(sealed_size == 0 || sealed_size % 8 != 0) {}
+DesUnsealer::DesUnsealer(std::string_view key_text, std::uint64_t sealed_size, DesEngine engine)
+    : des_(des_key(key_text), engine), sealed_size_(sealed_size), failed_(sealed_size == 0 || sealed_size % 8 != 0) {}
 
 std::optional<std::span<std::uint8_t>> DesUnsealer::next(std::span<std::uint8_t> piece) {
   const bool first = consumed_ == 0;

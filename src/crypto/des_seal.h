@@ -2,10 +2,11 @@
 // all encrypted with single DES in ECB mode under the folded key text.
 //
 // Sealing and unsealing work in place on one buffer of the sealed size, so a file chunk is read
-// straight into the buffer that gets encrypted and written.
+// straight into the buffer that gets encrypted and written. They run on the fastest DES engine
+// unless told otherwise; every engine gives the same bytes.
 #pragma once
 
-#include "crypto/cipher_handle.h"
+#include "crypto/des_ecb.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +28,8 @@ inline constexpr std::size_t seal_header_size = 4;
 // The buffer is des_sealed_size(n) bytes with the n data bytes already at offset 4. Writes the
 // length field and the zero fill, then encrypts the whole buffer. False (buffer unchanged) when
 // n is 0 or the buffer has another size.
-[[nodiscard]] bool des_seal_in_place(std::span<std::uint8_t> buffer, std::size_t n, std::string_view key_text);
+[[nodiscard]] bool des_seal_in_place(std::span<std::uint8_t> buffer, std::size_t n, std::string_view key_text,
+                                     DesEngine engine = fastest_des_engine());
 
 // Decrypts the sealed block in place and returns the data inside it; nullopt when its length is
 // 0 or not a multiple of 8, or its length field is not that of a block of this size.
@@ -42,7 +44,7 @@ inline constexpr std::size_t seal_header_size = 4;
 // des_unseal_in_place is this with a single piece.
 class DesUnsealer {
 public:
-  DesUnsealer(std::string_view key_text, std::uint64_t sealed_size);
+  DesUnsealer(std::string_view key_text, std::uint64_t sealed_size, DesEngine engine = fastest_des_engine());
 
   // Decrypts the next piece in place (a multiple of 8 bytes) and returns the data bytes in it.
   // nullopt when the block's length field fails its test (checked on the first piece) or the
@@ -52,7 +54,7 @@ public:
   [[nodiscard]] bool done() const { return !failed_ && consumed_ == sealed_size_ && sealed_size_ > 0; }
 
 private:
-  CipherHandle des_;
+  DesEcb des_;
   std::uint64_t sealed_size_;
   std::uint64_t consumed_ = 0;
   std::uint64_t data_left_ = 0;

@@ -1,5 +1,6 @@
 #include "core/file_cipher.h"
 #include "core/file_format.h"
+#include "crypto/bytes.h"
 #include "crypto/des_seal.h"
 #include "crypto/key_derivation.h"
 #include "crypto/key_texts.h"
@@ -57,6 +58,13 @@ protected:
   std::string verifier(const std::string& password = "pw") {
     return crypto::key_verifier(crypto::derive_key_text(password, seed()));
   }
+  static std::string gcrypt_seal(const std::string& data, const std::string& password = "pw") {
+    std::string sealed(crypto::des_sealed_size(data.size()), '\0');
+    std::copy(data.begin(), data.end(), sealed.begin() + crypto::seal_header_size);
+    EXPECT_TRUE(crypto::des_seal_in_place(crypto::byte_span(sealed), data.size(),
+                                          crypto::derive_key_text(password, seed()), crypto::DesEngine::gcrypt));
+    return sealed;
+  }
 };
 
 TEST_F(FileCipher, SmallFilesHaveOneSealedChunkThenTheTrailer) {
@@ -90,6 +98,10 @@ TEST_F(FileCipher, RoundTripsAroundTheChunkSize) {
     const std::string encrypted = read("big.nef");
     EXPECT_EQ(static_cast<std::int64_t>(encrypted.size()), c.encrypted);
     EXPECT_EQ(encrypted.substr(encrypted.size() - 2), c.count);
+    // The same bytes as every chunk sealed through libgcrypt alone.
+    std::string expected;
+    for (std::size_t at = 0; at < plain.size(); at += chunk_size) expected += gcrypt_seal(plain.substr(at, chunk_size));
+    EXPECT_TRUE(encrypted.substr(0, encrypted.size() - trailer_size) == expected) << c.plain;
     ASSERT_TRUE(decrypt("big.nef", "back"));
     EXPECT_TRUE(read("back") == plain) << c.plain;
   }

@@ -112,6 +112,31 @@ TEST(DesSeal, InPlaceAndPiecewiseEqualTheByteStringForms) {
   EXPECT_FALSE(unsealer.next(byte_span(buffer).first(8)));  // nothing is left to unseal
 }
 
+TEST(DesSeal, EveryEngineSealsAndUnsealsAlike) {
+  // Sizes that leave a partial batch, and pieces that cut batches, on the way back.
+  for (const std::size_t n : {70'000u, 600'001u}) {
+    const std::string data = random_bytes(n, static_cast<unsigned>(n));
+    std::string reference(des_sealed_size(n), '\0');
+    std::copy(data.begin(), data.end(), reference.begin() + seal_header_size);
+    ASSERT_TRUE(des_seal_in_place(byte_span(reference), n, "key", DesEngine::gcrypt));
+    for (const DesEngine engine : available_des_engines()) {
+      std::string sealed(des_sealed_size(n), '\0');
+      std::copy(data.begin(), data.end(), sealed.begin() + seal_header_size);
+      ASSERT_TRUE(des_seal_in_place(byte_span(sealed), n, "key", engine));
+      EXPECT_TRUE(sealed == reference) << n;
+      DesUnsealer unsealer("key", sealed.size(), engine);
+      std::string plain;
+      for (std::size_t at = 0; at < sealed.size(); at += 40'000) {
+        const auto out = unsealer.next(byte_span(sealed).subspan(at, std::min<std::size_t>(40'000, sealed.size() - at)));
+        ASSERT_TRUE(out);
+        plain += char_view(*out);
+      }
+      EXPECT_TRUE(unsealer.done());
+      EXPECT_TRUE(plain == data) << n;
+    }
+  }
+}
+
 TEST(DesSeal, ConcurrentCallsDoNotShareState) {
   const std::string data = random_bytes(4096, 3);
   const std::string expected_a = des_seal(data, "key a");
