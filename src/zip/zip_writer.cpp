@@ -8,17 +8,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <span>
+#include <variant>
 
 namespace quillet::zip {
 namespace {
 
-constexpr std::size_t buffer_size = std::size_t{1} << 20;
 // Sources from this size on get zip64 fields from the start: deflate can grow data by a few bytes
 // in ten thousand, so nothing smaller can come out larger than a 32-bit field holds.
 constexpr std::int64_t zip64_threshold = 0xFF000000;
-constexpr int deflate_level = 6;
 
 std::uint16_t dos_time(const platform::LocalTime& t) {
   return static_cast<std::uint16_t>((t.hour << 11) | (t.minute << 5) | (t.second / 2));
@@ -152,27 +150,12 @@ bool write(platform::File& out, std::string_view bytes) {
   return out.write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
-class Deflater {
-public:
-  Deflater() { ok_ = deflateInit2(&z_, deflate_level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
-  ~Deflater() {
-    if (ok_) deflateEnd(&z_);
-  }
-  Deflater(const Deflater&) = delete;
-  Deflater& operator=(const Deflater&) = delete;
-  [[nodiscard]] bool ok() const { return ok_; }
-  z_stream& stream() { return z_; }
-
-private:
-  z_stream z_{};
-  bool ok_ = false;
-};
-
 }  // namespace
 
 WriteResult write_single_file_archive(platform::FileSystem& files, const std::string& source,
                                       const std::string& archive_path, std::string_view entry_name,
-                                      const platform::LocalTime& modified, Zip64 zip64) {
+                                      const platform::LocalTime& modified, Zip64 zip64,
+                                      const DeflateLayout& layout) {
   const auto input = files.open(source, platform::OpenMode::read);
   const auto length = input ? input->size() : std::nullopt;
   if (!length) return WriteResult::source_unreadable;
@@ -186,43 +169,21 @@ WriteResult write_single_file_archive(platform::FileSystem& files, const std::st
   const std::string unicode_extra = unicode_path_extra(entry.name);
 
   platform::OutputFile output(files, archive_path);
-  Deflater deflater;
-  if (!output.ok() || !deflater.ok()) return WriteResult::archive_failed;
+  if (!output.ok()) return WriteResult::archive_failed;
   platform::File& out = output.file();
   const std::string header = local_header(entry, unicode_extra);
   if (!write(out, header)) return WriteResult::archive_failed;
 
   // The sizes and the CRC go into the header once the data are written.
-  // Buffers as large as the file needs, up to a limit; never filled before use. The input buffer
-  // has room for one byte more than the file, to see its end in one read.
-  const std::size_t in_size = static_cast<std::size_t>(std::min<std::int64_t>(*length + 1, buffer_size));
-  const std::size_t packed_size = static_cast<std::size_t>(
-      std::min<std::uint64_t>(deflateBound(&deflater.stream(), static_cast<uLong>(in_size)), buffer_size));
-  const auto in_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(in_size);
-  const auto packed_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(packed_size);
-  const std::span in(in_buffer.get(), in_size);
-  const std::span packed(packed_buffer.get(), packed_size);
-  z_stream& z = deflater.stream();
-  std::uint32_t crc = 0;
-  int flush = Z_NO_FLUSH;
-  while (flush != Z_FINISH) {
-    const auto got = input->read(in);
-    if (!got) return WriteResult::source_unreadable;
-    if (*got == 0) flush = Z_FINISH;
-    crc = static_cast<std::uint32_t>(crc32(crc, in.data(), static_cast<uInt>(*got)));
-    entry.size += *got;
-    z.next_in = in.data();
-    z.avail_in = static_cast<uInt>(*got);
-    do {
-      z.next_out = packed.data();
-      z.avail_out = static_cast<uInt>(packed.size());
-      if (deflate(&z, flush) == Z_STREAM_ERROR) return WriteResult::archive_failed;
-      const std::size_t produced = packed.size() - z.avail_out;
-      if (!out.write(packed.first(produced))) return WriteResult::archive_failed;
-      entry.compressed += produced;
-    } while (z.avail_out == 0);
+  const auto deflated = deflate_in_blocks([&](std::span<std::uint8_t> buffer) { return input->read(buffer); },
+                                          [&](std::span<const std::uint8_t> bytes) { return out.write(bytes); }, layout);
+  if (const auto* failure = std::get_if<DeflateFailure>(&deflated)) {
+    return *failure == DeflateFailure::read ? WriteResult::source_unreadable : WriteResult::archive_failed;
   }
-  entry.crc = crc;
+  const auto& totals = std::get<DeflateTotals>(deflated);
+  entry.size = totals.size;
+  entry.compressed = totals.compressed;
+  entry.crc = totals.crc;
   // A source that grew past the 32-bit fields while it was read.
   if (!entry.zip64 && (entry.size >= zip64_marker32 || entry.compressed >= zip64_marker32)) {
     return WriteResult::source_unreadable;

@@ -1,9 +1,10 @@
-// Writes a zip archive that holds one file, deflated, under a name of its own: an ordinary archive
+// Writes a zip archive that holds one file, deflated (see parallel_deflate.h), under a name of its own: an ordinary archive
 // that other zip tools read, with zip64 records when a size needs them.
 #pragma once
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "zip/parallel_deflate.h"
 
 #include <string>
 #include <string_view>
@@ -21,10 +22,12 @@ enum class WriteResult {
 enum class Zip64 { when_needed, always };
 
 // Compresses source into a new archive at archive_path, holding it as entry_name (GBK) with the
-// time modified. The archive replaces a file at archive_path only when it is complete.
+// time modified, deflated in blocks of the layout on every core. The archive replaces a file at
+// archive_path only when it is complete.
 [[nodiscard]] WriteResult write_single_file_archive(platform::FileSystem& files, const std::string& source,
                                                     const std::string& archive_path, std::string_view entry_name,
                                                     const platform::LocalTime& modified,
-                                                    Zip64 zip64 = Zip64::when_needed);
+                                                    Zip64 zip64 = Zip64::when_needed,
+                                                    const DeflateLayout& layout = {});
 
 }  // namespace quillet::zip
