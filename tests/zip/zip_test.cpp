@@ -99,6 +99,44 @@ TEST_F(Zip, OtherToolsReadOurArchives) {
   EXPECT_EQ(read("plan.zip").substr(0, 4), "PK\x03\x04");
 }
 
+// Small blocks, so that a few hundred kilobytes cross several block boundaries; more threads
+// than cores, so that blocks finish out of order.
+TEST_F(Zip, BlocksDeflatedSideBySideJoinIntoOneStreamThatEveryToolReads) {
+  constexpr std::size_t block = 96 * 1024;
+  const DeflateLayout layout{block, 3};
+  const auto text = [](std::size_t n) { return text_bytes(n); };
+  const auto noise = [](std::size_t n) { return random_bytes(n, 11); };
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"empty", ""},
+      {"one", "x"},
+      {"block_less_one", text(block - 1)},
+      {"block", text(block)},
+      {"block_more_one", text(block + 1)},
+      {"blocks", text(3 * block + block / 2)},
+      {"noise", noise(2 * block + 5)},
+      // A block that turns to noise after its probe, noise across a boundary, text again.
+      {"mixed", text(block - 100) + noise(block + 200) + text(100'000) + noise(70'000) + text(block / 3)},
+      {"noise_then_text", noise(block + 1) + text(2 * block)},
+  };
+  for (const auto& [name, bytes] : cases) {
+    write(name, bytes);
+    ASSERT_EQ(write_single_file_archive(files_, path(name), path(name + ".zip"), name, when, Zip64::when_needed, layout),
+              WriteResult::ok)
+        << name;
+    ASSERT_EQ(unzip(name + ".zip", "out_" + name), ExtractResult::ok) << name;
+    EXPECT_EQ(read("out_" + name + "/" + name), bytes) << name;
+  }
+  EXPECT_EQ(shell("for a in *.zip; do unzip -tq \"$a\" || exit 1; done"), 0);
+  EXPECT_EQ(shell("python3 -c 'import sys, glob, zipfile\n"
+                  "for a in glob.glob(\"*.zip\"):\n"
+                  "  z = zipfile.ZipFile(a); n = a[:-4]\n"
+                  "  if z.testzip() is not None or z.read(n) != open(n, \"rb\").read(): sys.exit(a)'"),
+            0);
+  const auto archive_size = [&](const std::string& name) { return std::filesystem::file_size(path(name + ".zip")); };
+  EXPECT_LT(archive_size("noise"), 2 * block + 5 + 200) << "stored, a few bytes per 64 KiB";
+  EXPECT_LT(archive_size("blocks"), (3 * block + block / 2) / 4) << "text still deflates well across blocks";
+}
+
 TEST_F(Zip, ArchivesOfOtherToolsExtract) {
   write("a.txt", text_bytes(50'000));
   write("b.bin", random_bytes(70'000));
