@@ -7,6 +7,8 @@ packages=(
   cmake ninja-build g++ pkg-config libgcrypt20-dev zlib1g-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
   # other zip tools that the zip tests check against
   zip unzip python3
+  # references the benchmarks time against (md5sum is in coreutils)
+  openssl
   # fuzz targets (libFuzzer and the sanitizer runtimes are in libclang-rt)
   clang libclang-rt-14-dev
   # Windows build
