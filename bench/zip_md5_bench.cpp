@@ -229,8 +229,9 @@ int main(int argc, char** argv) {
     run({"md5sum", noise.string()}, md5sum);
     run({QUILLET_BINARY, "md5", noise.string()}, md5);
   }
-  std::printf("md5 of 1 GiB: quillet md5 %.2f s, md5sum %.2f s: %.2f times as fast (target 1.0)\n", md5.seconds,
-              md5sum.seconds, md5sum.seconds / md5.seconds);
+  std::printf("md5 of 1 GiB: quillet md5 %.2f s (processor %.2f s), md5sum %.2f s (processor %.2f s): %.2f times as "
+              "fast (target 1.0)\n",
+              md5.seconds, md5.cpu_seconds, md5sum.seconds, md5sum.cpu_seconds, md5sum.seconds / md5.seconds);
   pass = md5.ok && md5sum.ok && md5.seconds <= md5sum.seconds && pass;
   pass = report("1 GiB of incompressible data", compare_compression(noise, runs), 5, false) && pass;
   fs::remove(noise);

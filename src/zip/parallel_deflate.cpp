@@ -15,19 +15,19 @@
 namespace quillet::zip {
 namespace {
 
-// Level 6 with shorter match searches: on text it takes about 0.6 of the time for archives about
-// 1 % larger (zlib's level 5 gives up more size for the same time).
+// Level 6 with shorter match searches: on text it takes about half the time for archives about
+// 2 % larger (zlib's level 5 gives up as much size for less time saved).
 constexpr int deflate_level = 6;
 constexpr int good_length = 4;
 constexpr int max_lazy = 16;
 constexpr int nice_length = 64;
-constexpr int max_chain = 40;
+constexpr int max_chain = 32;
 constexpr std::size_t window_size = std::size_t{32} << 10;
 constexpr std::size_t max_block_size = std::size_t{64} << 20;
 constexpr std::size_t max_threads = 8;
 // The first bytes of a block are deflated and flushed before the rest: when they do not shrink,
 // the block is taken for incompressible and stored without deflating the rest.
-constexpr std::size_t probe_size = std::size_t{64} << 10;
+constexpr std::size_t probe_size = std::size_t{32} << 10;
 constexpr std::size_t max_stored_piece = 0xFFFF;
 constexpr std::size_t stored_header_size = 5;
 
