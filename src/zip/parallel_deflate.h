@@ -31,7 +31,8 @@ struct DeflateTotals {
 
 enum class DeflateFailure { read, write, compress };
 
-// Deflates everything read into one raw deflate stream (level 6), written in order.
+// Deflates everything read into one raw deflate stream (level 6, with shorter match searches),
+// written in order.
 [[nodiscard]] std::variant<DeflateTotals, DeflateFailure> deflate_in_blocks(const ReadInput& read,
                                                                             const WriteOutput& write,
                                                                             const DeflateLayout& layout = {});

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <utility>
 #include <variant>
@@ -66,15 +67,32 @@ struct Pipe {
   }
 };
 
+std::string noise_bytes(std::size_t n) {
+  std::mt19937 random(5);
+  std::string bytes(n, '\0');
+  for (auto& b : bytes) b = static_cast<char>(random());
+  return bytes;
+}
+
+// Blocks larger than the probe and smaller; noise comes out stored whether the probe or the full
+// deflate finds that it does not shrink.
 TEST(ParallelDeflate, ShortReadsStillMakeWholeBlocksAndTheTotalsOfTheWholeInput) {
-  Pipe pipe{text_bytes(300'000)};
-  const auto result = pipe.run({65'536, 2});
-  ASSERT_TRUE(std::holds_alternative<DeflateTotals>(result));
-  const auto totals = std::get<DeflateTotals>(result);
-  EXPECT_EQ(inflate_raw(pipe.output), pipe.input);
-  EXPECT_EQ(totals.size, pipe.input.size());
-  EXPECT_EQ(totals.compressed, pipe.output.size());
-  EXPECT_EQ(totals.crc, crc32(0, reinterpret_cast<const Bytef*>(pipe.input.data()), static_cast<uInt>(pipe.input.size())));
+  struct Case {
+    std::string input;
+    std::size_t block;
+  };
+  for (const auto& [input, block] : {Case{text_bytes(300'000), 65'536}, Case{text_bytes(100'000), 20'000},
+                                     Case{noise_bytes(300'000), 65'536}, Case{noise_bytes(100'000), 20'000}}) {
+    Pipe pipe{input};
+    const auto result = pipe.run({block, 2});
+    ASSERT_TRUE(std::holds_alternative<DeflateTotals>(result)) << block;
+    const auto totals = std::get<DeflateTotals>(result);
+    EXPECT_EQ(inflate_raw(pipe.output), input) << block;
+    EXPECT_EQ(totals.size, input.size());
+    EXPECT_EQ(totals.compressed, pipe.output.size());
+    EXPECT_EQ(totals.crc, crc32(0, reinterpret_cast<const Bytef*>(input.data()), static_cast<uInt>(input.size())));
+    EXPECT_LE(pipe.output.size(), input.size() + 5 * (input.size() / block + 1) * (block / 65'535 + 1)) << block;
+  }
 }
 
 TEST(ParallelDeflate, AFailedReadOrWriteStopsEveryBlockAndIsReported) {

@@ -114,7 +114,7 @@ TEST_F(Zip, BlocksDeflatedSideBySideJoinIntoOneStreamThatEveryToolReads) {
       {"block_more_one", text(block + 1)},
       {"blocks", text(3 * block + block / 2)},
       {"noise", noise(2 * block + 5)},
-      // A block that turns to noise after its probe, noise across a boundary, text again.
+      // Noise across block boundaries, between stretches of text.
       {"mixed", text(block - 100) + noise(block + 200) + text(100'000) + noise(70'000) + text(block / 3)},
       {"noise_then_text", noise(block + 1) + text(2 * block)},
   };
