@@ -120,12 +120,13 @@ void MainWindow::build_settings_groups() {
   entry_password_ = std::make_unique<settings::EntryPasswordGroup>(services_, log_, settings_page,
                                                                    state_.no_password_locker_value);
   recovery_ = std::make_unique<settings::RecoveryGroup>(services_, log_, settings_page);
+  recovery_->show_page = [this](settings::PasswordKind kind) {
+    select_page(kind == settings::PasswordKind::text ? layout::text_page : layout::file_page, Labels::keep);
+  };
   recovery_->fill_passwords = [this](settings::PasswordKind kind, const std::string& password) {
     if (kind == settings::PasswordKind::text) {
-      select_page(layout::text_page, Labels::keep);
       settings::put_recovered_password(text_page_->password_box(), text_page_->repeat_box(), password);
     } else {
-      select_page(layout::file_page, Labels::keep);
       settings::put_recovered_password(file_page_->password_box(), file_page_->repeat_box(), password);
     }
   };

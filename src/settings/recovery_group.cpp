@@ -105,6 +105,7 @@ void RecoveryGroup::recover() {
   const PasswordKind kind = remembered_kind(services_.settings);
   if (kind == PasswordKind::none) return;  // nothing encrypted yet
 
+  if (show_page) show_page(kind);
   // A remembered password that cannot be opened leaves the boxes empty, after the same message
   // as any other text that does not open.
   const auto password = recall_password(services_);
