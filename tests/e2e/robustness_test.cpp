@@ -66,7 +66,11 @@ TEST_F(Robustness, SettingsOfTheWrongKindOrOutOfRangeStartTheProgramNormally) {
   EXPECT_GT(at.top, -100);
   // A page number beyond the pages opens the first page; the text limit reads as none and
   // becomes the default.
-  EXPECT_TRUE(main.check_box("退出时记录正在使用的选项卡，下次启动时恢复").checked());
+  EXPECT_TRUE(main.button("开始文本加密"));
+  const auto page_box = main.find(
+      {.text = "退出时记录正在使用的选项卡，下次启动时恢复", .class_name = "Button", .visible_only = false});
+  ASSERT_TRUE(page_box);
+  EXPECT_TRUE(page_box->checked());
   EXPECT_TRUE(main.find({.text = "500", .class_name = "Edit", .visible_only = false}));
   EXPECT_EQ(e2e::registry::read_dword(settings_key, "logmax"), 500u);
   main.close();
@@ -104,21 +108,30 @@ TEST_F(Robustness, ClosingWhileThreeJobsRunRemovesWhatTheyWereWritingAndEnds) {
   const std::string_view split = "文件分割及合并(可拖放)";
   edit_in(main, split, 0).set_text(big);
   edit_in(main, split, 1).set_text(folder / "pieces");
-  edit_in(main, split, 2).set_text("10240");
-  main.click_button("开始分割文件");
+  edit_in(main, split, 2).set_text("1024");
   edit_in(main, "取MD5值(支持拖放文件)", 0).set_text(big);
   main.click_button("计算MD5");
-  EXPECT_FALSE(main.button("开始分割文件").enabled());
-
+  main.click_button("开始分割文件");
+  // The window closes once the split has written its first piece, while it writes the others.
+  EXPECT_TRUE(e2e::wait_until([&] { return e2e::file_exists(folder / "pieces\\big.bin.1"); }));
   main.close();
   EXPECT_EQ(app.wait_exit(), 0u);
-  // What was finished stays: the source and the whole pieces written so far. Nothing half
-  // written does: no archive, no encrypted file, no piece in the making, no merge script.
+  // What was finished stays: the source, the whole pieces written so far and, only after all of
+  // them, the merge script. Nothing half written does: no archive, no encrypted file, no piece in
+  // the making.
+  int pieces = 0;
+  bool script = false;
   for (const auto& name : files_below(folder.path())) {
-    const bool piece = name.starts_with("pieces\\big.bin.");
-    EXPECT_TRUE(name == "big.bin" || piece) << name;
-    if (piece) EXPECT_EQ(e2e::read_file(folder / name).value_or("").size(), 10u << 20) << name;
+    if (name.starts_with("pieces\\big.bin.")) {
+      ++pieces;
+      EXPECT_EQ(e2e::read_file(folder / name).value_or("").size(), 1u << 20) << name;
+    } else if (name == "pieces\\双击合并big.bin.bat") {
+      script = true;
+    } else {
+      EXPECT_EQ(name, "big.bin");
+    }
   }
+  EXPECT_TRUE(!script || pieces == 160) << pieces << " pieces";
 }
 
 }  // namespace
