@@ -24,6 +24,8 @@ struct Case {
   Started expected;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 // Where a window that remembers nothing opens.
 constexpr int default_left = 0;
 constexpr int default_top = 0;
