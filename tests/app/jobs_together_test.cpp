@@ -52,8 +52,7 @@ protected:
   static constexpr std::string_view wrong_password = "您输入的密码错误！请重新输入或者尝试密码找回！";
   test_support::JoinableJobLauncher threads_;
   GateBoxes gate_{boxes_, std::string(wrong_password)};
-  platform::Services threaded_{files_,     settings_, gate_,    dialogs_, shell_, folders_,  machine_,
-                               lock_,      clipboard_, clock_,  secrets_, toolkit_, threads_, file_types_};
+  platform::Services threaded_ = fake_.with({.boxes = &gate_, .jobs = &threads_});
 };
 
 TEST_F(JobsTogether, TwoTextJobsAndABatchJobEachFinish) {
