@@ -113,6 +113,13 @@ ScratchFile::ScratchFile(FileSystem& fs, const std::string& near) : fs_(fs) {
   (void)create_temporary(fs_, near, path_);
 }
 
+bool ScratchFile::move_to(const std::string& target) {
+  if (path_.empty()) return false;
+  const bool moved = unfinished().finish(fs_, path_, target);
+  path_.clear();
+  return moved;
+}
+
 ScratchFile::~ScratchFile() {
   if (!path_.empty()) unfinished().abandon(fs_, path_);
 }

@@ -57,6 +57,9 @@ public:
 
   [[nodiscard]] bool ok() const { return !path_.empty(); }
   [[nodiscard]] const std::string& path() const { return path_; }
+  // Moves the file over target (in the same volume), replacing a file there, and keeps it. When
+  // that fails, the file is removed and target left as it was. Either way the object is spent.
+  [[nodiscard]] bool move_to(const std::string& target);
 
 private:
   FileSystem& fs_;

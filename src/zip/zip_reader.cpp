@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <variant>
 #include <vector>
@@ -208,7 +209,8 @@ Result unpack(platform::File& in, const Entry& e, platform::File& out) {
     return std::max<std::size_t>(1, static_cast<std::size_t>(std::min<std::uint64_t>(needed, buffer_size)));
   };
   const std::size_t packed_size = sized(e.compressed);
-  const std::size_t plain_size = sized(e.size + 1);  // one more, to notice data beyond the size
+  // One more than the size, to notice data beyond it; a size of all ones has no room for that.
+  const std::size_t plain_size = sized(e.size < buffer_size ? e.size + 1 : buffer_size);
   const auto packed_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(packed_size);
   const auto plain_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(plain_size);
   const std::span packed(packed_buffer.get(), packed_size);
@@ -252,16 +254,22 @@ Result unpack(platform::File& in, const Entry& e, platform::File& out) {
   return ended && produced == e.size && crc == e.crc ? Result::ok : Result::damaged;
 }
 
-Result extract_entry(platform::FileSystem& files, platform::File& in, const Entry& e, const std::string& folder,
-                     std::uint64_t data_limit) {
+// The entry's folders below folder, made where missing; the entry's target file in the last one
+// (nothing for a folder entry).
+std::optional<std::string> make_folders(platform::FileSystem& files, const Entry& e, const std::string& folder) {
   std::string at = folder;
   const std::size_t folders = e.path.folder ? e.path.parts.size() : e.path.parts.size() - 1;
   for (std::size_t i = 0; i < folders; ++i) {
     at = files.join(at, e.path.parts[i]);
-    if (!files.create_folder(at)) return Result::write_failed;
+    if (!files.create_folder(at)) return std::nullopt;
   }
-  if (e.path.folder) return Result::ok;
+  if (e.path.folder) return std::string();
+  return files.join(at, e.path.parts.back());
+}
 
+// Unpacks a file entry into unpacked, a scratch file of the job's own.
+Result unpack_entry(platform::FileSystem& files, platform::File& in, const Entry& e, const std::string& unpacked,
+                    std::uint64_t data_limit) {
   std::string header;
   if (e.offset > data_limit || !read_at(in, e.offset, local_header_size, header) ||
       get32(header, 0) != local_header_signature) {
@@ -272,11 +280,11 @@ Result extract_entry(platform::FileSystem& files, platform::File& in, const Entr
       !in.seek(static_cast<std::int64_t>(data_at), platform::SeekFrom::begin)) {
     return Result::damaged;
   }
-  platform::OutputFile output(files, files.join(at, e.path.parts.back()));
-  if (!output.ok()) return Result::write_failed;
-  const Result unpacked = unpack(in, e, output.file());
-  if (unpacked != Result::ok) return unpacked;
-  return output.commit() ? Result::ok : Result::write_failed;
+  const auto out = files.open(unpacked, platform::OpenMode::create);
+  if (!out) return Result::write_failed;
+  const Result result = unpack(in, e, *out);
+  if (result != Result::ok) return result;
+  return out->flush() ? Result::ok : Result::write_failed;
 }
 
 }  // namespace
@@ -291,9 +299,26 @@ ExtractResult extract_all(platform::FileSystem& files, const std::string& archiv
   // Every name is checked before anything is written.
   const auto entries = read_entries(*file, d);
   if (const auto* failure = std::get_if<Result>(&entries)) return *failure;
-  for (const Entry& e : std::get<std::vector<Entry>>(entries)) {
-    const Result r = extract_entry(files, *file, e, folder, d.offset);
+  // Every file is unpacked into a scratch file in the folder first, so a damaged entry or a full
+  // disk leaves nothing behind: no folder is made and no file replaced until all are unpacked.
+  const auto& list = std::get<std::vector<Entry>>(entries);
+  std::vector<std::unique_ptr<platform::ScratchFile>> unpacked;
+  unpacked.reserve(list.size());
+  for (const Entry& e : list) {
+    if (e.path.folder) {
+      unpacked.push_back(nullptr);
+      continue;
+    }
+    auto scratch = std::make_unique<platform::ScratchFile>(files, files.join(folder, e.path.parts.back()));
+    if (!scratch->ok()) return Result::write_failed;
+    const Result r = unpack_entry(files, *file, e, scratch->path(), d.offset);
     if (r != Result::ok) return r;
+    unpacked.push_back(std::move(scratch));
+  }
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const auto target = make_folders(files, list[i], folder);
+    if (!target) return Result::write_failed;
+    if (unpacked[i] && !unpacked[i]->move_to(*target)) return Result::write_failed;
   }
   return Result::ok;
 }

@@ -2,9 +2,10 @@
 // descriptors and zip64 records, as ordinary zip tools write them.
 //
 // Nothing is ever written outside the folder: the names of all entries are checked before the
-// first file is written, and an archive with one unsafe name writes nothing. Each file is written
-// beside its target and replaces it only once its size and CRC are right, so a damaged entry
-// leaves no partial file.
+// first file is written, and an archive with one unsafe name writes nothing. Every file is unpacked
+// and checked against its size and CRC into a scratch file in the folder before any of them takes
+// its place (and before any folder is made), so a damaged entry or a full disk leaves nothing of
+// the archive behind.
 #pragma once
 
 #include "platform/files.h"

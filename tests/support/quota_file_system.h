@@ -1,0 +1,105 @@
+// A file system with little free space: files written through it may hold at most `quota` bytes
+// between them; a write that would need more fails, as on a full disk. Removing or truncating a
+// file written through it gives its bytes back. Files that were there before cost nothing.
+#pragma once
+
+#include "platform/files.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace quillet::test_support {
+
+class QuotaFileSystem final : public platform::FileSystem {
+public:
+  QuotaFileSystem(platform::FileSystem& inner, std::int64_t quota) : inner_(inner), quota_(quota) {}
+
+  // Bytes held now by files written through this file system.
+  [[nodiscard]] std::int64_t used() const {
+    std::lock_guard lock(mutex_);
+    return used_;
+  }
+
+  std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode) override {
+    auto file = inner_.open(path, mode);
+    if (!file) return nullptr;
+    if (mode == platform::OpenMode::create || mode == platform::OpenMode::create_new) forget(path);
+    return std::make_unique<QuotaFile>(*this, path, std::move(file));
+  }
+  bool exists(const std::string& path) const override { return inner_.exists(path); }
+  bool is_directory(const std::string& path) const override { return inner_.is_directory(path); }
+  std::optional<std::int64_t> file_size(const std::string& path) const override { return inner_.file_size(path); }
+  bool remove(const std::string& path) override {
+    if (!inner_.remove(path)) return false;
+    forget(path);
+    return true;
+  }
+  bool replace(const std::string& from, const std::string& to) override {
+    if (!inner_.replace(from, to)) return false;
+    std::lock_guard lock(mutex_);
+    release(to);
+    if (const auto it = sizes_.find(from); it != sizes_.end()) {
+      sizes_[to] = it->second;
+      sizes_.erase(from);
+    }
+    return true;
+  }
+  std::string final_path(const std::string& path) const override { return inner_.final_path(path); }
+  bool same_file(const std::string& a, const std::string& b) const override { return inner_.same_file(a, b); }
+  bool set_hidden(const std::string& path, bool hidden) override { return inner_.set_hidden(path, hidden); }
+  bool create_folder(const std::string& path) override { return inner_.create_folder(path); }
+  std::string folder_of(const std::string& path) const override { return inner_.folder_of(path); }
+  std::string join(const std::string& folder, const std::string& name) const override {
+    return inner_.join(folder, name);
+  }
+
+private:
+  class QuotaFile final : public platform::File {
+  public:
+    QuotaFile(QuotaFileSystem& fs, std::string path, std::unique_ptr<platform::File> inner)
+        : fs_(fs), path_(std::move(path)), inner_(std::move(inner)) {}
+    std::optional<std::size_t> read(std::span<std::uint8_t> buffer) override { return inner_->read(buffer); }
+    bool write(std::span<const std::uint8_t> data) override {
+      return fs_.take(path_, static_cast<std::int64_t>(data.size())) && inner_->write(data);
+    }
+    std::optional<std::int64_t> seek(std::int64_t offset, platform::SeekFrom from) override {
+      return inner_->seek(offset, from);
+    }
+    std::optional<std::int64_t> size() const override { return inner_->size(); }
+    bool flush() override { return inner_->flush(); }
+
+  private:
+    QuotaFileSystem& fs_;
+    std::string path_;
+    std::unique_ptr<platform::File> inner_;
+  };
+
+  bool take(const std::string& path, std::int64_t bytes) {
+    std::lock_guard lock(mutex_);
+    if (used_ + bytes > quota_) return false;
+    used_ += bytes;
+    sizes_[path] += bytes;
+    return true;
+  }
+  void forget(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    release(path);
+  }
+  void release(const std::string& path) {
+    if (const auto it = sizes_.find(path); it != sizes_.end()) {
+      used_ -= it->second;
+      sizes_.erase(it);
+    }
+  }
+
+  platform::FileSystem& inner_;
+  const std::int64_t quota_;
+  mutable std::mutex mutex_;
+  std::int64_t used_ = 0;
+  std::map<std::string, std::int64_t> sizes_;
+};
+
+}  // namespace quillet::test_support
