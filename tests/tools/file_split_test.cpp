@@ -1,6 +1,6 @@
 #include "tools/file_split.h"
 
-#include "failing_files.h"
+#include "support/faulty_files.h"
 #include "platform/linux/linux_file_system.h"
 #include "support/temp_folder.h"
 
@@ -218,12 +218,11 @@ TEST_F(SplitFile, AFailureRemovesWhatTheSplitWroteAndWritesNoScript) {
   std::filesystem::remove(folder_.file("out/" + script_file("s.bin")));
 
   // The disk fills up during the second piece; a read error in the source.
-  FailingFiles failing(files_);
-  failing.writes_before_failure = 1;
+  test_support::FaultyFiles failing(files_);
+  failing.fail(test_support::FileOperation::write, 2, true);
   EXPECT_EQ(std::get<SplitFailure>(split(failing, "s.bin", 1024)), SplitFailure::write_piece);
   out_holds({});
-  failing.writes_before_failure = -1;
-  failing.reads_before_failure = 2;
+  failing.fail(test_support::FileOperation::read, 3, true);
   EXPECT_EQ(std::get<SplitFailure>(split(failing, "s.bin", 1024)), SplitFailure::read_source);
   out_holds({});
 
