@@ -64,7 +64,8 @@ public:
       const auto& [temporary, target] = moves[placed];
       std::string backup;
       if (fs.exists(target)) {
-        if (!fs.file_size(target)) break;  // a folder or a device is never moved aside
+        // A folder or a device is never moved aside, nor a file that may not be replaced.
+        if (!fs.file_size(target) || fs.is_read_only(target)) break;
         for (unsigned attempt = 0; attempt < 16 && (backup.empty() || fs.exists(backup)); ++attempt) {
           backup = path_beside(fs, target);
         }

@@ -54,9 +54,9 @@ private:
 };
 
 // Moves closed outputs (of one file system) over their targets all together; nullopt when all took
-// their places. When one cannot (its target is a folder, say), the targets replaced before it get
-// their old files back, every temporary file is removed, and the result is the index of that one.
-// Each existing target is moved aside before its output takes its place.
+// their places. When one cannot (its target is a folder or read-only, say), the targets replaced
+// before it get their old files back, every temporary file is removed, and the result is the index
+// of that one. Each existing target is moved aside before its output takes its place.
 [[nodiscard]] std::optional<std::size_t> commit_together(std::span<OutputFile* const> outputs);
 
 // A file of a job's own for the data between two of its steps: made empty under a fresh name in

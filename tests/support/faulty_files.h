@@ -80,6 +80,7 @@ public:
   std::string final_path(const std::string& path) const override { return real_.final_path(path); }
   bool same_file(const std::string& a, const std::string& b) const override { return real_.same_file(a, b); }
   bool set_hidden(const std::string& path, bool hidden) override { return real_.set_hidden(path, hidden); }
+  bool is_read_only(const std::string& path) const override { return real_.is_read_only(path); }
   bool create_folder(const std::string& path) override { return real_.create_folder(path); }
   std::string folder_of(const std::string& path) const override { return real_.folder_of(path); }
   std::string join(const std::string& folder, const std::string& name) const override {

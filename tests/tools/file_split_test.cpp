@@ -192,7 +192,7 @@ TEST_F(SplitFile, ReplacesEarlierPiecesOfTheSameNames) {
   EXPECT_EQ(out("s.bin.3"), "left alone");
 }
 
-TEST_F(SplitFile, AFailureRemovesWhatTheSplitWroteAndWritesNoScript) {
+TEST_F(SplitFile, AFailureLeavesTheFolderAsItWas) {
   const std::string source = pattern(3000);
   folder_.write("s.bin", source);
   const auto out_holds = [&](std::set<std::string> expected) {
@@ -216,6 +216,18 @@ TEST_F(SplitFile, AFailureRemovesWhatTheSplitWroteAndWritesNoScript) {
   EXPECT_EQ(std::get<SplitFailure>(split(files_, "s.bin", 1024)), SplitFailure::write_script);
   out_holds({script_file("s.bin")});
   std::filesystem::remove(folder_.file("out/" + script_file("s.bin")));
+
+  // An older second piece is read-only: it is not replaced, and the first piece goes back to
+  // what it was.
+  folder_.write("out/s.bin.1", "older first");
+  folder_.write("out/s.bin.2", "older second");
+  std::filesystem::permissions(folder_.file("out/s.bin.2"), std::filesystem::perms::owner_read);
+  EXPECT_EQ(std::get<SplitFailure>(split(files_, "s.bin", 1024)), SplitFailure::create_piece);
+  out_holds({"s.bin.1", "s.bin.2"});
+  EXPECT_EQ(folder_.read("out/s.bin.1"), "older first");
+  EXPECT_EQ(folder_.read("out/s.bin.2"), "older second");
+  std::filesystem::remove(folder_.file("out/s.bin.1"));
+  std::filesystem::remove(folder_.file("out/s.bin.2"));
 
   // The disk fills up during the second piece; a read error in the source.
   test_support::FaultyFiles failing(files_);
