@@ -119,7 +119,6 @@ TEST(FullDisk, EveryOutputFailsCleanlyAndTheLogStaysAsItWas) {
   ASSERT_EQ(run_quillet("encrypt --zip --pass env:PW \"" + folder / "report.txt" + "\""), 0u);
   ASSERT_TRUE(e2e::write_file(folder / "other.bin", "an older decryption"));
   ASSERT_TRUE(e2e::write_file(folder / "report.txt", "an older unpacked report"));
-  ASSERT_TRUE(e2e::write_file(folder / "note.txt", "an older note"));
   ASSERT_TRUE(CreateDirectoryW(e2e::to_wide(folder / "out").c_str(), nullptr));
   ASSERT_TRUE(e2e::write_file(folder / "out\\noise.bin.1", "an older piece"));
   const auto before = names_in(folder.path());
@@ -146,7 +145,9 @@ TEST(FullDisk, EveryOutputFailsCleanlyAndTheLogStaysAsItWas) {
   for (const bool compress : {true, false}) {
     main.click_label("加密前压缩文件");  // ticked, then not
     main.click_button("开始加解密");
-    if (!compress) EXPECT_EQ(next_message(app), "写出加密文件时出错！");
+    if (!compress) {
+      EXPECT_EQ(next_message(app), "写出加密文件时出错！");
+    }
     EXPECT_EQ(next_message(app), "文件损坏了...") << "the unpacking";
     EXPECT_EQ(next_message(app), finished);
     EXPECT_EQ(queue.list_cell(0, 3), compress ? "压缩失败" : "加密失败");
@@ -154,7 +155,7 @@ TEST(FullDisk, EveryOutputFailsCleanlyAndTheLogStaysAsItWas) {
     EXPECT_EQ(queue.list_cell(2, 3), "解压失败");
   }
 
-  // The text page's save.
+  // The text page's save, into a new file (so the dialog asks nothing more).
   main.click_label("文本加解密");
   main.edit(0).set_text(report(100'000));
   main.click_button("保存文件");
@@ -177,7 +178,7 @@ TEST(FullDisk, EveryOutputFailsCleanlyAndTheLogStaysAsItWas) {
   choose_in_dialog(app, folder / "log.txt");
   EXPECT_EQ(next_message(app), "导出失败！");
 
-  EXPECT_EQ(names_in(folder.path()), before) << "no temporary file, no partial output";
+  EXPECT_EQ(names_in(folder.path()), before) << "no temporary file, no partial output, no note.txt or log.txt";
   for (const auto& [name, bytes] : contents) EXPECT_EQ(e2e::read_file(folder / name), bytes) << name;
   EXPECT_EQ(names_in(folder / "out"), std::set<std::string>{"noise.bin.1"});
   EXPECT_EQ(e2e::read_file(folder / "out\\noise.bin.1"), "an older piece");
