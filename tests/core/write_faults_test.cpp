@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace quillet::core {
 namespace {
@@ -57,22 +61,37 @@ struct FaultyServices {
   }
 };
 
+// The file page on a window of its own over the services, with one file queued and "pw" typed.
+struct QueuedFile {
+  QueuedFile(FaultyServices& s, const std::string& name, bool compress)
+      : window(s.fake.toolkit.create_window({})),
+        fake(static_cast<ui::FakeWindow&>(*window)),
+        page(s.services, s.log, *window, window->add_page_area({0, 0, 900, 440}, {"0", "1"}).page(1), overlay,
+             queued) {
+    page.add_dropped(s.path(name));
+    if (compress) fake.find("加密前压缩文件").click();
+    fake.find("file_password").type("pw");
+    fake.find("file_password_repeat").type("pw");
+  }
+  // Runs the batch job; the row's status afterwards.
+  std::string run() {
+    fake.find("开始加解密").click();
+    return fake.find_list("file_queue").cell(0, queue_column::status);
+  }
+
+  std::unique_ptr<ui::Window> window;
+  ui::FakeWindow& fake;
+  ui::BusyOverlay overlay;
+  std::set<std::string> queued;
+  FilePage page;
+};
+
 // The encrypted form of plain_text() under "pw", plain or compressed, as the batch job makes it.
 std::string encrypted_by_the_job(bool compress) {
   FaultyServices s;
   s.reset({{"a.txt", plain_text()}});
-  ui::WindowSpec spec;
-  auto window = s.fake.toolkit.create_window(spec);
-  auto& page = window->add_page_area({0, 0, 900, 440}, {"0", "1"}).page(1);
-  ui::BusyOverlay overlay;
-  std::set<std::string> queued;
-  FilePage file_page(s.services, s.log, *window, page, overlay, queued);
-  file_page.add_dropped(s.path("a.txt"));
-  auto& fake_window = static_cast<ui::FakeWindow&>(*window);
-  if (compress) fake_window.find("加密前压缩文件").click();
-  fake_window.find("file_password").type("pw");
-  fake_window.find("file_password_repeat").type("pw");
-  fake_window.find("开始加解密").click();
+  QueuedFile queued(s, "a.txt", compress);
+  EXPECT_EQ(queued.run(), "加密成功");
   return s.fake.folder.read(compress ? "a.txt.nez" : "a.txt.nef");
 }
 
@@ -135,19 +154,8 @@ TEST_P(BatchJobFaults, ARowLosesNothing) {
   const BatchCase& c = GetParam();
   const auto files = batch_files(c);
   FaultyServices s;
-  ui::WindowSpec spec;
-  auto window = s.fake.toolkit.create_window(spec);
-  auto& window_ref = static_cast<ui::FakeWindow&>(*window);
-  auto& page = window->add_page_area({0, 0, 900, 440}, {"0", "1"}).page(1);
-  ui::BusyOverlay overlay;
-  std::set<std::string> queued;
-  FilePage file_page(s.services, s.log, *window, page, overlay, queued);
   s.reset(files);
-  file_page.add_dropped(s.path(files.front().first));
-  if (c.compress) window_ref.find("加密前压缩文件").click();
-  window_ref.find("file_password").type("pw");
-  window_ref.find("file_password_repeat").type("pw");
-  auto& queue = window_ref.find_list("file_queue");
+  QueuedFile queued(s, files.front().first, c.compress);
 
   const auto size = run_fault_matrix(
       s.files,
@@ -156,8 +164,7 @@ TEST_P(BatchJobFaults, ARowLosesNothing) {
        .prepare = [&] { s.reset(files); },
        .run =
            [&] {
-             window_ref.find("开始加解密").click();
-             const std::string status = queue.cell(0, queue_column::status);
+             const std::string status = queued.run();
              return status == "加密成功" || status == "解密成功" || status == "解压成功";
            },
        .check = [&](bool ok) {
@@ -168,7 +175,7 @@ TEST_P(BatchJobFaults, ARowLosesNothing) {
          // A failed compression, and a decrypted piece that could not be written, show only their
          // status; every other failure one clear message.
          EXPECT_TRUE(ok ? texts.empty() : texts.size() <= 1 || one_message(texts)) << testing::PrintToString(texts);
-         EXPECT_TRUE(window_ref.find("开始加解密").enabled());
+         EXPECT_TRUE(queued.fake.find("开始加解密").enabled());
        }});
   EXPECT_GT(size.failed, 0);
   RecordProperty("runs", size.runs);
