@@ -42,9 +42,7 @@ bool one_message(const std::vector<std::string>& texts) {
 struct FaultyServices {
   test_support::FakeServices fake;
   test_support::FaultyFiles files{fake.files};
-  platform::Services services{files,         fake.settings,  fake.boxes,   fake.dialogs,   fake.shell,
-                              fake.folders,  fake.machine,   fake.lock,    fake.clipboard, fake.clock,
-                              fake.secrets,  fake.toolkit,   fake.jobs,    fake.file_types};
+  platform::Services services = fake.with({.files = &files});
   log::ActivityLog log{files, fake.clock, fake.folders.program_folder()};
 
   std::string path(const std::string& name) const { return (fake.root / name).string(); }

@@ -13,9 +13,7 @@ namespace {
 TEST(WriteFaults, ASplitWritesEveryPieceAndItsScriptOrNothing) {
   test_support::FakeServices fake;
   test_support::FaultyFiles files(fake.files);
-  platform::Services services{files,        fake.settings, fake.boxes, fake.dialogs,   fake.shell,
-                              fake.folders, fake.machine,  fake.lock,  fake.clipboard, fake.clock,
-                              fake.secrets, fake.toolkit,  fake.jobs,  fake.file_types};
+  platform::Services services = fake.with({.files = &files});
   log::ActivityLog log(files, fake.clock, fake.folders.program_folder());
   ui::FakeContainer page;
   ui::BusyOverlay overlay;
