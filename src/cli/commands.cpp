@@ -10,6 +10,7 @@
 #include <istream>
 #include <iterator>
 #include <ostream>
+#include <utility>
 #include <variant>
 
 namespace quillet::cli {
@@ -71,18 +72,38 @@ std::optional<std::string> refusal(CommandContext& context, const std::string& f
   return std::nullopt;
 }
 
+// The messages shown while one file is handled, kept for the file's one line. Nobody is there to
+// answer, so a question counts as cancelled.
+class RowMessages final : public platform::MessageBoxes {
+public:
+  platform::Answer show(std::string_view text, std::string_view, platform::Icon, platform::Buttons buttons) override {
+    if (!texts_.empty()) texts_ += ' ';
+    texts_ += text;
+    return buttons == platform::Buttons::ok ? platform::Answer::ok : platform::Answer::cancel;
+  }
+  // The messages so far, cleared.
+  std::string take() { return std::exchange(texts_, {}); }
+
+private:
+  std::string texts_;
+};
+
 // The file page's steps for one file, without a window: statuses and progress are not shown.
-core::RowServices row_services(CommandContext& context) {
-  return {context.files, context.boxes, context.clock, context.keys.key_seed};
+core::RowServices row_services(CommandContext& context, RowMessages& messages) {
+  return {context.files, messages, context.clock, context.keys.key_seed};
 }
 
-int report(CommandContext& context, const core::RowOutcome& outcome, std::string_view success) {
-  print_line(context.err, outcome.object + ": " + std::string(outcome.line.result));
+// One line per file: its result, and why when it failed.
+int report(CommandContext& context, const core::RowOutcome& outcome, RowMessages& messages, std::string_view success) {
+  std::string line = outcome.object + ": " + std::string(outcome.line.result);
+  if (const std::string why = messages.take(); !why.empty()) line += ": " + why;
+  print_line(context.err, line);
   return outcome.line.result == success ? exit_success : exit_failure;
 }
 
 int encrypt_files(const Options& options, CommandContext& context, const std::string& password) {
-  const auto services = row_services(context);
+  RowMessages messages;
+  const auto services = row_services(context, messages);
   int status = exit_success;
   for (const auto& file : options.files) {
     if (const auto refused = refusal(context, file, true)) {
@@ -91,13 +112,14 @@ int encrypt_files(const Options& options, CommandContext& context, const std::st
       continue;
     }
     const auto outcome = core::encrypt_row(services, file, password, options.zip);
-    if (report(context, outcome, core::row_status::encrypted) != exit_success) status = exit_failure;
+    if (report(context, outcome, messages, core::row_status::encrypted) != exit_success) status = exit_failure;
   }
   return status;
 }
 
 int decrypt_files(const Options& options, CommandContext& context, const std::string& password) {
-  const auto services = row_services(context);
+  RowMessages messages;
+  const auto services = row_services(context, messages);
   int status = exit_success;
   for (const auto& file : options.files) {
     const auto target = core::decryption_target(file);
@@ -107,8 +129,8 @@ int decrypt_files(const Options& options, CommandContext& context, const std::st
     } else if (const auto refused = refusal(context, file, false)) {
       print_line(context.err, file + ": " + *refused);
       status = exit_failure;
-    } else if (report(context, core::decrypt_row(services, file, *target, password), core::row_status::decrypted) !=
-               exit_success) {
+    } else if (report(context, core::decrypt_row(services, file, *target, password), messages,
+                      core::row_status::decrypted) != exit_success) {
       status = exit_failure;
     }
   }

@@ -125,7 +125,8 @@ Files:
   of the file it replaces, or those of any new file; a target that is a
   symbolic link stays one, and the file it points to is replaced.
 
-Messages go to standard error. Exit status: 0 when everything succeeded,
+Messages go to standard error, one line per file: its result, and after a
+failure why it failed. Exit status: 0 when everything succeeded,
 1 when any file or text failed (the other files are still processed),
 2 for a usage error; on Linux 128 + the signal's number when interrupted.
 )";

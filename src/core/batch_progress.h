@@ -53,6 +53,7 @@ public:
   std::string final_path(const std::string& path) const override { return inner_.final_path(path); }
   bool same_file(const std::string& a, const std::string& b) const override { return inner_.same_file(a, b); }
   bool set_hidden(const std::string& path, bool hidden) override { return inner_.set_hidden(path, hidden); }
+  bool is_read_only(const std::string& path) const override { return inner_.is_read_only(path); }
   bool create_folder(const std::string& path) override { return inner_.create_folder(path); }
   std::string folder_of(const std::string& path) const override { return inner_.folder_of(path); }
   std::string join(const std::string& folder, const std::string& name) const override {

@@ -58,6 +58,11 @@ public:
   // Whether two paths name the same existing file (hard links and different spellings included).
   [[nodiscard]] virtual bool same_file(const std::string& a, const std::string& b) const = 0;
   [[nodiscard]] virtual bool set_hidden(const std::string& path, bool hidden) = 0;
+  // Whether path names an existing file that replace would refuse to replace for being read-only.
+  [[nodiscard]] virtual bool is_read_only(const std::string& path) const {
+    (void)path;
+    return false;
+  }
   // Makes one folder whose parent exists; true when path is a folder afterwards (also when it was one).
   [[nodiscard]] virtual bool create_folder(const std::string& path) = 0;
   // The folder part of a path, without a trailing separator ("" when the path names no folder).

@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace quillet::platform {
 namespace {
@@ -21,6 +23,15 @@ std::string temporary_name(std::string_view target_name) {
   name.append(text::clip(target_name, 24)).append(".");
   name.append(std::to_string((salt + counter++) % 100000000u));
   return name.append(".part");
+}
+
+// A fresh temporary name in the folder of target.
+std::string path_beside(const FileSystem& fs, const std::string& target) {
+  const std::string folder = fs.folder_of(target);
+  std::string_view name = target;
+  name.remove_prefix(folder.size());
+  while (name.starts_with('/') || name.starts_with('\\')) name.remove_prefix(1);
+  return folder.empty() ? temporary_name(name) : fs.join(folder, temporary_name(name));
 }
 
 // Temporary files written but not yet committed or abandoned, by file system. Each file is created
@@ -41,6 +52,44 @@ public:
     if (!moved) (void)fs.remove(path);
     paths_.erase({&fs, path});
     return moved;
+  }
+  // Moves each temporary over its target, all or none: a target is first moved aside, and when
+  // one move fails, every target replaced so far gets its old file back.
+  std::optional<std::size_t> finish_together(FileSystem& fs,
+                                             const std::vector<std::pair<std::string, std::string>>& moves) {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> backups;  // of moves[i]'s old target, or "" when there was none
+    std::size_t placed = 0;
+    for (; placed < moves.size(); ++placed) {
+      const auto& [temporary, target] = moves[placed];
+      std::string backup;
+      if (fs.exists(target)) {
+        // A folder or a device is never moved aside, nor a file that may not be replaced.
+        if (!fs.file_size(target) || fs.is_read_only(target)) break;
+        for (unsigned attempt = 0; attempt < 16 && (backup.empty() || fs.exists(backup)); ++attempt) {
+          backup = path_beside(fs, target);
+        }
+        if (fs.exists(backup) || !fs.replace(target, backup)) break;
+      }
+      backups.push_back(std::move(backup));
+      if (!fs.replace(temporary, target)) break;
+    }
+    const bool complete = placed == moves.size();
+    for (std::size_t i = backups.size(); i-- > 0;) {
+      const std::string& target = moves[i].second;
+      if (complete) {
+        if (!backups[i].empty()) (void)fs.remove(backups[i]);
+        continue;
+      }
+      if (i < placed) (void)fs.remove(target);
+      if (!backups[i].empty()) (void)fs.replace(backups[i], target);
+    }
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+      if (i >= placed) (void)fs.remove(moves[i].first);
+      paths_.erase({&fs, moves[i].first});
+    }
+    if (complete) return std::nullopt;
+    return placed;
   }
   void abandon(FileSystem& fs, const std::string& path) {
     std::lock_guard lock(mutex_);
@@ -68,13 +117,9 @@ Unfinished& unfinished() {
 // A new file under a fresh temporary name beside target, listed among the unfinished outputs;
 // nullptr and an empty path when none could be made.
 std::unique_ptr<File> create_temporary(FileSystem& fs, const std::string& target, std::string& path) {
-  const std::string folder = fs.folder_of(target);
-  std::string_view name = target;
-  name.remove_prefix(folder.size());
-  while (name.starts_with('/') || name.starts_with('\\')) name.remove_prefix(1);
   std::unique_ptr<File> file;
   for (unsigned attempt = 0; attempt < 16 && !file; ++attempt) {
-    path = folder.empty() ? temporary_name(name) : fs.join(folder, temporary_name(name));
+    path = path_beside(fs, target);
     file = unfinished().create(fs, path);
   }
   if (!file) path.clear();
@@ -90,22 +135,43 @@ OutputFile::OutputFile(FileSystem& fs, const std::string& target) : fs_(fs), tar
 }
 
 OutputFile::~OutputFile() {
-  if (!committed_ && file_) {
+  if (!committed_ && (file_ || closed_)) {
     file_.reset();
     unfinished().abandon(fs_, temporary_);
   }
 }
 
-bool OutputFile::commit(Flush flush) {
-  if (!file_ || committed_) return false;
+bool OutputFile::close(Flush flush) {
+  if (!file_ || committed_) return closed_;
   const bool flushed = flush == Flush::cache_only || file_->flush();
   file_.reset();
   if (!flushed) {
     unfinished().abandon(fs_, temporary_);
     return false;
   }
+  closed_ = true;
+  return true;
+}
+
+bool OutputFile::commit(Flush flush) {
+  if (committed_ || !close(flush)) return false;
   committed_ = unfinished().finish(fs_, temporary_, target_);
   return committed_;
+}
+
+std::optional<std::size_t> commit_together(std::span<OutputFile* const> outputs) {
+  std::vector<std::pair<std::string, std::string>> moves;
+  FileSystem* fs = nullptr;
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const OutputFile& output = *outputs[i];
+    if (!output.closed_ || output.committed_ || (fs && fs != &output.fs_)) return i;
+    fs = &output.fs_;
+    moves.emplace_back(output.temporary_, output.target_);
+  }
+  if (!fs) return std::nullopt;
+  const auto failed = unfinished().finish_together(*fs, moves);
+  for (OutputFile* output : outputs) output->committed_ = true;  // moved, or removed with the rest
+  return failed;
 }
 
 ScratchFile::ScratchFile(FileSystem& fs, const std::string& near) : fs_(fs) {

@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace quillet::platform {
@@ -36,14 +38,26 @@ public:
   // over the target. False leaves the target untouched.
   enum class Flush { to_device, cache_only };
   [[nodiscard]] bool commit(Flush flush = Flush::to_device);
+  // Flushes as commit does and closes the temporary file, which waits, unfinished, for commit or
+  // commit_together. False (the temporary file removed) when the flush fails.
+  [[nodiscard]] bool close(Flush flush = Flush::to_device);
 
 private:
+  friend std::optional<std::size_t> commit_together(std::span<OutputFile* const> outputs);
+
   FileSystem& fs_;
   std::string target_;
   std::string temporary_;
   std::unique_ptr<File> file_;
+  bool closed_ = false;
   bool committed_ = false;
 };
+
+// Moves closed outputs (of one file system) over their targets all together; nullopt when all took
+// their places. When one cannot (its target is a folder or read-only, say), the targets replaced
+// before it get their old files back, every temporary file is removed, and the result is the index
+// of that one. Each existing target is moved aside before its output takes its place.
+[[nodiscard]] std::optional<std::size_t> commit_together(std::span<OutputFile* const> outputs);
 
 // A file of a job's own for the data between two of its steps: made empty under a fresh name in
 // the folder of near (named after it), used by its path, and removed with whatever it then holds

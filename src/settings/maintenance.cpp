@@ -47,11 +47,18 @@ std::string clean_script() {
 std::unique_ptr<platform::File> start_clean_script(platform::FileSystem& files, platform::Folders& folders,
                                                   platform::Shell& shell) {
   const std::string folder = folders.program_folder();
-  auto lock = files.open(files.join(folder, std::string(clean_lock_name)), platform::OpenMode::create);
-  if (platform::write_whole_file(files, files.join(folder, std::string(clean_script_name)), clean_script())) {
-    (void)shell.run_script(folder, std::string(clean_script_name), script_idle_wait_ms);
+  const std::string lock_path = files.join(folder, std::string(clean_lock_name));
+  auto lock = files.open(lock_path, platform::OpenMode::create);
+  // Without its lock the script would not wait for the program to end.
+  if (!lock) return nullptr;
+  if (platform::write_whole_file(files, files.join(folder, std::string(clean_script_name)), clean_script()) &&
+      shell.run_script(folder, std::string(clean_script_name), script_idle_wait_ms)) {
+    return lock;
   }
-  return lock;
+  // No script will remove the lock.
+  lock.reset();
+  (void)files.remove(lock_path);
+  return nullptr;
 }
 
 std::optional<platform::Shortcut> desktop_shortcut(platform::FileSystem& files, platform::Folders& folders) {

@@ -35,8 +35,9 @@ inline constexpr std::string_view clean_lock_name = "clean.lock";
 [[nodiscard]] std::string clean_script();
 
 // Writes the clean script and the lock into the program folder and starts the script, which
-// waits for the returned lock to be released: keep it until the process ends. Failures are silent;
-// the script is not started unless it was written completely.
+// waits for the returned lock to be released: keep it until the process ends. Failures are silent:
+// the script is started only when the lock is held and the script was written completely, and a
+// lock that no script will remove is removed again (nullptr then).
 [[nodiscard]] std::unique_ptr<platform::File> start_clean_script(platform::FileSystem& files, platform::Folders& folders,
                                                                 platform::Shell& shell);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace quillet::tools {
 namespace {
@@ -53,12 +54,11 @@ std::optional<std::int64_t> positive_whole_number(std::string_view text, std::in
   return value;
 }
 
-// Copies count bytes from source into a new piece at path.
-std::optional<SplitFailure> write_piece(platform::FileSystem& files, platform::File& source, const std::string& path,
-                                        std::int64_t count, bool last, std::vector<std::uint8_t>& buffer,
+// Copies count bytes from source into piece, which is then closed.
+std::optional<SplitFailure> write_piece(platform::OutputFile& piece, platform::File& source, std::int64_t count,
+                                        bool last, std::vector<std::uint8_t>& buffer,
                                         const std::function<void(std::int64_t)>& written) {
   const SplitFailure create_failure = last ? SplitFailure::create_last_piece : SplitFailure::create_piece;
-  platform::OutputFile piece(files, path);
   if (!piece.ok()) return create_failure;
   while (count > 0) {
     const auto want = static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(buffer.size())));
@@ -74,7 +74,7 @@ std::optional<SplitFailure> write_piece(platform::FileSystem& files, platform::F
   }
   // The source stays as it was, so a piece lost in a crash is made again by splitting again: it
   // need not wait for the storage device before it takes its name.
-  if (!piece.commit(platform::OutputFile::Flush::cache_only)) return create_failure;
+  if (!piece.close(platform::OutputFile::Flush::cache_only)) return SplitFailure::write_piece;
   return std::nullopt;
 }
 
@@ -150,18 +150,10 @@ std::variant<SplitDone, SplitFailure> split_file(platform::FileSystem& files, co
   const std::int64_t count = split_piece_count(*length, piece_size);
   const std::string name = file_name_of(files, source);
 
+  // Every piece and the script wait as temporary files until all are written; then they replace
+  // their targets together, or not at all.
   SplitDone done;
-  // Anything this call wrote goes again unless the split completes.
-  struct Undo {
-    platform::FileSystem& files;
-    const std::vector<std::string>& pieces;
-    bool keep = false;
-    ~Undo() {
-      if (keep) return;
-      for (const auto& piece : pieces) (void)files.remove(piece);
-    }
-  } undo{files, done.pieces};
-
+  std::vector<std::unique_ptr<platform::OutputFile>> outputs;
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::int64_t>(piece_size, copy_block)));
   std::int64_t copied = 0;
   const auto written = [&](std::int64_t bytes) {
@@ -171,13 +163,26 @@ std::variant<SplitDone, SplitFailure> split_file(platform::FileSystem& files, co
   for (std::int64_t n = 1; n <= count; ++n) {
     const bool last = n == count;
     const std::int64_t bytes = last ? *length - (count - 1) * piece_size : piece_size;
-    std::string path = files.join(folder, piece_name(name, n));
-    if (const auto failure = write_piece(files, *input, path, bytes, last, buffer, written)) return *failure;
-    done.pieces.push_back(std::move(path));
+    done.pieces.push_back(files.join(folder, piece_name(name, n)));
+    outputs.push_back(std::make_unique<platform::OutputFile>(files, done.pieces.back()));
+    if (const auto failure = write_piece(*outputs.back(), *input, bytes, last, buffer, written)) return *failure;
   }
   done.script = files.join(folder, merge_script_name(name));
-  if (!platform::write_whole_file(files, done.script, merge_script(name, count))) return SplitFailure::write_script;
-  undo.keep = true;
+  outputs.push_back(std::make_unique<platform::OutputFile>(files, done.script));
+  const std::string script = merge_script(name, count);
+  platform::OutputFile& script_output = *outputs.back();
+  if (!script_output.ok() ||
+      !script_output.file().write({reinterpret_cast<const std::uint8_t*>(script.data()), script.size()}) ||
+      !script_output.close()) {
+    return SplitFailure::write_script;
+  }
+  std::vector<platform::OutputFile*> all;
+  for (const auto& output : outputs) all.push_back(output.get());
+  if (const auto failed = platform::commit_together(all)) {
+    const auto index = static_cast<std::int64_t>(*failed);
+    if (index == count) return SplitFailure::write_script;
+    return index + 1 == count ? SplitFailure::create_last_piece : SplitFailure::create_piece;
+  }
   return done;
 }
 

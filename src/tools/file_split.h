@@ -66,8 +66,8 @@ struct SplitDone {
 using SplitProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
 // Cuts source into pieces of piece_size bytes in folder and writes the merge script beside them.
-// Each piece replaces a file of its name only once it is complete. On failure every piece this
-// call wrote is removed again and no script is written.
+// The pieces and the script replace the files of their names together, once all are complete; on
+// failure every file of the folder stays as it was.
 [[nodiscard]] std::variant<SplitDone, SplitFailure> split_file(platform::FileSystem& files, const std::string& source,
                                                                const std::string& folder, std::int64_t piece_size,
                                                                const SplitProgress& progress = {});

@@ -1,5 +1,7 @@
 #include "driver.h"
 
+#include "file_size_limit.h"
+
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -673,8 +676,15 @@ App App::start(const Launch& launch) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                      working_folder.c_str(), &startup, &process)) {
+  std::optional<FileSizeLimit> limit;
+  if (launch.file_size_limit != 0 && !limit.emplace(launch.file_size_limit).ok()) {
+    ADD_FAILURE() << "cannot limit the size of the program's files";
+    return app;
+  }
+  const BOOL created = CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                                      working_folder.c_str(), &startup, &process);
+  limit.reset();
+  if (!created) {
     ADD_FAILURE() << "cannot start " << utf8(to_gbk(command_line)) << " (error " << GetLastError() << ")";
     return app;
   }

@@ -27,6 +27,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -258,6 +259,9 @@ struct Launch {
   std::string working_folder = {};  // default: the program's folder
   // Files to put into the fresh program folder before the start: name, bytes.
   std::vector<std::pair<std::string, std::string>> files = {};
+  // When not 0, the program can write no file beyond this many bytes, as on a full disk (see
+  // file_size_limit.h).
+  std::uint64_t file_size_limit = 0;
 };
 
 class App {

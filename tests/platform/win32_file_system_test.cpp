@@ -63,6 +63,15 @@ TEST_F(Win32FilesTest, AHeldFileCannotBeDeletedAndHiddenFilesCan) {
   EXPECT_FALSE(files_.exists(name));
 }
 
+TEST_F(Win32FilesTest, TheReadOnlyAttributeIsSeen) {
+  const std::string name = path("kept.txt");
+  ASSERT_TRUE(write_whole_file(files_, name, "kept"));
+  EXPECT_FALSE(files_.is_read_only(name));
+  ASSERT_TRUE(SetFileAttributesW(to_wide(name).c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_TRUE(files_.is_read_only(name));
+  EXPECT_FALSE(files_.is_read_only(path("missing.txt")));
+}
+
 TEST_F(Win32FilesTest, SameFileSeesThroughSpellings) {
   const std::string name = path("same.bin");
   ASSERT_TRUE(write_whole_file(files_, name, "x"));

@@ -1,7 +1,7 @@
 #include "tools/file_md5.h"
 
 #include "crypto/digest.h"
-#include "failing_files.h"
+#include "support/faulty_files.h"
 #include "platform/linux/linux_file_system.h"
 #include "support/temp_folder.h"
 
@@ -82,8 +82,8 @@ TEST_F(FileMd5, AFileThatShrinksWhileItIsReadGivesNoDigest) {
 
 TEST_F(FileMd5, AReadErrorPartWayGivesNoDigest) {
   folder_.write("f.bin", pattern(2 * md5_piece_size));
-  FailingFiles failing(files_);
-  failing.reads_before_failure = 1;
+  test_support::FaultyFiles failing(files_);
+  failing.fail(test_support::FileOperation::read, 2, true);
   EXPECT_EQ(std::get<Md5Failure>(file_md5(failing, folder_.path("f.bin"))), Md5Failure::read_failed);
 }
 

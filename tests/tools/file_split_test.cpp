@@ -1,6 +1,6 @@
 #include "tools/file_split.h"
 
-#include "failing_files.h"
+#include "support/faulty_files.h"
 #include "platform/linux/linux_file_system.h"
 #include "support/temp_folder.h"
 
@@ -192,7 +192,7 @@ TEST_F(SplitFile, ReplacesEarlierPiecesOfTheSameNames) {
   EXPECT_EQ(out("s.bin.3"), "left alone");
 }
 
-TEST_F(SplitFile, AFailureRemovesWhatTheSplitWroteAndWritesNoScript) {
+TEST_F(SplitFile, AFailureLeavesTheFolderAsItWas) {
   const std::string source = pattern(3000);
   folder_.write("s.bin", source);
   const auto out_holds = [&](std::set<std::string> expected) {
@@ -217,13 +217,24 @@ TEST_F(SplitFile, AFailureRemovesWhatTheSplitWroteAndWritesNoScript) {
   out_holds({script_file("s.bin")});
   std::filesystem::remove(folder_.file("out/" + script_file("s.bin")));
 
+  // An older second piece is read-only: it is not replaced, and the first piece goes back to
+  // what it was.
+  folder_.write("out/s.bin.1", "older first");
+  folder_.write("out/s.bin.2", "older second");
+  std::filesystem::permissions(folder_.file("out/s.bin.2"), std::filesystem::perms::owner_read);
+  EXPECT_EQ(std::get<SplitFailure>(split(files_, "s.bin", 1024)), SplitFailure::create_piece);
+  out_holds({"s.bin.1", "s.bin.2"});
+  EXPECT_EQ(folder_.read("out/s.bin.1"), "older first");
+  EXPECT_EQ(folder_.read("out/s.bin.2"), "older second");
+  std::filesystem::remove(folder_.file("out/s.bin.1"));
+  std::filesystem::remove(folder_.file("out/s.bin.2"));
+
   // The disk fills up during the second piece; a read error in the source.
-  FailingFiles failing(files_);
-  failing.writes_before_failure = 1;
+  test_support::FaultyFiles failing(files_);
+  failing.fail(test_support::FileOperation::write, 2, true);
   EXPECT_EQ(std::get<SplitFailure>(split(failing, "s.bin", 1024)), SplitFailure::write_piece);
   out_holds({});
-  failing.writes_before_failure = -1;
-  failing.reads_before_failure = 2;
+  failing.fail(test_support::FileOperation::read, 3, true);
   EXPECT_EQ(std::get<SplitFailure>(split(failing, "s.bin", 1024)), SplitFailure::read_source);
   out_holds({});
 

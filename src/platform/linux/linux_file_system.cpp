@@ -188,6 +188,12 @@ bool LinuxFileSystem::same_file(const std::string& a, const std::string& b) cons
 
 bool LinuxFileSystem::set_hidden(const std::string& path, bool) { return exists(path); }
 
+bool LinuxFileSystem::is_read_only(const std::string& path) const {
+  const auto p = native(path);
+  struct stat st {};
+  return p && ::stat(p->c_str(), &st) == 0 && read_only(p->c_str(), st);
+}
+
 bool LinuxFileSystem::create_folder(const std::string& path) {
   const auto p = native(path);
   if (!p) return false;

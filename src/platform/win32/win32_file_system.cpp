@@ -143,6 +143,11 @@ bool Win32FileSystem::same_file(const std::string& a, const std::string& b) cons
          ia->nFileIndexHigh == ib->nFileIndexHigh && ia->nFileIndexLow == ib->nFileIndexLow;
 }
 
+bool Win32FileSystem::is_read_only(const std::string& path) const {
+  const DWORD a = GetFileAttributesW(to_wide(path).c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 bool Win32FileSystem::set_hidden(const std::string& path, bool hidden) {
   const std::wstring w = to_wide(path);
   const DWORD a = GetFileAttributesW(w.c_str());

@@ -16,6 +16,7 @@ public:
   std::string final_path(const std::string& path) const override;
   bool same_file(const std::string& a, const std::string& b) const override;
   bool set_hidden(const std::string& path, bool hidden) override;
+  bool is_read_only(const std::string& path) const override;
   bool create_folder(const std::string& path) override;
   std::string folder_of(const std::string& path) const override;
   std::string join(const std::string& folder, const std::string& name) const override;
