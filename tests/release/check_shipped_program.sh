@@ -35,7 +35,7 @@ else
     linked=$(tr '\0' '\n' <"$scratch/link" | head -n 1)
     [ "$linked" = "$(basename "$debug")" ] || fail "the debug link names '$linked'"
     # gzip's trailer holds the CRC-32 of its input in the same byte order.
-    [ "$(tail -c4 "$scratch/link" | od -An -tx1)" = "$(gzip -c "$debug" | tail -c8 | head -c4 | od -An -tx1)" ] ||
+    [ "$(tail -c4 "$scratch/link" | od -An -tx1)" = "$(gzip -1 -c "$debug" | tail -c8 | head -c4 | od -An -tx1)" ] ||
       fail "the debug link's CRC is not that of $(basename "$debug")"
   else
     fail "no .gnu_debuglink section"
