@@ -9,16 +9,10 @@
 #include "core/file_cipher.h"
 #include "core/file_page.h"
 #include "crypto/key_texts.h"
-#include "platform/fake/fake_clipboard.h"
-#include "platform/fake/fake_file_dialogs.h"
-#include "platform/fake/fake_file_types.h"
 #include "platform/fake/fake_message_boxes.h"
-#include "platform/fake/fake_secrets.h"
-#include "platform/fake/fake_settings_store.h"
-#include "platform/fake/fake_shell.h"
-#include "platform/fake/fake_widgets.h"
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/linux_file_system.h"
+#include "support/fake_service_set.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -88,22 +82,11 @@ bool run_program(const std::vector<std::string>& arguments) {
 
 // The file page on fake widgets over the real file system, as the program has it.
 bool run_file_page(const fs::path& folder, const std::string& file, bool compress) {
-  platform::LinuxFileSystem files;
-  platform::FakeSettingsStore settings;
-  platform::FakeMessageBoxes boxes;
-  platform::FakeFileDialogs dialogs;
-  platform::FakeShell shell;
-  platform::FakeFolders folders{folder.string(), folder.string() + "/"};
-  platform::FakeMachineFacts machine;
-  platform::FakeInstanceLock lock;
-  platform::FakeClipboard clipboard;
+  test_support::FakeServiceSet fake{platform::FakeFolders{folder.string(), folder.string() + "/"}};
   platform::LinuxClock clock;
-  platform::FakeSecrets secrets;
-  ui::FakeToolkit toolkit;
-  ui::InlineJobLauncher jobs;
-  platform::FakeFileTypes file_types;
-  platform::Services services{files, settings, boxes, dialogs, shell, folders, machine,
-                              lock,  clipboard, clock, secrets, toolkit, jobs, file_types};
+  platform::Services services = fake.with({.clock = &clock});
+  platform::LinuxFileSystem& files = fake.files;
+  ui::FakeToolkit& toolkit = fake.toolkit;
   log::ActivityLog log(files, clock, folder.string());
   (void)log.rewrite_log_file("创建日志文件");
   auto window = toolkit.create_window({});

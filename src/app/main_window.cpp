@@ -2,6 +2,7 @@
 
 #include "app/drops.h"
 #include "help/addresses.h"
+#include "platform/captioned_box.h"
 #include "settings/identification.h"
 #include "settings/password_recovery.h"
 #include "settings/setting_names.h"
@@ -87,16 +88,9 @@ void MainWindow::build_window_labels() {
   window_->add(label("最小化", layout::minimize_label)).on_click([this] { window_->minimize(); });
   window_->add(label("退出", layout::exit_label)).on_click([this] { exit(); });
 
-  ui::ControlSpec box;
-  box.kind = Kind::check_box;
-  box.at = layout::stay_on_top_box;
-  box.name = "stay_on_top";
-  stay_on_top_box_ = &window_->add(box);
-  stay_on_top_box_->on_click([this] { window_->set_topmost(stay_on_top_box_->checked()); });
-  window_->add(label(layout::stay_on_top_caption, layout::stay_on_top_label)).on_click([this] {
-    stay_on_top_box_->set_checked(!stay_on_top_box_->checked());
-    window_->set_topmost(stay_on_top_box_->checked());
-  });
+  stay_on_top_box_ = &ui::add_captioned_box(
+      *window_, {layout::stay_on_top_caption, layout::stay_on_top_box, layout::stay_on_top_label, "stay_on_top"},
+      [this] { window_->set_topmost(stay_on_top_box_->checked()); });
   window_->add(label("", layout::version_label));
 
   for (int i = 0; i < layout::page_count; ++i) {
@@ -126,12 +120,13 @@ void MainWindow::build_settings_groups() {
   entry_password_ = std::make_unique<settings::EntryPasswordGroup>(services_, log_, settings_page,
                                                                    state_.no_password_locker_value);
   recovery_ = std::make_unique<settings::RecoveryGroup>(services_, log_, settings_page);
+  recovery_->show_page = [this](settings::PasswordKind kind) {
+    select_page(kind == settings::PasswordKind::text ? layout::text_page : layout::file_page, Labels::keep);
+  };
   recovery_->fill_passwords = [this](settings::PasswordKind kind, const std::string& password) {
     if (kind == settings::PasswordKind::text) {
-      select_page(layout::text_page, Labels::keep);
       settings::put_recovered_password(text_page_->password_box(), text_page_->repeat_box(), password);
     } else {
-      select_page(layout::file_page, Labels::keep);
       settings::put_recovered_password(file_page_->password_box(), file_page_->repeat_box(), password);
     }
   };

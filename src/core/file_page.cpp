@@ -1,6 +1,7 @@
 #include "core/file_page.h"
 
 #include "core/batch_job.h"
+#include "platform/captioned_box.h"
 #include "settings/remembered_password.h"
 
 #include <array>
@@ -56,16 +57,8 @@ constexpr std::array<ControlEntry, 9> controls{{
     {Kind::button, "移去全部文件", {column + 110, 362, 137, 48}, role::remove_all_button},
 }};
 
-// A check box shows no caption of its own: a label beside it carries the caption and ticks the
-// box when clicked.
-struct CheckBoxEntry {
-  std::string_view caption;
-  ui::Rect box;
-  ui::Rect label;
-  std::string_view name;
-};
-
-constexpr std::array<CheckBoxEntry, 3> check_boxes{{
+// Each check box shows no caption of its own: a label beside it carries the caption.
+constexpr std::array<ui::CaptionedBox, 3> check_boxes{{
     {"显示密码", {column, 155, 17, 20}, {column + 19, 154, 90, 22}, "file_show_password"},
     {"本次不计入日志", {column + 115, 155, 17, 20}, {column + 134, 154, 113, 22}, "file_no_log"},
     {"加密前压缩文件", {column, 183, 17, 20}, {column + 19, 182, 130, 22}, "file_compress"},
@@ -98,19 +91,13 @@ FilePage::FilePage(platform::Services& services, log::ActivityLog& log, ui::Wind
 
   std::array<ui::Control*, check_boxes.size()> boxes{};
   for (std::size_t i = 0; i < check_boxes.size(); ++i) {
-    const CheckBoxEntry& entry = check_boxes[i];
-    ui::Control* box = &page.add(ui::control_spec(Kind::check_box, "", entry.box, entry.name));
-    ui::Control& label = page.add(ui::control_spec(Kind::label, entry.caption, entry.label));
-    label.on_click([this, box, is_show_password = i == 0] {
-      box->set_checked(!box->checked());
-      if (is_show_password) show_passwords();
-    });
-    boxes[i] = box;
+    ui::Handler on_change;
+    if (i == 0) on_change = [this] { show_passwords(); };
+    boxes[i] = &ui::add_captioned_box(page, check_boxes[i], std::move(on_change));
   }
   show_password_ = boxes[0];
   no_log_ = boxes[1];
   compress_ = boxes[2];
-  show_password_->on_click([this] { show_passwords(); });
 
   window_.add_menu(std::string(file_queue_menu), {
                                                      {"删除文件", [this] { remove_selected(); }},

@@ -2,6 +2,7 @@
 
 #include "core/text_actions.h"
 #include "core/text_files.h"
+#include "platform/captioned_box.h"
 #include "settings/key_settings.h"
 #include "settings/remembered_password.h"
 
@@ -67,16 +68,8 @@ constexpr std::array<ControlEntry, 11> controls{{
     {Kind::button, "开始文本解密", {column + 145, 384, 132, 48}, role::decrypt_button},
 }};
 
-// A check box shows no caption of its own: a label beside it carries the caption and ticks the
-// box when clicked.
-struct CheckBoxEntry {
-  std::string_view caption;
-  ui::Rect box;
-  ui::Rect label;
-  std::string_view name;
-};
-
-constexpr std::array<CheckBoxEntry, 2> check_boxes{{
+// Each check box shows no caption of its own: a label beside it carries the caption.
+constexpr std::array<ui::CaptionedBox, 2> check_boxes{{
     {"显示密码", {column, 186, 17, 20}, {column + 19, 185, 90, 22}, show_password_name},
     {"本次不计入日志", {column + 120, 186, 17, 20}, {column + 139, 185, 130, 22}, no_log_name},
 }};
@@ -108,18 +101,12 @@ void TextPage::build(ui::Container& page) {
 
   std::array<ui::Control*, check_boxes.size()> boxes{};
   for (std::size_t i = 0; i < check_boxes.size(); ++i) {
-    const CheckBoxEntry& entry = check_boxes[i];
-    ui::Control* box = &page.add(ui::control_spec(Kind::check_box, "", entry.box, entry.name));
-    ui::Control& label = page.add(ui::control_spec(Kind::label, entry.caption, entry.label));
-    label.on_click([this, box, is_show_password = i == 0] {
-      box->set_checked(!box->checked());
-      if (is_show_password) show_password();
-    });
-    boxes[i] = box;
+    ui::Handler on_change;
+    if (i == 0) on_change = [this] { show_password(); };
+    boxes[i] = &ui::add_captioned_box(page, check_boxes[i], std::move(on_change));
   }
   show_password_ = boxes[0];
   no_log_ = boxes[1];
-  show_password_->on_click([this] { show_password(); });
 }
 
 void TextPage::start_job(bool encrypting) {

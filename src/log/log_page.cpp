@@ -1,5 +1,6 @@
 #include "log/log_page.h"
 
+#include "platform/captioned_box.h"
 #include "platform/files.h"
 
 #include <cstddef>
@@ -63,11 +64,13 @@ LogPage::LogPage(platform::Services& services, ActivityLog& log, ui::Container& 
   for (std::size_t i = 0; i < filters.size(); ++i) {
     const int top = filter_first_top + static_cast<int>(i) * filter_row_height;
     const LogFilter filter = filters[i].filter;
-    filter_buttons_[i] =
-        &page.add(ui::control_spec(Kind::option_button, filters[i].caption, {filter_box_left, top, 17, 20}));
-    filter_buttons_[i]->on_click([this, filter] { select(filter); });
-    page.add(ui::control_spec(Kind::label, filters[i].caption, {filter_label_left, top + 2, 150, 20}))
-        .on_click([this, filter] { select(filter); });
+    filter_buttons_[i] = &ui::add_captioned_box(page,
+                                                {.caption = filters[i].caption,
+                                                 .box = {filter_box_left, top, 17, 20},
+                                                 .label = {filter_label_left, top + 2, 150, 20},
+                                                 .kind = Kind::option_button,
+                                                 .box_caption = filters[i].caption},
+                                                [this, filter] { select(filter); });
   }
   select(LogFilter::all);
 

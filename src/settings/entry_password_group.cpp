@@ -1,7 +1,7 @@
 #include "settings/entry_password_group.h"
 
 #include "settings/entry_password.h"
-#include "settings/labelled_box.h"
+#include "platform/captioned_box.h"
 
 namespace quillet::settings {
 namespace {
@@ -38,9 +38,11 @@ EntryPasswordGroup::EntryPasswordGroup(platform::Services& services, log::Activi
   auto repeat = ui::control_spec(Kind::edit, "", {left, 114, box_width, 24}, "entry_repeat");
   repeat.masked = true;
   repeat_ = &page.add(repeat);
-  show_password_ = &add_labelled_box(page, "显示密码", {left, 156, 17, 20}, 80, "entry_show_password",
-                                     [this] { show_password(); });
-  no_log_ = &add_labelled_box(page, "本次不计入日志", {left + 110, 156, 17, 20}, 130, "entry_no_log");
+  constexpr ui::Rect show_at{left, 156, 17, 20};
+  constexpr ui::Rect no_log_at{left + 110, 156, 17, 20};
+  show_password_ = &ui::add_captioned_box(
+      page, {"显示密码", show_at, ui::label_beside(show_at, 80), "entry_show_password"}, [this] { show_password(); });
+  no_log_ = &ui::add_captioned_box(page, {"本次不计入日志", no_log_at, ui::label_beside(no_log_at, 130), "entry_no_log"});
   page.add(ui::control_spec(Kind::button, "保存密码", {button_left, 56, button_width, button_height}))
       .on_click([this] { save(); });
   page.add(ui::control_spec(Kind::button, "清除密码", {button_left, 106, button_width, button_height}))

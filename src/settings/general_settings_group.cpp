@@ -1,10 +1,12 @@
 #include "settings/general_settings_group.h"
 
 #include "log/log_view.h"
+#include "platform/captioned_box.h"
 #include "settings/general_settings.h"
 #include "settings/setting_names.h"
 
 #include <string>
+#include <utility>
 
 namespace quillet::settings {
 namespace {
@@ -33,11 +35,11 @@ GeneralSettingsGroup::GeneralSettingsGroup(platform::Services& services, log::Ac
                                            ui::Window& window)
     : services_(services), log_(log), window_(window) {
   update_box_ = &add_box(page, 0, update_check_caption, update_check_label, "update_check",
-                         [this](bool ticked) { update_check_changed(ticked); });
+                         [this] { update_check_changed(update_box_->checked()); });
   position_box_ = &add_box(page, 1, remember_position_caption, remember_position_caption, "remember_position",
-                           [this](bool ticked) { remember_position_changed(ticked); });
+                           [this] { remember_position_changed(position_box_->checked()); });
   page_box_ = &add_box(page, 2, remember_page_caption, remember_page_caption, "remember_page",
-                       [this](bool ticked) { remember_page_changed(ticked); });
+                       [this] { remember_page_changed(page_box_->checked()); });
 
   page.add(ui::control_spec(Kind::label, "日志文件最多保存", limit_caption_at));
   limit_box_ = &page.add(ui::control_spec(Kind::edit, "500", limit_box_at, "log_limit"));
@@ -49,16 +51,11 @@ GeneralSettingsGroup::GeneralSettingsGroup(platform::Services& services, log::Ac
 
 // A check box whose caption is covered by a label of its own; clicking either changes the box.
 ui::Control& GeneralSettingsGroup::add_box(ui::Container& page, int row, std::string_view caption,
-                                           std::string_view label, std::string_view name,
-                                           std::function<void(bool ticked)> on_change) {
+                                           std::string_view label, std::string_view name, ui::Handler on_change) {
   const int top = first_row_top + row * row_height;
-  ui::Control& box = page.add(ui::control_spec(Kind::check_box, caption, {box_left, top, 17, 20}, name));
-  box.on_click([&box, on_change] { on_change(box.checked()); });
-  page.add(ui::control_spec(Kind::label, label, {label_left, top + 2, 390, 20})).on_click([&box, on_change] {
-    box.set_checked(!box.checked());
-    on_change(box.checked());
-  });
-  return box;
+  return ui::add_captioned_box(
+      page, {label, {box_left, top, 17, 20}, {label_left, top + 2, 390, 20}, name, Kind::check_box, caption},
+      std::move(on_change));
 }
 
 void GeneralSettingsGroup::update_check_changed(bool ticked) {

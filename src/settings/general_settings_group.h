@@ -36,7 +36,7 @@ public:
 
 private:
   ui::Control& add_box(ui::Container& page, int row, std::string_view caption, std::string_view label,
-                       std::string_view name, std::function<void(bool ticked)> on_change);
+                       std::string_view name, ui::Handler on_change);
   void update_check_changed(bool ticked);
   void remember_position_changed(bool ticked);
   void remember_page_changed(bool ticked);

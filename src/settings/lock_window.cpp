@@ -38,6 +38,7 @@ LockWindow::LockWindow(platform::Services& services, std::function<void()> on_un
   args.caption = lock_caption;
   args.width = lock_width;
   args.height = lock_height;
+  args.corner_ellipse = 5;
   window_ = services_.toolkit.create_window(args);
 
   for (const LabelEntry& entry : labels) {

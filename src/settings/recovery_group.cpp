@@ -1,7 +1,7 @@
 #include "settings/recovery_group.h"
 
 #include "core/text_cipher.h"
-#include "settings/labelled_box.h"
+#include "platform/captioned_box.h"
 #include "settings/password_recovery.h"
 
 #include <array>
@@ -51,7 +51,9 @@ RecoveryGroup::RecoveryGroup(platform::Services& services, log::ActivityLog& log
   answer_ = &page.add(ui::control_spec(Kind::edit, "", {left, 326, half, 24}, "recovery_answer"));
   page.add(ui::control_spec(Kind::label, "请重复输入密码找回答案：", {right, 304, half, 20}));
   repeat_ = &page.add(ui::control_spec(Kind::edit, "", {right, 326, half, 24}, "recovery_repeat"));
-  no_log_ = &add_labelled_box(page, "本次不计入日志", {left, 358, 17, 20}, 130, "recovery_no_log");
+  constexpr ui::Rect no_log_at{left, 358, 17, 20};
+  no_log_ =
+      &ui::add_captioned_box(page, {"本次不计入日志", no_log_at, ui::label_beside(no_log_at, 130), "recovery_no_log"});
 
   const std::array<ui::Handler, buttons.size()> handlers{[this] { recover(); }, [this] { save(); },
                                                          [this] { clear(); }};
@@ -103,6 +105,7 @@ void RecoveryGroup::recover() {
   const PasswordKind kind = remembered_kind(services_.settings);
   if (kind == PasswordKind::none) return;  // nothing encrypted yet
 
+  if (show_page) show_page(kind);
   // A remembered password that cannot be opened leaves the boxes empty, after the same message
   // as any other text that does not open.
   const auto password = recall_password(services_);

@@ -18,8 +18,10 @@ public:
   RecoveryGroup(const RecoveryGroup&) = delete;
   RecoveryGroup& operator=(const RecoveryGroup&) = delete;
 
-  // Shows the page of that kind of encryption (without touching the page labels) and puts the
-  // password into both of its password boxes (put_recovered_password). Set by the main window.
+  // Set by the main window. show_page shows the page of that kind of encryption without touching
+  // the page labels; fill_passwords then puts the password into both of that page's password
+  // boxes (put_recovered_password).
+  std::function<void(PasswordKind kind)> show_page;
   std::function<void(PasswordKind kind, const std::string& password)> fill_passwords;
 
   // The question box, which shows the stored question when the window is made.

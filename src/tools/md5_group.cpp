@@ -1,5 +1,6 @@
 #include "tools/md5_group.h"
 
+#include "platform/captioned_box.h"
 #include "text/gbk.h"
 #include "tools/file_md5.h"
 #include "tools/job_progress.h"
@@ -28,13 +29,8 @@ Md5Group::Md5Group(platform::Services& services, ui::Container& page, const ui::
   page.add(ui::control_spec(Kind::label, "提示：请在打开文件或拖放文件后单击“计算MD5”按钮", hint_at));
   page.add(ui::control_spec(Kind::label, "得到的MD5值：", caption_at));
   box_ = &page.add(ui::control_spec(Kind::edit, "", box_at, "md5_box"));
-  // The check box shows no caption of its own; the label beside it carries it and ticks it too.
-  upper_box_ = &page.add(ui::control_spec(Kind::check_box, "", upper_box_at, "md5_upper"));
-  upper_box_->on_click([this] { change_case(); });
-  page.add(ui::control_spec(Kind::label, "以大写字母显示", upper_caption_at)).on_click([this] {
-    upper_box_->set_checked(!upper_box_->checked());
-    change_case();
-  });
+  upper_box_ = &ui::add_captioned_box(page, {"以大写字母显示", upper_box_at, upper_caption_at, "md5_upper"},
+                                      [this] { change_case(); });
   page.add(ui::control_spec(Kind::button, "打开文件", open_at, "md5_open")).on_click([this] { open_file(); });
   start_button_ = &page.add(ui::control_spec(Kind::button, "计算MD5", start_at));
   start_button_->on_click([this] { (void)services_.jobs.launch([this] { run_job(); }); });

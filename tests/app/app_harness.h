@@ -2,17 +2,7 @@
 #pragma once
 
 #include "app/startup.h"
-#include "platform/fake/fake_clipboard.h"
-#include "platform/fake/fake_clock.h"
-#include "platform/fake/fake_file_dialogs.h"
-#include "platform/fake/fake_file_types.h"
-#include "platform/fake/fake_message_boxes.h"
-#include "platform/fake/fake_secrets.h"
-#include "platform/fake/fake_settings_store.h"
-#include "platform/fake/fake_shell.h"
-#include "platform/fake/fake_widgets.h"
-#include "platform/linux/linux_file_system.h"
-#include "support/temp_folder.h"
+#include "support/fake_services.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +12,6 @@ namespace quillet::app {
 
 class AppHarness : public ::testing::Test {
 protected:
-  AppHarness() {
-    std::filesystem::create_directories(root_ / "program");
-    std::filesystem::create_directories(root_ / "temp");
-    std::filesystem::create_directories(root_ / "desktop");
-  }
-
   // Runs the start routine as the process would with this command line.
   Application& start(std::string_view command_line = "ravel.exe") {
     app_ = std::make_unique<Application>(services_, state_);
@@ -38,25 +22,19 @@ protected:
   std::filesystem::path program_file(const std::string& name) const { return root_ / "program" / name; }
   std::filesystem::path marker() const { return root_ / "temp" / "quillet.tmp"; }
 
-  test_support::TempFolder folder_{"quillet-app"};
-  const std::filesystem::path& root_ = folder_.root();
-  platform::LinuxFileSystem files_;
-  platform::FakeSettingsStore settings_;
-  platform::FakeMessageBoxes boxes_;
-  platform::FakeFileDialogs dialogs_;
-  platform::FakeShell shell_;
-  platform::FakeFolders folders_{(root_ / "program").string(), (root_ / "temp").string() + "/",
-                                 (root_ / "desktop").string()};
-  platform::FakeMachineFacts machine_;
-  platform::FakeInstanceLock lock_;
-  platform::FakeClipboard clipboard_;
-  platform::FakeClock clock_;
-  platform::FakeSecrets secrets_;
-  ui::FakeToolkit toolkit_;
-  ui::InlineJobLauncher jobs_;
-  platform::FakeFileTypes file_types_;
-  platform::Services services_{files_, settings_,  boxes_, dialogs_, shell_,   folders_, machine_,
-                     lock_,  clipboard_, clock_, secrets_, toolkit_, jobs_, file_types_};
+  test_support::FakeServices fake_{"quillet-app"};
+  test_support::TempFolder& folder_ = fake_.folder;
+  const std::filesystem::path& root_ = fake_.root;
+  platform::LinuxFileSystem& files_ = fake_.files;
+  platform::FakeSettingsStore& settings_ = fake_.settings;
+  platform::FakeMessageBoxes& boxes_ = fake_.boxes;
+  platform::FakeFileDialogs& dialogs_ = fake_.dialogs;
+  platform::FakeShell& shell_ = fake_.shell;
+  platform::FakeMachineFacts& machine_ = fake_.machine;
+  platform::FakeInstanceLock& lock_ = fake_.lock;
+  ui::FakeToolkit& toolkit_ = fake_.toolkit;
+  platform::FakeFileTypes& file_types_ = fake_.file_types;
+  platform::Services& services_ = fake_.services;
   ProcessState state_;
   std::unique_ptr<Application> app_;
 };

@@ -116,9 +116,7 @@ protected:
   ui::FakeToolkit& toolkit_ = fake_.toolkit;
   WatchedBoxes watched_boxes_{boxes_};
   // The faked services, with boxes a test can watch.
-  platform::Services services_{files_,        settings_,      watched_boxes_, dialogs_,      fake_.shell,
-                               fake_.folders, fake_.machine,  fake_.lock,     fake_.clipboard, fake_.clock,
-                               fake_.secrets, toolkit_,       fake_.jobs,     fake_.file_types};
+  platform::Services services_ = fake_.with({.boxes = &watched_boxes_});
   log::ActivityLog log_{files_, fake_.clock, (folder_.root() / "program").string()};
   std::set<std::string> queue_paths_;
   std::unique_ptr<ui::Window> window_;

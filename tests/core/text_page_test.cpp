@@ -178,9 +178,7 @@ TEST_F(TextPageTest, TheNoLogBoxKeepsBothLinesOut) {
 
 TEST_F(TextPageTest, BothButtonsAreOffWhileEitherJobRunsAndBackOnEveryPath) {
   HeldJobs jobs;
-  platform::Services services{fake_.files,   fake_.settings, fake_.boxes, fake_.dialogs,   fake_.shell,
-                              fake_.folders, fake_.machine,  fake_.lock,  fake_.clipboard, fake_.clock,
-                              fake_.secrets, fake_.toolkit,  jobs,        fake_.file_types};
+  platform::Services services = fake_.with({.jobs = &jobs});
   ui::FakeContainer page;
   TextPage text_page(services, log_, page);
   auto control = [&](std::string_view caption_or_name) -> ui::FakeControl& {

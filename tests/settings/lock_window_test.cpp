@@ -38,6 +38,9 @@ constexpr std::string_view used_up = "您的密码输入错误已经超过3次�
 
 TEST_F(LockWindowTest, ShowsItsLabelsAndAMaskedBox) {
   EXPECT_TRUE(window().is_open());
+  EXPECT_EQ(window().spec().width, 405);
+  EXPECT_EQ(window().spec().height, 220);
+  EXPECT_EQ(window().spec().corner_ellipse, 5);
   for (const char* caption : {"Hushmark 3 - 程序锁定", "退出", "您设置了程序安全密码，请输入并验证：",
                               "请不要使用管理员权限运行程序，否则程序将无法进入！", "Corvane", "开始验证"}) {
     EXPECT_NO_THROW((void)window().find(caption)) << caption;

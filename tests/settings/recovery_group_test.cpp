@@ -13,8 +13,13 @@ using platform::Icon;
 class RecoveryGroupTest : public SettingsPageHarness {
 protected:
   RecoveryGroupTest() {
+    group_.show_page = [this](PasswordKind kind) {
+      shown_.push_back(kind);
+      boxes_before_page_ = boxes().size();
+    };
     group_.fill_passwords = [this](PasswordKind kind, const std::string& password) {
       filled_.emplace_back(kind, password);
+      boxes_before_fill_ = boxes().size();
     };
   }
 
@@ -35,7 +40,10 @@ protected:
   std::string setting(std::string_view name) { return settings_.read_setting_text(name); }
 
   RecoveryGroup group_{services_, log_, page()};
+  std::vector<PasswordKind> shown_;
   std::vector<std::pair<PasswordKind, std::string>> filled_;
+  std::size_t boxes_before_page_ = 0;
+  std::size_t boxes_before_fill_ = 0;
 };
 
 TEST_F(RecoveryGroupTest, SaveStoresTheQuestionAndTheAnswersDigest) {
@@ -133,6 +141,7 @@ TEST_F(RecoveryGroupTest, BeforeAnyEncryptionTheRightAnswerDoesNothing) {
   set_question();
   recover_with("小 白");
   EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(shown_.empty());
   EXPECT_TRUE(filled_.empty());
   EXPECT_TRUE(log_lines().empty());
 }
@@ -143,6 +152,7 @@ TEST_F(RecoveryGroupTest, TheLastEncryptionsPasswordGoesToItsPage) {
   recover_with("小 白");
   remember_password(services_, PasswordKind::file, "文件 q");
   recover_with("小 白");
+  EXPECT_EQ(shown_, (std::vector<PasswordKind>{PasswordKind::text, PasswordKind::file}));
   EXPECT_EQ(filled_, (std::vector<std::pair<PasswordKind, std::string>>{{PasswordKind::text, "文本 p"},
                                                                          {PasswordKind::file, "文件 q"}}));
   EXPECT_EQ(texts_and_icons(boxes()), (std::vector<Box>{
@@ -158,6 +168,10 @@ TEST_F(RecoveryGroupTest, APasswordThatDoesNotOpenEmptiesTheBoxes) {
   settings_.write_setting(names::last_type, 2);
   settings_.write_setting(names::last_password, "dpapi:AAAA");
   recover_with("小 白");
+  // The file page shows first, then the message, then the emptied boxes.
+  EXPECT_EQ(shown_, (std::vector<PasswordKind>{PasswordKind::file}));
+  EXPECT_EQ(boxes_before_page_, 0u);
+  EXPECT_EQ(boxes_before_fill_, 1u);
   EXPECT_EQ(filled_, (std::vector<std::pair<PasswordKind, std::string>>{{PasswordKind::file, ""}}));
   EXPECT_EQ(texts_and_icons(boxes()), (std::vector<Box>{
                                           {"您的密码输入错误！请重新输入或使用密码找回！", Icon::warning},

@@ -78,9 +78,7 @@ TEST_F(RememberedPasswordTest, APasswordTheSystemWillNotSealIsNotKept) {
     std::optional<std::string> protect(std::string_view) override { return std::nullopt; }
     std::optional<std::string> unprotect(std::string_view) override { return std::nullopt; }
   } refusing;
-  platform::Services services{fake_.files,     fake_.settings, fake_.boxes, fake_.dialogs, fake_.shell,
-                              fake_.folders,   fake_.machine,  fake_.lock,  fake_.clipboard, fake_.clock,
-                              refusing,        fake_.toolkit,  fake_.jobs,  fake_.file_types};
+  platform::Services services = fake_.with({.secrets = &refusing});
   remember_password(services_, PasswordKind::file, "earlier file password");
   remember_password(services, PasswordKind::text, "p");
   EXPECT_EQ(remembered_kind(fake_.settings), PasswordKind::text);
