@@ -22,11 +22,27 @@ function(quillet_target target)
   endif()
   if(WIN32)
     target_compile_definitions(${target} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+    # Debug information for the separate files of the shipped programs (quillet_shipped_program).
+    target_compile_options(${target} PRIVATE -g)
     get_target_property(kind ${target} TYPE)
     if(kind STREQUAL "EXECUTABLE")
-      target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+      # Relocatable at any address of the 64-bit space (ASLR), data never executable (DEP).
+      target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++
+        -Wl,--dynamicbase,--nxcompat,--high-entropy-va,--enable-reloc-section)
     endif()
   endif()
+endfunction()
+
+# A program that ships (Windows build): stripped after linking, its debug information moved to
+# <name>.debug beside it, which the program names in its .gnu_debuglink section.
+function(quillet_shipped_program target)
+  set(exe $<TARGET_FILE:${target}>)
+  set(debug $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.debug)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug ${exe} ${debug}
+    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${debug} ${exe}
+    COMMENT "Moving the debug information of ${target} to $<TARGET_FILE_BASE_NAME:${target}>.debug"
+    VERBATIM)
 endfunction()
 
 # A static library of one subsystem folder: quillet_add_library(name SOURCES ... DEPS ...)

@@ -76,16 +76,22 @@ std::variant<Directory, Result> find_directory(platform::File& file, std::uint64
   Directory d{get32(tail, pos + 16), get32(tail, pos + 12), get16(tail, pos + 10)};
   std::uint64_t directory_end_limit = end_at;
 
+  // The bytes before the end record may only look like a locator: the end of the last entry's
+  // name or comment. A locator counts when it leads to a zip64 end record; one that does not is
+  // damage only when the end record's own fields say that the zip64 record holds the values.
+  const bool needs_zip64 = disk == zip64_marker16 || directory_disk == zip64_marker16 || on_disk == zip64_marker16 ||
+                           d.count == zip64_marker16 || d.size == zip64_marker32 || d.offset == zip64_marker32;
   std::string locator;
-  if (end_at >= zip64_locator_size && read_at(file, end_at - zip64_locator_size, zip64_locator_size, locator) &&
-      get32(locator, 0) == zip64_locator_signature) {
+  std::string record;
+  const bool has_locator =
+      end_at >= zip64_locator_size && read_at(file, end_at - zip64_locator_size, zip64_locator_size, locator) &&
+      get32(locator, 0) == zip64_locator_signature;
+  const std::uint64_t record_at = has_locator ? get64(locator, 8) : 0;
+  const bool has_record = has_locator && record_at <= end_at - zip64_locator_size &&
+                          read_at(file, record_at, zip64_end_size, record) && get32(record, 0) == zip64_end_signature;
+  if (has_locator && !has_record && needs_zip64) return Result::damaged;
+  if (has_record) {
     if (get32(locator, 16) > 1) return Result::unsupported;
-    const std::uint64_t record_at = get64(locator, 8);
-    std::string record;
-    if (record_at > end_at || !read_at(file, record_at, zip64_end_size, record) ||
-        get32(record, 0) != zip64_end_signature) {
-      return Result::damaged;
-    }
     disk = get32(record, 16);
     directory_disk = get32(record, 20);
     on_disk = get64(record, 24);

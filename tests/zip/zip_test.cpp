@@ -63,6 +63,9 @@ TEST_F(Zip, FilesOfEverySizeComeBackUnderTheirName) {
       {"one", "x"},
       {"报告 第1版.doc", text_bytes(100'000)},
       {"noise.bin", random_bytes((1 << 20) * 2 + 17)},
+      // The name ends the central directory, so its last 20 bytes stand where a zip64 locator
+      // would: a locator's signature, a record beyond the archive and 0x39393939 disks.
+      {"aPK\x06\x07" "0000ZZZZZZZZ9999", "x"},
   };
   for (const auto& [name, bytes] : cases) {
     write(name, bytes);

@@ -1,0 +1,91 @@
+// Shared by the zip fuzz targets: a temporary folder root/box holding the archive "a.zip" and the
+// destination "out", where an entry climbing out of "out" would land in box or root, and
+// extraction into it with the checks that hold for any archive.
+#pragma once
+
+#include "check.h"
+#include "platform/linux/linux_file_system.h"
+#include "temp_folder.h"
+#include "zip/zip_reader.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace quillet::fuzz {
+
+// The Linux file system, remembering the files made fresh (the temporary files of outputs).
+class RecordingFileSystem final : public platform::FileSystem {
+public:
+  std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode) override {
+    if (mode == platform::OpenMode::create_new) made_fresh.insert(path);
+    return inner_.open(path, mode);
+  }
+  bool exists(const std::string& path) const override { return inner_.exists(path); }
+  bool is_directory(const std::string& path) const override { return inner_.is_directory(path); }
+  std::optional<std::int64_t> file_size(const std::string& path) const override { return inner_.file_size(path); }
+  bool remove(const std::string& path) override { return inner_.remove(path); }
+  bool replace(const std::string& from, const std::string& to) override { return inner_.replace(from, to); }
+  std::string final_path(const std::string& path) const override { return inner_.final_path(path); }
+  bool same_file(const std::string& a, const std::string& b) const override { return inner_.same_file(a, b); }
+  bool set_hidden(const std::string& path, bool hidden) override { return inner_.set_hidden(path, hidden); }
+  bool create_folder(const std::string& path) override { return inner_.create_folder(path); }
+  std::string folder_of(const std::string& path) const override { return inner_.folder_of(path); }
+  std::string join(const std::string& folder, const std::string& name) const override {
+    return inner_.join(folder, name);
+  }
+  std::set<std::string> made_fresh;
+
+private:
+  platform::LinuxFileSystem inner_;
+};
+
+class ZipWorld {
+public:
+  // The world of this process, emptied: only box/out is left.
+  static ZipWorld& fresh() {
+    static ZipWorld world;
+    std::filesystem::remove_all(world.box());
+    std::filesystem::create_directories(world.out());
+    world.files.made_fresh.clear();
+    return world;
+  }
+
+  [[nodiscard]] std::filesystem::path box() const { return folder_.root() / "box"; }
+  [[nodiscard]] std::filesystem::path out() const { return folder_.root() / "box" / "out"; }
+  [[nodiscard]] std::string archive() const { return (folder_.root() / "box" / "a.zip").string(); }
+
+  void check_nothing_outside() {
+    require(TempFolder::names(folder_.root()) == std::set<std::string>{"box"}, "nothing lands beside the box");
+    const auto in_box = TempFolder::names(box());
+    require(in_box == std::set<std::string>{"a.zip", "out"} || in_box == std::set<std::string>{"out"},
+            "nothing lands beside the destination");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out())) {
+      require(entry.is_directory() || entry.is_regular_file(), "only files and folders are made");
+    }
+    for (const auto& made : files.made_fresh) require(!files.exists(made), "no temporary file is left");
+    files.made_fresh.clear();
+  }
+
+  // Writes the archive and extracts it, checking what every extraction must keep to.
+  zip::ExtractResult check_extract(const std::string& bytes) {
+    require(platform::write_whole_file(files, archive(), bytes), "the archive is written");
+    files.made_fresh.clear();
+    const auto result = zip::extract_all(files, archive(), out().string());
+    check_nothing_outside();
+    if (result == zip::ExtractResult::unsafe_name || result == zip::ExtractResult::unsupported) {
+      require(std::filesystem::is_empty(out()), "a refused archive writes nothing");
+    }
+    return result;
+  }
+
+  RecordingFileSystem files;
+
+private:
+  ZipWorld() : folder_("quillet-zip-fuzz") {}
+  TempFolder folder_;
+};
+
+}  // namespace quillet::fuzz
