@@ -11,7 +11,8 @@
 namespace quillet::platform {
 
 enum class OpenMode {
-  read,            // existing file, read only, others may read and write
+  read,            // existing file, read only, others may read, write and delete it (a scratch file
+                   // being read is still removed when the process ends early)
   read_exclusive,  // existing file, read only, nobody else may open it
   read_deny_write, // existing file, read only, others may read but not write
   read_write,      // existing file, read and write, others unrestricted

@@ -2,6 +2,7 @@
 // and .nez files and decrypted back, with the statuses, the log lines and the remembered password
 // checked; the queue's buttons and context menu; a job waiting on a message.
 #include "driver.h"
+#include "ravel_program.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,10 @@
 
 namespace {
 
-constexpr std::string_view settings_key = "software\\Tessaly\\ravel";
-constexpr std::string_view main_caption = "Hushmark 3";
+using e2e::ravel::settings_key;
+using e2e::ravel::main_caption;
+using e2e::ravel::run_quillet;
+
 constexpr std::string_view finished = "所有操作已经完成，请查看状态一栏的提示。";
 constexpr int path_column = 1;
 constexpr int status_column = 3;
@@ -40,25 +43,6 @@ std::string noise() {
   unsigned state = 12345;
   for (char& b : bytes) b = static_cast<char>((state = state * 1103515245 + 12345) >> 16);
   return bytes;
-}
-
-// Runs quillet.exe with PW in its environment; its exit code.
-DWORD run_quillet(const std::string& arguments, const std::string& password) {
-  SetEnvironmentVariableW(L"PW", e2e::to_wide(password).c_str());
-  std::wstring command = L"\"" + e2e::to_wide(e2e::windows_path(QUILLET_EXE)) + L"\" " + e2e::to_wide(arguments);
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                      &process)) {
-    return 999;
-  }
-  WaitForSingleObject(process.hProcess, 60'000);
-  DWORD code = 998;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
-  return code;
 }
 
 class FilePage : public ::testing::Test {

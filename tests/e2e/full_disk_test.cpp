@@ -3,6 +3,7 @@
 // Every output fails with its message, leaves the file it would replace as it was and no
 // temporary file behind, and the log, too large to take one more line, stays as it was.
 #include "driver.h"
+#include "ravel_program.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,11 @@
 
 namespace {
 
-constexpr std::string_view settings_key = "software\\Tessaly\\ravel";
-constexpr std::string_view main_caption = "Hushmark 3";
+using e2e::ravel::settings_key;
+using e2e::ravel::main_caption;
+using e2e::ravel::run_quillet;
+using e2e::ravel::edit_in;
+
 constexpr std::string_view finished = "所有操作已经完成，请查看状态一栏的提示。";
 constexpr std::uint64_t disk = 64 * 1024;  // no file grows beyond this
 
@@ -52,39 +56,6 @@ std::set<std::string> names_in(const std::string& folder) {
   } while (FindNextFileW(search, &found));
   FindClose(search);
   return names;
-}
-
-// Runs quillet.exe (without a limit) with the password in its environment; its exit code.
-DWORD run_quillet(const std::string& arguments) {
-  SetEnvironmentVariableW(L"PW", L"pw");
-  std::wstring command = L"\"" + e2e::to_wide(e2e::windows_path(QUILLET_EXE)) + L"\" " + e2e::to_wide(arguments);
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                      &process)) {
-    return 999;
-  }
-  WaitForSingleObject(process.hProcess, 60'000);
-  DWORD code = 998;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
-  return code;
-}
-
-bool inside(const RECT& outer, const RECT& inner) {
-  return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
-         inner.bottom <= outer.bottom;
-}
-// The n-th edit box inside the group box with that caption.
-e2e::Control edit_in(const e2e::Window& main, std::string_view group, int n) {
-  const RECT area = main.control({.text = std::string(group), .class_name = "Button"}).rect();
-  for (const auto& c : main.controls()) {
-    if (c.visible() && inside(area, c.rect()) && c.class_name() == "Edit" && n-- == 0) return c;
-  }
-  ADD_FAILURE() << "no edit box " << n << " in its group";
-  return {};
 }
 
 // Answers the file dialog that is open with path.

@@ -1,5 +1,6 @@
 // ravel.exe end to end: the help page, the menu item "关于程序" and the feedback window.
 #include "driver.h"
+#include "ravel_program.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,9 @@
 
 namespace {
 
-constexpr std::string_view settings_key = "software\\Tessaly\\ravel";
-constexpr std::string_view main_caption = "Hushmark 3";
+using e2e::ravel::settings_key;
+using e2e::ravel::main_caption;
+
 constexpr std::string_view feedback_caption = "建议反馈";
 constexpr COLORREF highlight = RGB(15, 109, 199);
 

@@ -1,5 +1,6 @@
 // ravel.exe end to end: the general settings on the settings page and the log page.
 #include "driver.h"
+#include "ravel_program.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,9 @@
 
 namespace {
 
-constexpr std::string_view settings_key = "software\\Tessaly\\ravel";
-constexpr std::string_view main_caption = "Hushmark 3";
+using e2e::ravel::settings_key;
+using e2e::ravel::main_caption;
+
 constexpr COLORREF highlight = RGB(15, 109, 199);
 constexpr std::string_view classes = "Software\\Classes\\";
 

@@ -1,5 +1,6 @@
 // ravel.exe end to end: start-up, the main window's pages, the single-instance rule, leaving.
 #include "driver.h"
+#include "ravel_program.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,9 @@
 
 namespace {
 
-constexpr std::string_view settings_key = "software\\Tessaly\\ravel";
-constexpr std::string_view main_caption = "Hushmark 3";
+using e2e::ravel::settings_key;
+using e2e::ravel::main_caption;
+
 constexpr COLORREF highlight = RGB(15, 109, 199);
 
 constexpr std::array<std::string_view, 6> page_labels = {"文本加解密", "文件加解密", "其它功能",

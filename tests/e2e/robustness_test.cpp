@@ -1,6 +1,7 @@
 // ravel.exe end to end under hostile conditions: stored settings of the wrong kind or far out of
 // range, and the main window closed while three jobs are writing.
 #include "driver.h"
+#include "ravel_program.h"
 
 #include <gtest/gtest.h>
 
@@ -11,24 +12,10 @@
 
 namespace {
 
-constexpr std::string_view settings_key = "software\\Tessaly\\ravel";
-constexpr std::string_view main_caption = "Hushmark 3";
+using e2e::ravel::settings_key;
+using e2e::ravel::main_caption;
+using e2e::ravel::edit_in;
 
-bool inside(const RECT& outer, const RECT& inner) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-         inner.bottom <= outer.bottom;
-}
-
-// The n-th edit box inside the group box with that caption.
-e2e::Control edit_in(const e2e::Window& main, std::string_view group, int n) {
-  const RECT area = main.control({.text = std::string(group), .class_name = "Button"}).rect();
-  for (const auto& c : main.controls()) {
-    if (!c.visible() || !inside(area, c.rect())) continue;
-    if (c.class_name() == "Edit" && n-- == 0) return c;
-  }
-  ADD_FAILURE() << "no edit box " << n << " in its group";
-  return {};
-}
 
 // Every file below a Windows folder, by its path below it.
 std::vector<std::string> files_below(const std::string& folder) {
@@ -112,13 +99,19 @@ TEST_F(Robustness, ClosingWhileThreeJobsRunRemovesWhatTheyWereWritingAndEnds) {
   edit_in(main, "取MD5值(支持拖放文件)", 0).set_text(big);
   main.click_button("计算MD5");
   main.click_button("开始分割文件");
-  // The window closes once the split has written its first piece, while it writes the others.
-  EXPECT_TRUE(e2e::wait_until([&] { return e2e::file_exists(folder / "pieces\\big.bin.1"); }));
+  // The window closes while the split writes its pieces (they are placed together at the end).
+  EXPECT_TRUE(e2e::wait_until([&] {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(e2e::to_wide(folder / "pieces\\~*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return true;
+  }));
   main.close();
   EXPECT_EQ(app.wait_exit(), 0u);
-  // What was finished stays: the source, the whole pieces written so far and, only after all of
-  // them, the merge script. Nothing half written does: no archive, no encrypted file, no piece in
-  // the making.
+  // Nothing half written stays: no temporary, no scratch archive, no piece without the others.
+  // Only what was finished may: the source and, had the batch job ended before the close, its
+  // encrypted file, which is only ever placed whole.
   int pieces = 0;
   bool script = false;
   for (const auto& name : files_below(folder.path())) {
@@ -127,11 +120,11 @@ TEST_F(Robustness, ClosingWhileThreeJobsRunRemovesWhatTheyWereWritingAndEnds) {
       EXPECT_EQ(e2e::read_file(folder / name).value_or("").size(), 1u << 20) << name;
     } else if (name == "pieces\\双击合并big.bin.bat") {
       script = true;
-    } else {
+    } else if (name != "big.bin.nez") {
       EXPECT_EQ(name, "big.bin");
     }
   }
-  EXPECT_TRUE(!script || pieces == 160) << pieces << " pieces";
+  EXPECT_TRUE(script ? pieces == 160 : pieces == 0) << pieces << " pieces";
 }
 
 }  // namespace

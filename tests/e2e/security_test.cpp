@@ -1,6 +1,7 @@
 // ravel.exe end to end: the entry password and the lock window, the recovery question, and the
 // maintenance actions of the settings page.
 #include "driver.h"
+#include "ravel_program.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,9 @@
 
 namespace {
 
-constexpr std::string_view settings_key = "software\\Tessaly\\ravel";
-constexpr std::string_view main_caption = "Hushmark 3";
+using e2e::ravel::settings_key;
+using e2e::ravel::main_caption;
+
 constexpr std::string_view lock_caption = "输入进入程序密码：";
 
 // The visible edit boxes inside a group box of the window, row by row, left to right.

@@ -2,6 +2,7 @@
 // the command-line tool; the log lines and the remembered password; opening and saving a file
 // through the system's dialogs.
 #include "driver.h"
+#include "ravel_program.h"
 
 #include <gtest/gtest.h>
 #include <wincrypt.h>
@@ -10,8 +11,9 @@
 
 namespace {
 
-constexpr std::string_view settings_key = "software\\Tessaly\\ravel";
-constexpr std::string_view main_caption = "Hushmark 3";
+using e2e::ravel::settings_key;
+using e2e::ravel::main_caption;
+
 constexpr std::string_view password_variable = "QUILLET_E2E_TEXT_PASSWORD";
 
 std::string marker_path() {

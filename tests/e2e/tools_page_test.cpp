@@ -1,6 +1,7 @@
 // The tools page of ravel.exe end to end: an MD5 of a file typed into the MD5 box, a split whose
 // merge script Wine's cmd runs to join the pieces again, and links converted as the user types.
 #include "driver.h"
+#include "ravel_program.h"
 
 #include <gtest/gtest.h>
 
@@ -10,25 +11,10 @@
 
 namespace {
 
-constexpr std::string_view settings_key = "software\\Tessaly\\ravel";
-constexpr std::string_view main_caption = "Hushmark 3";
+using e2e::ravel::settings_key;
+using e2e::ravel::main_caption;
+using e2e::ravel::edit_in;
 
-bool inside(const RECT& outer, const RECT& inner) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-         inner.bottom <= outer.bottom;
-}
-
-// The n-th edit box (in creation order) inside the group box with that caption; a combo box's
-// edit counts where its combo box stands.
-e2e::Control edit_in(const e2e::Window& main, std::string_view group, int n) {
-  const RECT area = main.control({.text = std::string(group), .class_name = "Button"}).rect();
-  for (const auto& c : main.controls()) {
-    if (!c.visible() || !inside(area, c.rect())) continue;
-    if (c.class_name() == "Edit" && n-- == 0) return c;
-  }
-  ADD_FAILURE() << "no edit box " << n << " in its group";
-  return {};
-}
 
 // Keys the way the keyboard delivers them: a character arrives as WM_CHAR; Enter as a key press
 // that the program's message loop turns into its character.

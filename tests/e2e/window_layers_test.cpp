@@ -1,5 +1,6 @@
 // ravel.exe end to end: what lies over what on the screen, and which window a message box belongs to.
 #include "driver.h"
+#include "ravel_program.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,9 @@
 
 namespace {
 
-constexpr std::string_view settings_key = "software\\Tessaly\\ravel";
-constexpr std::string_view main_caption = "Hushmark 3";
+using e2e::ravel::settings_key;
+using e2e::ravel::main_caption;
+
 constexpr std::string_view startup_caption = "Hushmark 正在启动...";
 constexpr std::string_view stay_on_top_caption = "窗口保持最前端‘";
 

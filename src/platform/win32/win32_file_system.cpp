@@ -76,7 +76,7 @@ std::unique_ptr<File> Win32FileSystem::open(const std::string& path, OpenMode mo
   DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
   DWORD disposition = OPEN_EXISTING;
   switch (mode) {
-    case OpenMode::read: break;
+    case OpenMode::read: share |= FILE_SHARE_DELETE; break;
     case OpenMode::read_exclusive: share = 0; break;
     case OpenMode::read_deny_write: share = FILE_SHARE_READ; break;
     case OpenMode::read_write: access |= GENERIC_WRITE; break;
