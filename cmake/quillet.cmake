@@ -22,8 +22,12 @@ function(quillet_target target)
   endif()
   if(WIN32)
     target_compile_definitions(${target} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
-    # Debug information for the separate files of the shipped programs (quillet_shipped_program).
-    target_compile_options(${target} PRIVATE -g)
+    # Debug information for the separate files of the shipped programs (quillet_shipped_program):
+    # the program code only, as tests and benchmarks ship nothing and build far faster without.
+    get_target_property(folder ${target} SOURCE_DIR)
+    if(folder MATCHES "^${PROJECT_SOURCE_DIR}/src(/|$)")
+      target_compile_options(${target} PRIVATE -g)
+    endif()
     get_target_property(kind ${target} TYPE)
     if(kind STREQUAL "EXECUTABLE")
       # Relocatable at any address of the 64-bit space (ASLR), data never executable (DEP).
