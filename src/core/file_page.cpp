@@ -17,13 +17,13 @@ constexpr std::string_view nothing_selected = "请先选择一行吧...";
 constexpr std::string_view any_file_filter = "所有文件(*.*)|*.*";
 
 ui::ListSpec queue_list() {
-  ui::ListSpec spec;
-  spec.at = {8, 31, 615, 401};
-  spec.name = "file_queue";
-  spec.columns = {{"序号", 42}, {"文件名", 350}, {"文件大小", 100}, {"状态", 100}};
-  spec.text = {236, 236, 236};
-  spec.background = {21, 27, 31};
-  return spec;
+  ui::ListSpec list;
+  list.at = {8, 31, 615, 401};
+  list.name = "file_queue";
+  list.columns = {{"序号", 42}, {"文件名", 350}, {"文件大小", 100}, {"状态", 100}};
+  list.text = {236, 236, 236};
+  list.background = {21, 27, 31};
+  return list;
 }
 
 // The queue fills the left side; the password boxes, options and buttons stand in a column on the

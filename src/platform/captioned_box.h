@@ -24,6 +24,6 @@ struct CaptionedBox {
 
 // Adds the box, then its label. on_change runs after every click on either, with the box already
 // changed: the label ticks or unticks a check box, and selects an option button.
-Control& add_captioned_box(Container& page, const CaptionedBox& spec, Handler on_change = {});
+Control& add_captioned_box(Container& page, const CaptionedBox& captioned, Handler on_change = {});
 
 }  // namespace quillet::ui
