@@ -7,6 +7,8 @@
 // it replaces the target and openssl does not, so on a disk the run would time the disk.
 //
 //   build/native/bench/file_cipher_bench [runs]
+#include "run_program.h"
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -28,42 +30,8 @@ constexpr std::uint64_t file_size = std::uint64_t{1} << 30;
 constexpr double target_speed_up = 12;
 constexpr long memory_limit_kib = 128 * 1024;
 
-double now_seconds() {
-  // <chrono> cannot be compiled with the GBK execution character set (it holds a "µs" literal).
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
+using bench::Run;
 
-struct Run {
-  bool ok = false;
-  double seconds = 0;
-  double cpu_seconds = 0;  // user and system time of the process and all its threads
-  long peak_kib = 0;
-};
-
-double seconds_of(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
-
-// Runs a program (looked up in PATH unless the name has a slash) with the password in PW and its
-// output thrown away.
-Run run(const std::vector<std::string>& command) {
-  const double start = now_seconds();
-  const pid_t child = fork();
-  if (child == 0) {
-    if (std::FILE* null = std::freopen("/dev/null", "w", stdout)) dup2(fileno(null), STDERR_FILENO);
-    std::vector<char*> argv;
-    for (const auto& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    setenv("PW", "benchmark password", 1);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (child < 0 || wait4(child, &status, 0, &usage) != child) return {};
-  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, now_seconds() - start,
-          seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime), usage.ru_maxrss};
-}
 
 // Keeps the fastest of several runs, the least processor time and the highest peak; any failed
 // run fails the whole.
@@ -150,13 +118,13 @@ int main(int argc, char** argv) {
   Best quillet_encrypt, quillet_decrypt, openssl_encrypt, openssl_decrypt;
   bool same = true;
   for (int i = 0; i < runs; ++i) {
-    openssl_encrypt.add(run(with(openssl, {"-in", plain.string(), "-out", des})));
-    quillet_encrypt.add(run({QUILLET_BINARY, "encrypt", "--pass", "env:PW", plain.string()}));
-    openssl_decrypt.add(run(with(openssl, {"-d", "-in", des, "-out", back})));
+    openssl_encrypt.add(bench::run_program(with(openssl, {"-in", plain.string(), "-out", des})));
+    quillet_encrypt.add(bench::run_program({QUILLET_BINARY, "encrypt", "--pass", "env:PW", plain.string()}));
+    openssl_decrypt.add(bench::run_program(with(openssl, {"-d", "-in", des, "-out", back})));
     fs::remove(back);
     fs::remove(des);
     fs::remove(plain);
-    quillet_decrypt.add(run({QUILLET_BINARY, "decrypt", "--pass", "env:PW", nef}));
+    quillet_decrypt.add(bench::run_program({QUILLET_BINARY, "decrypt", "--pass", "env:PW", nef}));
     same = same && fs::exists(plain) && fs::file_size(plain) == file_size && hash_file(plain) == hash;
     fs::remove(nef);
   }

@@ -9,6 +9,8 @@
 // /dev/shm when there is one, so that the disk is not timed. Exits 1 when a target is missed.
 //
 //   build/native/bench/zip_md5_bench [runs]
+#include "run_program.h"
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -29,15 +31,6 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t file_size = std::uint64_t{1} << 30;
 
-double now_seconds() {
-  // <chrono> cannot be compiled with the GBK execution character set (it holds a "µs" literal).
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-double seconds_of(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
-
 struct Best {
   bool ok = true;
   double seconds = 1e30;  // the fastest run
@@ -45,29 +38,13 @@ struct Best {
   long peak_kib = 0;
 };
 
-// Runs a program (looked up in PATH unless the name has a slash) with the password in PW and its
-// output thrown away; keeps the fastest run in best.
+// Runs a program with the password in PW and its output thrown away; keeps the fastest run in best.
 void run(const std::vector<std::string>& command, Best& best) {
-  std::fflush(stdout);  // or the child would write what this process has not yet written
-  const double start = now_seconds();
-  const pid_t child = fork();
-  if (child == 0) {
-    if (std::FILE* null = std::freopen("/dev/null", "w", stdout)) dup2(fileno(null), STDERR_FILENO);
-    std::vector<char*> argv;
-    for (const auto& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    setenv("PW", "benchmark password", 1);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  const bool ok = child > 0 && wait4(child, &status, 0, &usage) == child && WIFEXITED(status) &&
-                  WEXITSTATUS(status) == 0;
-  best.ok = best.ok && ok;
-  best.seconds = std::min(best.seconds, now_seconds() - start);
-  best.cpu_seconds = std::min(best.cpu_seconds, seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime));
-  best.peak_kib = std::max(best.peak_kib, usage.ru_maxrss);
+  const bench::Run run = bench::run_program(command);
+  best.ok = best.ok && run.ok;
+  best.seconds = std::min(best.seconds, run.seconds);
+  best.cpu_seconds = std::min(best.cpu_seconds, run.cpu_seconds);
+  best.peak_kib = std::max(best.peak_kib, run.peak_kib);
 }
 
 std::uint64_t mix(std::uint64_t hash, std::uint64_t word) { return (hash ^ word) * 0x100000001B3ull; }
