@@ -33,13 +33,18 @@ RowOutcome finish(const RowServices& s, std::string_view status, const log::Obje
   return {line, std::move(object)};
 }
 
+// The status of a row whose file operation failed: its own, unless the failure was a file kept at
+// the output's place.
+std::string_view failed_status(const FileOutcome& outcome, std::string_view failed) {
+  return outcome.target_kept() ? row_status::target_kept : failed;
+}
+
 RowOutcome encrypt_plain(const RowServices& s, const std::string& path, std::string_view password) {
   show(s, row_status::encrypting);
   step(s, 0, 1, path);
-  if (encrypt_file(cipher(s), path, encryption_target(path, false), password)) {
-    return finish(s, row_status::encrypted, lines::file_encrypted, path);
-  }
-  return finish(s, row_status::encrypt_failed, lines::file_encrypt_failed, path);
+  const auto outcome = encrypt_file(cipher(s), path, encryption_target(path, false), password);
+  if (outcome) return finish(s, row_status::encrypted, lines::file_encrypted, path);
+  return finish(s, failed_status(outcome, row_status::encrypt_failed), lines::file_encrypt_failed, path);
 }
 
 RowOutcome encrypt_compressed(const RowServices& s, const std::string& path, std::string_view password) {
@@ -51,10 +56,9 @@ RowOutcome encrypt_compressed(const RowServices& s, const std::string& path, std
     return finish(s, row_status::compress_failed, lines::file_compress_failed, path);
   }
   step(s, 1, 2, archive.path());
-  if (encrypt_file(cipher(s), archive.path(), encryption_target(path, true), password)) {
-    return finish(s, row_status::encrypted, lines::file_encrypted, path);
-  }
-  return finish(s, row_status::encrypt_failed, lines::file_encrypt_failed, path);
+  const auto outcome = encrypt_file(cipher(s), archive.path(), encryption_target(path, true), password);
+  if (outcome) return finish(s, row_status::encrypted, lines::file_encrypted, path);
+  return finish(s, failed_status(outcome, row_status::encrypt_failed), lines::file_encrypt_failed, path);
 }
 
 RowOutcome decrypt_archive(const RowServices& s, const std::string& path, const std::string& output,
@@ -68,7 +72,11 @@ RowOutcome decrypt_archive(const RowServices& s, const std::string& path, const 
   }
   show(s, row_status::unpacking);
   step(s, 1, 2, archive.path());
-  if (zip::extract_all(s.files, archive.path(), s.files.folder_of(path)) != zip::ExtractResult::ok) {
+  const auto unpacked = zip::extract_all(s.files, archive.path(), s.files.folder_of(path));
+  if (unpacked == zip::ExtractResult::target_kept) {
+    return finish(s, row_status::target_kept, lines::file_unpack_failed, output);
+  }
+  if (unpacked != zip::ExtractResult::ok) {
     s.boxes.inform(archive_damaged, platform::Icon::error);
     return finish(s, row_status::unpack_failed, lines::file_unpack_failed, output);
   }
@@ -94,10 +102,10 @@ RowOutcome decrypt_row(const RowServices& services, const std::string& path, con
     count = check_file_password(cipher(services), path, password);
   }
   step(services, 0, 1, path);
-  if (decrypt_file(cipher(services), path, target.output, password, count)) {
-    return finish(services, row_status::decrypted, lines::file_decrypted, target.output);
-  }
-  return finish(services, row_status::decrypt_failed, lines::file_decrypt_failed, target.output);
+  const auto outcome = decrypt_file(cipher(services), path, target.output, password, count);
+  if (outcome) return finish(services, row_status::decrypted, lines::file_decrypted, target.output);
+  return finish(services, failed_status(outcome, row_status::decrypt_failed), lines::file_decrypt_failed,
+                target.output);
 }
 
 RowOutcome handle_row(const RowServices& services, const std::string& path, std::string_view password,

@@ -92,7 +92,7 @@ PiecePlan plan_pieces(int count, std::int64_t data_end, std::int64_t buffer_size
 
 }  // namespace
 
-bool encrypt_file(const FileCipherServices& services, std::string_view source_path, std::string_view target_path,
+FileOutcome encrypt_file(const FileCipherServices& services, std::string_view source_path, std::string_view target_path,
                   std::string_view password) {
   const std::string key = crypto::derive_key_text(password, services.key_seed);
   const std::string source(text::trim(source_path));
@@ -148,6 +148,7 @@ bool encrypt_file(const FileCipherServices& services, std::string_view source_pa
   }
   // The finished output could not take the target's place (a read-only or locked file, a folder).
   if (!output->commit()) {
+    if (output->target_kept()) return FileOutcome::kept();
     services.boxes.inform(encrypted_target_not_created, Icon::error);
     return false;
   }
@@ -170,7 +171,7 @@ std::optional<int> check_file_password(const FileCipherServices& services, std::
   return trailer->count;
 }
 
-bool decrypt_file(const FileCipherServices& services, std::string_view path, std::string_view target_path,
+FileOutcome decrypt_file(const FileCipherServices& services, std::string_view path, std::string_view target_path,
                   std::string_view password, std::optional<int> count) {
   if (!count) {
     services.boxes.inform(bad_encrypted_file, Icon::warning);
@@ -225,6 +226,7 @@ bool decrypt_file(const FileCipherServices& services, std::string_view path, std
     return false;
   }
   if (!output->commit()) {
+    if (output->target_kept()) return FileOutcome::kept();
     services.boxes.inform(decrypted_target_not_created, Icon::error);
     return false;
   }

@@ -324,7 +324,9 @@ ExtractResult extract_all(platform::FileSystem& files, const std::string& archiv
   for (std::size_t i = 0; i < list.size(); ++i) {
     const auto target = make_folders(files, list[i], folder);
     if (!target) return Result::write_failed;
-    if (unpacked[i] && !unpacked[i]->move_to(*target)) return Result::write_failed;
+    if (unpacked[i] && !unpacked[i]->move_to(*target)) {
+      return unpacked[i]->target_kept() ? Result::target_kept : Result::write_failed;
+    }
   }
   return Result::ok;
 }

@@ -21,6 +21,8 @@ enum class ExtractResult {
   unsafe_name,  // an entry's name would leave the folder (absolute, a drive letter, "..")
   unsupported,  // encrypted entries, a compression method other than stored or deflated, split archives
   write_failed, // a folder or file in the destination could not be made or replaced
+  target_kept,  // a file in the destination could not be retired before its entry replaced it
+                // (platform::OutputFile), so it was kept
 };
 
 [[nodiscard]] ExtractResult extract_all(platform::FileSystem& files, const std::string& archive,
