@@ -6,6 +6,10 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <span>
+#include <string_view>
+
 namespace quillet::platform::win32 {
 namespace {
 
@@ -70,6 +74,85 @@ TEST_F(Win32FilesTest, TheReadOnlyAttributeIsSeen) {
   ASSERT_TRUE(SetFileAttributesW(to_wide(name).c_str(), FILE_ATTRIBUTE_READONLY));
   EXPECT_TRUE(files_.is_read_only(name));
   EXPECT_FALSE(files_.is_read_only(path("missing.txt")));
+}
+
+std::span<const std::uint8_t> bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// A Linux folder as Wine shows it (drive Z: is the root).
+std::string wine_path(std::string unix_path) {
+  for (char& c : unix_path) c = c == '/' ? '\\' : c;
+  return "Z:" + unix_path;
+}
+
+// Under Wine the Recycle Bin is the freedesktop trash in $XDG_DATA_HOME/Trash.
+std::optional<std::string> recycle_bin() {
+  wchar_t data_home[MAX_PATH] = {};
+  if (GetEnvironmentVariableW(L"XDG_DATA_HOME", data_home, MAX_PATH) == 0) return std::nullopt;
+  return wine_path(from_wide(data_home)) + "\\Trash";
+}
+
+TEST_F(Win32FilesTest, AnOutputIsDeletedWithItsHandleUntilItTakesItsPlace) {
+  const std::string temporary = path("~out.part");
+  const std::string target = path("out.txt");
+  {
+    auto file = files_.create_temporary(temporary);
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->write(bytes("abandoned")));
+    EXPECT_EQ(files_.open(temporary, OpenMode::read), nullptr) << "nobody may open it";
+  }
+  EXPECT_FALSE(files_.exists(temporary));
+  auto file = files_.create_temporary(temporary);
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(write_whole_file(files_, target, "older"));
+  ASSERT_TRUE(file->write(bytes("kept")));
+  ASSERT_TRUE(file->keep(target));
+  file.reset();
+  EXPECT_FALSE(files_.exists(temporary));
+  EXPECT_EQ(read_whole_file(files_, target), "kept");
+}
+
+TEST_F(Win32FilesTest, AReplacedFileGoesToTheRecycleBin) {
+  const auto bin = recycle_bin();
+  ASSERT_TRUE(bin) << "XDG_DATA_HOME names the Recycle Bin's folder under Wine";
+  const std::string name = "replaced-" + std::to_string(GetCurrentProcessId()) + ".txt";
+  const std::string target = path(name);
+  ASSERT_TRUE(write_whole_file(files_, target, "the user's"));
+  ASSERT_TRUE(write_whole_file(files_, target, "new"));
+  EXPECT_EQ(read_whole_file(files_, target), "new");
+  EXPECT_EQ(read_whole_file(files_, *bin + "\\files\\" + name), "the user's");
+  EXPECT_TRUE(files_.exists(*bin + "\\info\\" + name + ".trashinfo"));
+  EXPECT_EQ(files_.file_names(folder_), std::vector<std::string>{name}) << "no second name is left";
+  (void)files_.remove(*bin + "\\files\\" + name);
+  (void)files_.remove(*bin + "\\info\\" + name + ".trashinfo");
+}
+
+// A folder on another volume than the bin, which the bin cannot take files from.
+class OtherVolume : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder_ = wine_path("/dev/shm/quillet-files-" + std::to_string(GetCurrentProcessId()));
+    ASSERT_TRUE(files_.create_folder(folder_));
+  }
+  void TearDown() override {
+    for (const auto& name : files_.file_names(folder_)) (void)files_.remove(files_.join(folder_, name));
+    RemoveDirectoryW(to_wide(folder_).c_str());
+  }
+  Win32FileSystem files_;
+  std::string folder_;
+};
+
+TEST_F(OtherVolume, AFileTheRecycleBinDoesNotTakeStaysAndIsNotReplaced) {
+  const std::string target = files_.join(folder_, "kept.txt");
+  ASSERT_TRUE(write_whole_file(files_, target, "the user's", Existing::replace));
+  EXPECT_FALSE(files_.retire(target, files_.join(folder_, "~spare")));
+  OutputFile output(files_, target);
+  ASSERT_TRUE(output.file().write(bytes("new")));
+  EXPECT_FALSE(output.commit());
+  EXPECT_TRUE(output.target_kept());
+  EXPECT_EQ(read_whole_file(files_, target), "the user's");
+  EXPECT_EQ(files_.file_names(folder_), std::vector<std::string>{"kept.txt"});
 }
 
 TEST_F(Win32FilesTest, SameFileSeesThroughSpellings) {
