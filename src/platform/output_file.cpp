@@ -16,16 +16,20 @@
 namespace quillet::platform {
 namespace {
 
+// The end of the name of a temporary file that the process makes, and of a second name it gives a
+// user's file for a moment. Only the first kind is ever removed as a leftover: the second may be
+// all that is left of the user's file when the process was ended at the wrong moment.
 constexpr std::string_view temporary_suffix = ".part";
+constexpr std::string_view second_name_suffix = ".old";
 
 // "~" and the start of the target's name (whole characters only), then the process's id and a
-// number that differs between calls.
-std::string temporary_name(std::string_view target_name) {
+// number that differs between calls, then suffix.
+std::string temporary_name(std::string_view target_name, std::string_view suffix) {
   static std::atomic<unsigned> counter{0};
   std::string name = "~";
   name.append(text::clip(target_name, 24)).append(".");
   name.append(std::to_string(current_process_id())).append("-").append(std::to_string(counter++));
-  return name.append(temporary_suffix);
+  return name.append(suffix);
 }
 
 // The id of the process that made the temporary file of that name; nullopt for any other name.
@@ -52,12 +56,13 @@ std::optional<std::uint32_t> temporary_owner(std::string_view name) {
 }
 
 // A fresh temporary name in the folder of target.
-std::string path_beside(const FileSystem& fs, const std::string& target) {
+std::string path_beside(const FileSystem& fs, const std::string& target,
+                        std::string_view suffix = temporary_suffix) {
   const std::string folder = fs.folder_of(target);
   std::string_view name = target;
   name.remove_prefix(folder.size());
   while (name.starts_with('/') || name.starts_with('\\')) name.remove_prefix(1);
-  return folder.empty() ? temporary_name(name) : fs.join(folder, temporary_name(name));
+  return folder.empty() ? temporary_name(name, suffix) : fs.join(folder, temporary_name(name, suffix));
 }
 
 // Removes the temporary files that processes which have ended left in the folder of near; a
@@ -147,7 +152,7 @@ public:
       if (fs.exists(target)) {
         // A folder or a device is never moved aside, nor a file that may not be replaced.
         if (!fs.file_size(target) || fs.is_read_only(target)) break;
-        backup = fresh_path_beside(fs, target);
+        backup = fresh_path_beside(fs, target, second_name_suffix);
         if (backup.empty() || !fs.replace(target, backup)) break;
       }
       backups.push_back(std::move(backup));
@@ -188,10 +193,10 @@ public:
   }
 
 private:
-  // A fresh temporary name beside target that no file has; "" when none was found.
-  static std::string fresh_path_beside(const FileSystem& fs, const std::string& target) {
+  // A fresh name beside target that no file has; "" when none was found.
+  static std::string fresh_path_beside(const FileSystem& fs, const std::string& target, std::string_view suffix) {
     for (unsigned attempt = 0; attempt < 16; ++attempt) {
-      std::string path = path_beside(fs, target);
+      std::string path = path_beside(fs, target, suffix);
       if (!fs.exists(path)) return path;
     }
     return {};
@@ -204,7 +209,7 @@ private:
     if (!fs.exists(target)) return Way::clear;
     if (!fs.file_size(target) || fs.is_read_only(target)) return Way::blocked;
     if (existing == Existing::replace || paths_.contains(target)) return Way::clear;
-    const std::string spare = fresh_path_beside(fs, target);
+    const std::string spare = fresh_path_beside(fs, target, second_name_suffix);
     if (spare.empty()) return Way::blocked;
     return fs.retire(target, spare) ? Way::clear : Way::kept;
   }

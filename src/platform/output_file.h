@@ -14,7 +14,9 @@
 //
 // Temporary and scratch files are named "~" + the start of the target's name + "." + the id of
 // the process that made them + "-" + a number + ".part". Those of a process that has ended
-// (killed, say) are removed from a folder when an output or scratch file is next made there.
+// (killed, say) are removed from a folder when an output or scratch file is next made there. A
+// user's file that has to step aside for a moment takes such a name ending in ".old" instead,
+// which is never removed as a leftover.
 #pragma once
 
 #include "platform/files.h"
