@@ -190,4 +190,21 @@ ScratchFile::~ScratchFile() {
   if (!path_.empty()) unfinished().abandon(fs_, path_);
 }
 
+std::optional<std::size_t> move_together(std::span<const std::pair<ScratchFile*, std::string>> moves) {
+  std::vector<std::pair<std::string, std::string>> paths;
+  FileSystem* fs = nullptr;
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    const ScratchFile& file = *moves[i].first;
+    if (file.path_.empty() || (fs && fs != &file.fs_)) return i;
+    fs = &file.fs_;
+    paths.emplace_back(file.path_, moves[i].second);
+  }
+  if (!fs) return std::nullopt;
+  const auto failed = unfinished().finish_together(*fs, paths);
+  for (const auto& move : moves) move.first->path_.clear();  // moved, or removed with the rest
+  return failed;
+}
+
+std::string temporary_path_beside(const FileSystem& fs, const std::string& target) { return path_beside(fs, target); }
+
 }  // namespace quillet::platform

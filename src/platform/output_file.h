@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace quillet::platform {
 
@@ -76,8 +77,21 @@ public:
   [[nodiscard]] bool move_to(const std::string& target);
 
 private:
+  friend std::optional<std::size_t> move_together(std::span<const std::pair<ScratchFile*, std::string>> moves);
+
   FileSystem& fs_;
   std::string path_;
 };
+
+// Moves scratch files (of one file system) over their targets all together, as commit_together
+// moves outputs: nullopt when all took their places, else the index of the one that could not,
+// with every target as it was and every scratch file removed. Each scratch file is spent, but
+// when one was spent already or is of another file system: its index comes back at once, and
+// nothing is moved.
+[[nodiscard]] std::optional<std::size_t> move_together(std::span<const std::pair<ScratchFile*, std::string>> moves);
+
+// A fresh name beside target, of the kind the temporary files above have, for a temporary file or
+// folder that is made under it (nothing is made here).
+[[nodiscard]] std::string temporary_path_beside(const FileSystem& fs, const std::string& target);
 
 }  // namespace quillet::platform
