@@ -17,8 +17,9 @@
 
 namespace quillet::platform {
 
-// Removes the temporary files of every output that has not been committed yet, for a process that
-// ends while a job is still writing. Files still held open go when their last handle closes.
+// Removes the temporary files of every output that has not been committed yet, and then the
+// scratch folders, for a process that ends while a job is still writing. Files still held open go
+// when their last handle closes.
 // When given, end_process runs before any other output can be started or committed, so nothing
 // unfinished is left behind when it ends the process (from any thread, a signal's included).
 void remove_unfinished_outputs(const std::function<void()>& end_process = {});
@@ -90,8 +91,23 @@ private:
 // nothing is moved.
 [[nodiscard]] std::optional<std::size_t> move_together(std::span<const std::pair<ScratchFile*, std::string>> moves);
 
-// A fresh name beside target, of the kind the temporary files above have, for a temporary file or
-// folder that is made under it (nothing is made here).
-[[nodiscard]] std::string temporary_path_beside(const FileSystem& fs, const std::string& target);
+// A folder of a job's own for scratch files: made under a fresh name in the folder of near (named
+// after it), and removed when the object goes, or by remove_unfinished_outputs when the process
+// ends first, once it is empty: the scratch files in it go before it, with their own objects or
+// with the process.
+class ScratchFolder {
+public:
+  ScratchFolder(FileSystem& fs, const std::string& near);
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  [[nodiscard]] bool ok() const { return !path_.empty(); }
+  [[nodiscard]] const std::string& path() const { return path_; }
+
+private:
+  FileSystem& fs_;
+  std::string path_;
+};
 
 }  // namespace quillet::platform

@@ -1,31 +1,23 @@
 #include "zip/staging_folder.h"
 
+#include <string_view>
 #include <utility>
 
 namespace quillet::zip {
 
-StagingFolder::StagingFolder(platform::FileSystem& fs, const std::string& destination, const std::string& near,
-                             const std::function<bool(const std::string& name)>& taken)
-    : fs_(fs) {
-  const std::string beside = fs_.join(destination, near);
-  for (unsigned attempt = 0; attempt < 16 && path_.empty(); ++attempt) {
-    std::string path = platform::temporary_path_beside(fs_, beside);
-    std::string_view name = path;
-    name.remove_prefix(fs_.folder_of(path).size());
-    while (name.starts_with('/') || name.starts_with('\\')) name.remove_prefix(1);
-    // create_folder also succeeds on a folder that is there already: only a free name will do.
-    if (!fs_.exists(path) && !taken(std::string(name)) && fs_.create_folder(path)) path_ = std::move(path);
-  }
-}
+StagingFolder::StagingFolder(platform::FileSystem& fs, const std::string& destination)
+    : fs_(fs), folder_(fs, fs.join(destination, "unpacking")) {}
 
-StagingFolder::~StagingFolder() {
-  files_.clear();
-  if (!path_.empty()) (void)fs_.remove_folder(path_);
+std::string StagingFolder::name() const {
+  std::string_view name = folder_.path();
+  name.remove_prefix(fs_.folder_of(folder_.path()).size());
+  while (name.starts_with('/') || name.starts_with('\\')) name.remove_prefix(1);
+  return std::string(name);
 }
 
 const platform::ScratchFile* StagingFolder::add(const std::string& name) {
-  if (path_.empty()) return nullptr;
-  auto file = std::make_unique<platform::ScratchFile>(fs_, fs_.join(path_, name));
+  if (!folder_.ok()) return nullptr;
+  auto file = std::make_unique<platform::ScratchFile>(fs_, fs_.join(folder_.path(), name));
   if (!file->ok()) return nullptr;
   files_.push_back(std::move(file));
   return files_.back().get();

@@ -5,7 +5,6 @@
 #include "platform/files.h"
 #include "platform/output_file.h"
 
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -15,17 +14,13 @@ namespace quillet::zip {
 
 class StagingFolder {
 public:
-  // Makes the folder in destination under a fresh name of the program's own, named after near,
-  // that no existing file or folder has and taken (given the name alone) does not claim. ok()
-  // tells whether it was made.
-  StagingFolder(platform::FileSystem& fs, const std::string& destination, const std::string& near,
-                const std::function<bool(const std::string& name)>& taken);
-  // Removes the files still in the folder, then the folder.
-  ~StagingFolder();
-  StagingFolder(const StagingFolder&) = delete;
-  StagingFolder& operator=(const StagingFolder&) = delete;
+  // Makes the folder in destination under a fresh name of the program's own; ok() tells whether
+  // it was made. It goes, with the files still in it, when the object goes.
+  StagingFolder(platform::FileSystem& fs, const std::string& destination);
 
-  [[nodiscard]] bool ok() const { return !path_.empty(); }
+  [[nodiscard]] bool ok() const { return folder_.ok(); }
+  // The folder's name in the destination.
+  [[nodiscard]] std::string name() const;
   // A new empty file in the folder, named after name; nullptr when none could be made.
   [[nodiscard]] const platform::ScratchFile* add(const std::string& name);
   // Makes the folders that are missing (each listed after its parent), then moves the files over
@@ -36,8 +31,8 @@ public:
 
 private:
   platform::FileSystem& fs_;
-  std::string path_;
-  std::vector<std::unique_ptr<platform::ScratchFile>> files_;
+  platform::ScratchFolder folder_;
+  std::vector<std::unique_ptr<platform::ScratchFile>> files_;  // removed before the folder
 };
 
 }  // namespace quillet::zip

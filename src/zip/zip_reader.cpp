@@ -349,8 +349,10 @@ ExtractResult extract_all(platform::FileSystem& files, const std::string& archiv
   // Every file is unpacked into a folder of the extraction's own and checked there, so that a
   // damaged entry or a full disk leaves nothing behind: no folder is made and no file replaced
   // until all are unpacked, and then all take their places or none.
-  StagingFolder staging(files, folder, "unpacking", [&](const std::string& name) { return places.has(name); });
+  StagingFolder staging(files, folder);
   if (!staging.ok()) return Result::write_failed;
+  // Its name is fresh and of the program's own; an archive that names it all the same is hostile.
+  if (places.has(staging.name())) return Result::damaged;
   std::vector<std::string> folders;  // each after its parent
   std::set<std::string> listed;
   std::vector<std::string> targets;
