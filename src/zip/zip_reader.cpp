@@ -343,7 +343,7 @@ ExtractResult extract_all(platform::FileSystem& files, const std::string& archiv
   untouchable.push_back(archive);
   if (lands_on_kept(files, folder, list, places, untouchable)) return Result::damaged;
   // No entry may write more than it claims, so the claims bound what is written.
-  const auto free = files.free_space(folder);
+  const auto free = files.free_space(folder.empty() ? "." : folder);
   if (free && declared_size(list) > *free) return Result::no_space;
 
   // Every file is unpacked into a folder of the extraction's own and checked there, so that a

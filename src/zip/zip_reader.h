@@ -3,12 +3,13 @@
 //
 // An archive lands whole or not at all. Its names are all checked before anything is written: an
 // archive with one name that would leave the folder writes nothing, and neither does one with two
-// entries that would land on one another, or one that would land on the archive itself or on
-// another file the caller keeps. Every file is unpacked into a folder of the extraction's own in
-// the destination, and checked against its size and CRC, before any of them takes its place
-// (and before any folder is made); then they all take their places together, and when one
-// cannot, the files replaced so far get their old contents back. So a damaged entry or a full
-// disk leaves nothing of the archive behind, and replaces nothing.
+// entries that would land on one another (names compared as a file system that ignores case and
+// trailing dots and blanks sees them), or one that would land on the archive itself or on another
+// file the caller keeps. Every file is unpacked into a folder of the extraction's own in the
+// destination, and checked against its size and CRC, before any of them takes its place (and
+// before any folder is made); then they all take their places together, and when one cannot, the
+// files replaced so far get their old contents back and the folders made for them go again. So a
+// damaged entry or a full disk leaves nothing of the archive behind, and replaces nothing.
 //
 // Nothing is written when the sizes the entries claim add up to more than the free space of the
 // destination's volume, and no entry may inflate beyond the size it claims.
