@@ -55,6 +55,8 @@ public:
   bool set_hidden(const std::string& path, bool hidden) override { return inner_.set_hidden(path, hidden); }
   bool is_read_only(const std::string& path) const override { return inner_.is_read_only(path); }
   bool create_folder(const std::string& path) override { return inner_.create_folder(path); }
+  bool remove_folder(const std::string& path) override { return inner_.remove_folder(path); }
+  std::optional<std::uint64_t> free_space(const std::string& path) const override { return inner_.free_space(path); }
   std::string folder_of(const std::string& path) const override { return inner_.folder_of(path); }
   std::string join(const std::string& folder, const std::string& name) const override {
     return inner_.join(folder, name);

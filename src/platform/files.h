@@ -66,6 +66,11 @@ public:
   }
   // Makes one folder whose parent exists; true when path is a folder afterwards (also when it was one).
   [[nodiscard]] virtual bool create_folder(const std::string& path) = 0;
+  // Removes an empty folder; false when it is not one, holds anything or cannot be removed.
+  [[nodiscard]] virtual bool remove_folder(const std::string& path) = 0;
+  // The bytes this process may still write on the volume that holds the existing folder path;
+  // nullopt when the system cannot tell.
+  [[nodiscard]] virtual std::optional<std::uint64_t> free_space(const std::string& path) const = 0;
   // The folder part of a path, without a trailing separator ("" when the path names no folder).
   [[nodiscard]] virtual std::string folder_of(const std::string& path) const = 0;
   // folder + separator + name.

@@ -96,16 +96,32 @@ public:
     (void)fs.remove(path);
     paths_.erase({&fs, path});
   }
+  // A folder made fresh at path: false when something is there already.
+  bool create_folder(FileSystem& fs, const std::string& path) {
+    std::lock_guard lock(mutex_);
+    // create_folder also succeeds on a folder that is there already.
+    if (fs.exists(path) || !fs.create_folder(path)) return false;
+    folders_.emplace(&fs, path);
+    return true;
+  }
+  void remove_folder(FileSystem& fs, const std::string& path) {
+    std::lock_guard lock(mutex_);
+    (void)fs.remove_folder(path);
+    folders_.erase({&fs, path});
+  }
   void remove_all(const std::function<void()>& then) {
     std::lock_guard lock(mutex_);
     for (const auto& [fs, path] : paths_) (void)fs->remove(path);
     paths_.clear();
+    for (const auto& [fs, path] : folders_) (void)fs->remove_folder(path);
+    folders_.clear();
     if (then) then();
   }
 
 private:
   std::mutex mutex_;
   std::set<std::pair<FileSystem*, std::string>> paths_;
+  std::set<std::pair<FileSystem*, std::string>> folders_;  // scratch folders, removed after the files
 };
 
 // Never destroyed: another thread may be ending the process through it while main returns.
@@ -188,6 +204,32 @@ bool ScratchFile::move_to(const std::string& target) {
 
 ScratchFile::~ScratchFile() {
   if (!path_.empty()) unfinished().abandon(fs_, path_);
+}
+
+std::optional<std::size_t> move_together(std::span<const std::pair<ScratchFile*, std::string>> moves) {
+  std::vector<std::pair<std::string, std::string>> paths;
+  FileSystem* fs = nullptr;
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    const ScratchFile& file = *moves[i].first;
+    if (file.path_.empty() || (fs && fs != &file.fs_)) return i;
+    fs = &file.fs_;
+    paths.emplace_back(file.path_, moves[i].second);
+  }
+  if (!fs) return std::nullopt;
+  const auto failed = unfinished().finish_together(*fs, paths);
+  for (const auto& move : moves) move.first->path_.clear();  // moved, or removed with the rest
+  return failed;
+}
+
+ScratchFolder::ScratchFolder(FileSystem& fs, const std::string& near) : fs_(fs) {
+  for (unsigned attempt = 0; attempt < 16 && path_.empty(); ++attempt) {
+    std::string path = path_beside(fs_, near);
+    if (unfinished().create_folder(fs_, path)) path_ = std::move(path);
+  }
+}
+
+ScratchFolder::~ScratchFolder() {
+  if (!path_.empty()) unfinished().remove_folder(fs_, path_);
 }
 
 }  // namespace quillet::platform

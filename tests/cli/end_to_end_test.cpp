@@ -4,6 +4,7 @@
 #include "crypto/key_derivation.h"
 #include "crypto/key_texts.h"
 #include "support/temp_folder.h"
+#include "support/zip_fixture.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -202,6 +203,23 @@ TEST_F(Quillet, CompressesIntoNezAndUnpacksItAgain) {
   EXPECT_EQ(read(name), text);
   EXPECT_EQ(read(name + ".zip"), "the user's own zip file");
   EXPECT_EQ(folder_.names(), (std::set<std::string>{name, name + ".nez", name + ".zip"})) << "no scratch file is left";
+}
+
+// An archive that would replace the .nez file it comes from, and a file of the user's beside it.
+TEST_F(Quillet, ANezFileWhoseArchiveWouldReplaceItFailsAndChangesNothing) {
+  write("payload", quillet::test_support::zip_archive({{"precious.txt", "replaced"}, {"victim.nez", "replaced"}}));
+  ASSERT_EQ(run("encrypt --pass env:PW payload").status, 0);
+  fs::rename(root_ / "payload.nef", root_ / "victim.nez");
+  fs::remove(root_ / "payload");
+  write("precious.txt", "the user's precious file");
+  const std::string nez = read("victim.nez");
+
+  const Outcome r = run("decrypt --pass env:PW victim.nez");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("victim: " + utf8(u8"解压失败: 文件损坏了...")), std::string::npos) << r.err;
+  EXPECT_EQ(read("victim.nez"), nez);
+  EXPECT_EQ(read("precious.txt"), "the user's precious file");
+  EXPECT_EQ(folder_.names(), (std::set<std::string>{"victim.nez", "precious.txt"}));
 }
 
 TEST_F(Quillet, AFailedFileDoesNotStopTheOthers) {

@@ -81,5 +81,22 @@ TEST_F(Win32FilesTest, SameFileSeesThroughSpellings) {
   EXPECT_FALSE(files_.same_file(name, path("missing.bin")));
 }
 
+TEST_F(Win32FilesTest, EmptyFoldersAreRemovedAndTheFreeSpaceIsKnown) {
+  const std::string sub = files_.join(folder_, "sub");
+  const std::string inside = path("sub\\x");
+  ASSERT_TRUE(files_.create_folder(sub));
+  ASSERT_TRUE(write_whole_file(files_, inside, "x"));
+  EXPECT_FALSE(files_.remove_folder(sub)) << "it holds a file";
+  EXPECT_FALSE(files_.remove_folder(inside)) << "a file is no folder";
+  ASSERT_TRUE(files_.remove(inside));
+  EXPECT_TRUE(files_.remove_folder(sub));
+  EXPECT_FALSE(files_.exists(sub));
+
+  const auto free = files_.free_space(folder_);
+  ASSERT_TRUE(free);
+  EXPECT_GT(*free, 0u);
+  EXPECT_FALSE(files_.free_space(files_.join(folder_, "missing")));
+}
+
 }  // namespace
 }  // namespace quillet::platform::win32

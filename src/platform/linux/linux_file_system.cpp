@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -198,6 +199,18 @@ bool LinuxFileSystem::create_folder(const std::string& path) {
   const auto p = native(path);
   if (!p) return false;
   return ::mkdir(p->c_str(), 0755) == 0 || (errno == EEXIST && is_directory(path));
+}
+
+bool LinuxFileSystem::remove_folder(const std::string& path) {
+  const auto p = native(path);
+  return p && ::rmdir(p->c_str()) == 0;
+}
+
+std::optional<std::uint64_t> LinuxFileSystem::free_space(const std::string& path) const {
+  const auto p = native(path);
+  struct statvfs st {};
+  if (!p || ::statvfs(p->c_str(), &st) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
 }
 
 std::string LinuxFileSystem::folder_of(const std::string& path) const {

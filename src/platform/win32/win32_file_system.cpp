@@ -161,6 +161,16 @@ bool Win32FileSystem::create_folder(const std::string& path) {
   return CreateDirectoryW(to_wide(path).c_str(), nullptr) != 0 || is_directory(path);
 }
 
+bool Win32FileSystem::remove_folder(const std::string& path) {
+  return !path.empty() && RemoveDirectoryW(to_wide(path).c_str()) != 0;
+}
+
+std::optional<std::uint64_t> Win32FileSystem::free_space(const std::string& path) const {
+  ULARGE_INTEGER available{};
+  if (path.empty() || !GetDiskFreeSpaceExW(to_wide(path).c_str(), &available, nullptr, nullptr)) return std::nullopt;
+  return available.QuadPart;
+}
+
 std::string Win32FileSystem::folder_of(const std::string& path) const {
   // The backslash can be the trail byte of a double-byte character, so search GBK-aware.
   const std::size_t back = text::find_last(path, "\\");

@@ -18,6 +18,8 @@ public:
   bool set_hidden(const std::string& path, bool hidden) override;
   bool is_read_only(const std::string& path) const override;
   bool create_folder(const std::string& path) override;
+  bool remove_folder(const std::string& path) override;
+  std::optional<std::uint64_t> free_space(const std::string& path) const override;
   std::string folder_of(const std::string& path) const override;
   std::string join(const std::string& folder, const std::string& name) const override;
 };
