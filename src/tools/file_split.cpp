@@ -1,6 +1,7 @@
 #include "tools/file_split.h"
 
 #include "platform/output_file.h"
+#include "text/batch_text.h"
 #include "text/gbk.h"
 
 #include <algorithm>
@@ -31,13 +32,6 @@ constexpr std::string_view script_head[] = {
 constexpr std::string_view script_tail[] = {
     "echo.", "echo. 文件合并操作完成！", "echo. 感谢您使用 Quillet 3!", "echo.", "echo. & pause",
 };
-
-// A name as the command interpreter reads it back: in double quotes, "%" doubled.
-std::string quoted(std::string_view name) {
-  std::string q(1, '"');
-  q.append(text::replace_all(name, "%", "%%")).push_back('"');
-  return q;
-}
 
 // The whole number that the text is, when it is one of at least 1 and at most most.
 std::optional<std::int64_t> positive_whole_number(std::string_view text, std::int64_t most) {
@@ -104,13 +98,13 @@ std::string merge_script(std::string_view name, std::int64_t count) {
   // One copy command joins all pieces. The command interpreter takes lines of at most 8191
   // characters, so a join that would be longer goes on over further commands, each appending
   // the next pieces to the file joined so far.
-  const std::string target = std::string(" ").append(quoted(name)).append("\r\n");
-  std::string command = std::string("Copy /b ").append(quoted(piece_name(name, 1)));
+  const std::string target = std::string(" ").append(text::batch_quoted(name)).append("\r\n");
+  std::string command = std::string("Copy /b ").append(text::batch_quoted(piece_name(name, 1)));
   for (std::int64_t k = 2; k <= count; ++k) {
-    const std::string next = std::string("+").append(quoted(piece_name(name, k)));
+    const std::string next = std::string("+").append(text::batch_quoted(piece_name(name, k)));
     if (command.size() + next.size() + target.size() > longest_command) {
       script.append(command).append(target);
-      command = std::string("Copy /b ").append(quoted(name));
+      command = std::string("Copy /b ").append(text::batch_quoted(name));
     }
     command += next;
   }
