@@ -1,5 +1,6 @@
 #include "settings/maintenance.h"
 
+#include "settings/general_settings_group.h"
 #include "settings/maintenance_group.h"
 #include "settings/setting_names.h"
 #include "settings_page_harness.h"
@@ -21,6 +22,12 @@ protected:
     for (const std::string_view name : {names::log_limit, names::window_left, names::window_top, names::last_type}) {
       settings_.write_setting(name, 7);
     }
+    // The update check box is ticked: .nef and .nez files open with the program.
+    (void)fake_.file_types.associate(encrypted_file_type());
+  }
+
+  bool associated() const {
+    return !fake_.file_types.owner(".nef").empty() || !fake_.file_types.owner(".nez").empty();
   }
 
   // Which values are left, by name.
@@ -45,10 +52,12 @@ TEST_F(MaintenanceTest, ResetSettingsDeletesTheSixValuesAndCloses) {
   fake_.boxes.answer_next(Answer::cancel);
   find("初始化设置").click();
   EXPECT_EQ(left(), before);
+  EXPECT_TRUE(associated());
   EXPECT_TRUE(window_.is_open());
 
   find("初始化设置").click();
   EXPECT_EQ(left(), kept);
+  EXPECT_FALSE(associated()) << "the unticked update check box ties no file to the program";
   const auto shown = boxes();
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[1].text, "初始化程序将使您丢失所有的程序设置及密码保护设置！\r\n您确认继续么？");
@@ -67,10 +76,12 @@ TEST_F(MaintenanceTest, ResetProgramWritesAndStartsTheCleanScriptAndCloses) {
   find("初始化程序").click();
   EXPECT_EQ(left(), before);
   EXPECT_FALSE(fake_.folder.exists("program/clean.bat"));
+  EXPECT_TRUE(associated());
   EXPECT_TRUE(window_.is_open());
 
   find("初始化程序").click();
   EXPECT_EQ(left(), kept);
+  EXPECT_FALSE(associated());
   const auto shown = boxes();
   ASSERT_EQ(shown.size(), 2u) << "nothing is shown after the question";
   EXPECT_EQ(shown[1].text,
