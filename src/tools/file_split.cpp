@@ -33,18 +33,24 @@ constexpr std::string_view script_tail[] = {
     "echo.", "echo. 文件合并操作完成！", "echo. 感谢您使用 Quillet 3!", "echo.", "echo. & pause",
 };
 
-// The whole number that the text is, when it is one of at least 1 and at most most.
-std::optional<std::int64_t> positive_whole_number(std::string_view text, std::int64_t most) {
-  text = text::trim(text);
-  if (text.empty()) return std::nullopt;
+// The whole number at the front of the text, read the way a decimal integer is read from a text:
+// blanks first, then a sign, then as many digits as follow ("12abc" reads 12, "1.5" reads 1).
+// Nullopt when no digit follows, and for a number below 1 or above most.
+std::optional<std::int64_t> leading_whole_number(std::string_view text, std::int64_t most) {
+  text = text::trim_left(text);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
   std::int64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const int digit = c - '0';
+  std::size_t digits = 0;
+  for (; digits < text.size() && text[digits] >= '0' && text[digits] <= '9'; ++digits) {
+    const int digit = text[digits] - '0';
     if (value > (most - digit) / 10) return std::nullopt;
     value = value * 10 + digit;
   }
-  if (value < 1) return std::nullopt;
+  if (digits == 0 || negative || value < 1) return std::nullopt;
   return value;
 }
 
@@ -120,7 +126,7 @@ std::variant<std::int64_t, SplitRefusal> check_split_inputs(std::string_view sou
                                                             std::string_view kilobytes,
                                                             std::optional<std::int64_t> source_size) {
   if (source.empty() || folder.empty() || source == folder || kilobytes.empty()) return SplitRefusal::incomplete;
-  const auto size_kb = positive_whole_number(kilobytes, std::numeric_limits<std::int64_t>::max() / kilobyte);
+  const auto size_kb = leading_whole_number(kilobytes, std::numeric_limits<std::int64_t>::max() / kilobyte);
   if (!size_kb) return SplitRefusal::incomplete;
   const std::int64_t piece_size = *size_kb * kilobyte;
   if (!source_size || *source_size <= piece_size) return SplitRefusal::too_small;
