@@ -6,6 +6,9 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace quillet::ui::win32 {
@@ -85,6 +88,85 @@ TEST(Win32Widgets, ClicksReachHandlersAndClosingRunsTheCloseHandler) {
   window->close();
   EXPECT_TRUE(closed);
   EXPECT_FALSE(window->is_open());
+}
+
+HWND native(Control& control) { return static_cast<Win32Control*>(&control)->hwnd(); }
+
+TEST(Win32Widgets, TheFocusLeavesAPageAsItIsHidden) {
+  Win32Toolkit toolkit;
+  auto window = toolkit.create_window({"换页", 400, 300});
+  Control& outside = window->add(control_spec(Kind::button, "外", {300, 10, 60, 24}));
+  PageArea& pages = window->add_page_area({0, 40, 400, 200}, {"a", "b", "c"});
+  pages.page(0).add(control_spec(Kind::label, "说明", {10, 10, 100, 20}));
+  Control& hidden_first = pages.page(0).add(control_spec(Kind::button, "隐藏", {10, 40, 60, 24}));
+  hidden_first.set_visible(false);
+  Control& first = pages.page(0).add(control_spec(Kind::edit, "", {10, 70, 100, 20}));
+  pages.page(0).add(control_spec(Kind::button, "第二", {10, 100, 60, 24}));
+  Control& edit = pages.page(1).add(control_spec(Kind::edit, "", {10, 10, 100, 20}));
+  pages.page(2).add(control_spec(Kind::label, "无控件", {10, 10, 100, 20}));
+  window->show();
+  const HWND top = GetAncestor(native(edit), GA_ROOT);
+
+  pages.select(1);
+  SetFocus(native(edit));
+  pages.select(0);
+  EXPECT_EQ(GetFocus(), native(first)) << "the first tab stop the user can reach";
+  pages.select(2);
+  EXPECT_EQ(GetFocus(), top) << "a page without tab stops: the window";
+  SetFocus(native(outside));
+  pages.select(0);
+  EXPECT_EQ(GetFocus(), native(first)) << "from anywhere in the window";
+}
+
+// A key posted to a control the user cannot reach is dropped, and the window goes on answering.
+// The dialog navigation of the message loop would look for the key's control for ever: a
+// watchdog ends the test process if the loop does not come back.
+TEST(Win32Widgets, AKeyForAControlOnAHiddenPageIsDropped) {
+  Win32Toolkit toolkit;
+  auto window = toolkit.create_window({"隐藏页", 400, 300});
+  PageArea& pages = window->add_page_area({0, 40, 400, 200}, {"a", "b"});
+  Control& shown = pages.page(0).add(control_spec(Kind::button, "可见", {10, 10, 60, 24}));
+  Control& box = pages.page(1).add(control_spec(Kind::check_box, "", {10, 10, 20, 20}));
+  Control& edit = pages.page(1).add(control_spec(Kind::edit, "", {10, 40, 100, 20}));
+  window->show();
+  pages.select(1);
+  SetFocus(native(box));
+  // The page is hidden behind the widget layer's back, so only the message loop stands guard.
+  const HWND page = GetParent(native(box));
+  const HWND top = GetAncestor(page, GA_ROOT);
+  ShowWindow(GetParent(native(shown)), SW_SHOW);
+  ShowWindow(page, SW_HIDE);
+  ASSERT_FALSE(IsWindowVisible(native(box)));
+  ASSERT_EQ(GetFocus(), native(box));
+
+  for (const HWND target : {native(box), native(edit)}) {
+    PostMessageW(target, WM_KEYDOWN, 'N', 1);
+    PostMessageW(target, WM_CHAR, L'n', 1);
+    PostMessageW(target, WM_KEYUP, 'N', static_cast<LPARAM>(0xC0000001u));
+  }
+  HWND focus_after = nullptr;
+  bool ticked = true;
+  std::string typed = "?";
+  window->after(0, [&] {
+    focus_after = GetFocus();
+    ticked = box.checked();
+    typed = edit.text();
+    window->close();
+  });
+  std::atomic<bool> back{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 1000 && !back; ++i) Sleep(10);
+    if (!back) {
+      std::fputs("the message loop hangs on a key for a hidden control\n", stderr);
+      std::_Exit(1);
+    }
+  });
+  toolkit.run_message_loop();
+  back = true;
+  watchdog.join();
+  EXPECT_EQ(focus_after, top) << "the focus goes to the window";
+  EXPECT_FALSE(ticked);
+  EXPECT_EQ(typed, "");
 }
 
 }  // namespace

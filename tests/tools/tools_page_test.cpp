@@ -135,10 +135,10 @@ TEST_F(ToolsPage, SplitPicksSourceAndFolderInTheDialog) {
 TEST_F(ToolsPage, SplitRefusalsAndFailures) {
   folder_.write("work/a.bin", std::string(204'800, 'a'));
   const std::string before = log();
-  // Nothing filled in; a piece size that is no whole number; a source of exactly one piece.
+  // Nothing filled in; a piece size with no digits at its front; a source of exactly one piece.
   find("开始分割文件").click();
   main_window().drop_files(&main_->group(layout::split_group), {path("a.bin")});
-  find("split_size").type("2O0");
+  find("split_size").type("O20");
   find("开始分割文件").click();
   find("split_size").type("200");
   find("开始分割文件").click();
