@@ -111,8 +111,8 @@ TEST(FileQueueRows, TooLargeFilesAndNamesGbkCannotHoldSayWhyWhenAdded) {
     EXPECT_EQ(list.cell(row, queue_column::status), status) << path;
   }
   for (const auto& asked : files.asked) EXPECT_EQ(asked.find('?'), std::string::npos) << asked << " was used as a path";
-  EXPECT_EQ(initial_status("r?t.txt", AddedBy::dialog), unsupported_name);
-  EXPECT_EQ(initial_status("r?t.nef", AddedBy::command_line), unsupported_name);
+  EXPECT_EQ(initial_status("r?t.txt", AddedBy::dialog), "文件名含不支持字符");
+  EXPECT_EQ(initial_status("r?t.nef", AddedBy::command_line), "文件名含不支持字符");
 }
 
 class FileQueueTest : public FilePageHarness {};
