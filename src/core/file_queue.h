@@ -25,10 +25,10 @@ inline constexpr int status = 3;
 inline constexpr std::string_view ready_to_encrypt = "准备加密";
 inline constexpr std::string_view ready_to_decrypt = "准备解密";
 // The name holds a character GBK cannot hold (platform/unsupported_names.h): the job passes the row over.
-inline constexpr std::string_view unsupported_name = "文件名含不支持字符";
+inline constexpr std::string_view unsupported_name = "文件名不受支持";
 // A file the encrypted format cannot hold (max_plain_size): encrypting it fails unless compression
 // brings it below the limit.
-inline constexpr std::string_view too_large_to_encrypt = "文件大于1980MB";
+inline constexpr std::string_view too_large_to_encrypt = "超过1980MB";
 
 // The value brought to two decimal places with halves going up, keeping its sign.
 [[nodiscard]] double round_to_hundredths(double value);

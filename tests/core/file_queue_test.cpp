@@ -93,11 +93,11 @@ TEST(FileQueueRows, TooLargeFilesAndNamesGbkCannotHoldSayWhyWhenAdded) {
   const std::vector<std::tuple<std::string, std::string, std::string>> rows{
       {"plan.doc", "1MB", "准备加密"},
       {"limit.iso", "1980MB", "准备加密"},  // 99 chunks of 20 MiB: the most the format holds
-      {"huge.iso", "1980MB", "文件大于1980MB"},
-      {"film.mkv", "5120MB", "文件大于1980MB"},
+      {"huge.iso", "1980MB", "超过1980MB"},
+      {"film.mkv", "5120MB", "超过1980MB"},
       {"film.mkv.nef", "5120MB", "准备解密"},
-      {"a?b.txt", "", "文件名含不支持字符"},
-      {"emoji??.txt", "", "文件名含不支持字符"},
+      {"a?b.txt", "", "文件名不受支持"},
+      {"emoji??.txt", "", "文件名不受支持"},
       {"missing.txt", "", "准备加密"},
   };
   std::vector<std::string> added;
@@ -111,8 +111,8 @@ TEST(FileQueueRows, TooLargeFilesAndNamesGbkCannotHoldSayWhyWhenAdded) {
     EXPECT_EQ(list.cell(row, queue_column::status), status) << path;
   }
   for (const auto& asked : files.asked) EXPECT_EQ(asked.find('?'), std::string::npos) << asked << " was used as a path";
-  EXPECT_EQ(initial_status("r?t.txt", AddedBy::dialog), "文件名含不支持字符");
-  EXPECT_EQ(initial_status("r?t.nef", AddedBy::command_line), "文件名含不支持字符");
+  EXPECT_EQ(initial_status("r?t.txt", AddedBy::dialog), "文件名不受支持");
+  EXPECT_EQ(initial_status("r?t.nef", AddedBy::command_line), "文件名不受支持");
 }
 
 class FileQueueTest : public FilePageHarness {};
@@ -122,9 +122,9 @@ TEST_F(FileQueueTest, TheJobPassesOverANameGbkCannotHold) {
   write("a?b.txt", "the picture of a name, which names no file on Windows");
   write("ok.txt", "plain");
   drop({"a?b.txt", "ok.txt"});
-  EXPECT_EQ(statuses(), (std::vector<std::string>{"文件名含不支持字符", "准备加密"}));
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"文件名不受支持", "准备加密"}));
   run();
-  EXPECT_EQ(statuses(), (std::vector<std::string>{"文件名含不支持字符", "加密成功"}));
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"文件名不受支持", "加密成功"}));
   EXPECT_EQ(names().size(), 3u) << "only ok.txt.nef is new";
   EXPECT_TRUE(exists("ok.txt.nef"));
   EXPECT_EQ(read("a?b.txt"), "the picture of a name, which names no file on Windows");

@@ -175,7 +175,7 @@ TEST_F(FilePage, NamesGbkCannotHoldAreShownButNeverUsedAndTheirLookAlikesAreLeft
   ASSERT_TRUE(write_wide(yen, "yen"));
   ASSERT_TRUE(write_wide(rot, "rot"));
   ASSERT_TRUE(e2e::write_file(look_alike, "look-alike"));
-  const std::string unsupported = "文件名含不支持字符";
+  const std::string unsupported = "文件名不受支持";
   {
     auto app = e2e::App::start({.program = RAVEL_EXE,
                                 .arguments = quoted({report_}),
