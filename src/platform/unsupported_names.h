@@ -2,7 +2,8 @@
 // file dialog, typed into a box, named on the command line) arrives as GBK. Where a name holds a
 // character that GBK has no code for, the Windows layer puts "?" in its place, never a look-alike
 // (a look-alike such as "￥" for "¥" would be another file's name). No Windows file name holds
-// "?", so such a text is only a picture of the name: it is shown, and never used as a path.
+// "?", so such a text is only a picture of the name: it is shown, and never used as a path. (A
+// path typed with the "\\?\" prefix is refused the same way.)
 #pragma once
 
 #include "platform/message_boxes.h"

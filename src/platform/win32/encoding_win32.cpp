@@ -41,7 +41,7 @@ std::wstring to_wide(std::string_view gbk) {
 
 std::string from_wide(std::wstring_view wide) {
   if (wide.empty()) return {};
-  // Without WC_NO_BEST_FIT_CHARS, "¥" would become "￥" and "ő" an "o": another file's name.
+  // Without WC_NO_BEST_FIT_CHARS, "¥" would become its look-alike "￥": another file's name.
   constexpr DWORD flags = WC_NO_BEST_FIT_CHARS;
   const int size = static_cast<int>(wide.size());
   const int n = WideCharToMultiByte(gbk_code_page, flags, wide.data(), size, nullptr, 0, "?", nullptr);
