@@ -301,6 +301,21 @@ TEST_F(Quillet, UsageErrorsExitWithTwo) {
   EXPECT_NE(help.out.find(utf8(u8"name_加密.ext.xyz")), std::string::npos);  // in the terminal's encoding
 }
 
+TEST_F(Quillet, ANameGbkCannotHoldIsRefusedAndNothingIsDone) {
+  write("a", "data");
+  write(utf8(u8"a￥b.txt"), "the look-alike's file");
+  for (const std::u8string_view name : {u8"rőt.txt", u8"emoji😀.txt", u8"한국.txt", u8"a¥b.txt"}) {
+    write(utf8(name), "data");
+    const Outcome r = run("encrypt --pass env:PW a '" + utf8(name) + "'");
+    EXPECT_EQ(r.status, 1) << utf8(name);
+    EXPECT_EQ(r.err, "quillet: argument 5 holds a character GBK cannot hold; nothing was done\n") << utf8(name);
+    EXPECT_FALSE(exists(utf8(name) + ".nef"));
+  }
+  EXPECT_FALSE(exists("a.nef"));
+  EXPECT_FALSE(exists(utf8(u8"a￥b.txt.nef")));
+  EXPECT_EQ(read(utf8(u8"a￥b.txt")), "the look-alike's file");
+}
+
 // One run of the tool on a path where data could be lost or leaked, or where it used to fail
 // without a word: the exit status, a piece of the message, and every file left in the folder.
 struct Case {

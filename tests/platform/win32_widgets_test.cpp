@@ -1,3 +1,4 @@
+#include "platform/unsupported_names.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_widgets.h"
 
@@ -357,6 +358,40 @@ TEST(Win32Widgets, DroppedFilesGoToTheGroupBoxUnderThePointElseToTheWindow) {
   box.set_visible(false);
   SendMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(make_drop({L"C:\\c.txt"}, {250, 50})), 0);
   EXPECT_EQ(to_window, std::vector<std::string>{"C:\\c.txt"});
+}
+
+// Every way a path comes from the user converts alike: a character GBK cannot hold becomes "?",
+// which no Windows file name holds, and never a look-alike ("￥" for "¥" names another file).
+TEST(Win32Widgets, NamesGbkCannotHoldArriveAsQuestionMarksNeverAsAnotherName) {
+  const struct {
+    std::wstring name;
+    std::string gbk;
+    bool supported;
+  } cases[] = {
+      {L"C:\\r\u0151t.txt", "C:\\r?t.txt", false},             // rőt.txt
+      {L"C:\\emoji\U0001F600.txt", "C:\\emoji??.txt", false},  // a surrogate pair: two characters
+      {L"C:\\\uD55C\uAD6D.txt", "C:\\??.txt", false},          // 한국.txt
+      {L"C:\\a\u00A5b.txt", "C:\\a?b.txt", false},             // a¥b.txt, not a￥b.txt
+      {L"C:\\\u5E74\u5EA6\u62A5\u544A.txt", "C:\\年度报告.txt", true},
+      {L"C:\\a\uFFE5b.txt", "C:\\a￥b.txt", true},
+  };
+  Win32Toolkit toolkit;
+  auto window = toolkit.create_window({"名称测试", 400, 300});
+  Control& edit = window->add(control_spec(Kind::edit, "", {10, 10, 300, 20}));
+  std::vector<std::string> dropped;
+  window->on_drop_files(nullptr, [&](const std::vector<std::string>& p) { dropped = p; });
+  window->show();
+  const HWND hwnd = static_cast<Win32Window*>(window.get())->hwnd();
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::win32::from_wide(c.name), c.gbk);
+    EXPECT_EQ(platform::win32::from_utf16(platform::win32::gbk_code_page, c.name).has_value(), c.supported) << c.gbk;
+    EXPECT_EQ(platform::holds_unsupported_character(c.gbk), !c.supported) << c.gbk;
+    // Typed or pasted into a box, as a path on the tools page is.
+    SetWindowTextW(static_cast<Win32Control&>(edit).hwnd(), c.name.c_str());
+    EXPECT_EQ(edit.text(), c.gbk);
+    SendMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(make_drop({c.name}, {10, 10})), 0);
+    EXPECT_EQ(dropped, std::vector<std::string>{c.gbk});
+  }
 }
 
 }  // namespace

@@ -165,6 +165,32 @@ TEST_F(ToolsPage, SplitRefusalsAndFailures) {
   expect_idle();
 }
 
+TEST_F(ToolsPage, NamesGbkCannotHoldAreRefusedWhereverTheyCameFrom) {
+  // "?" stands in a path for each character GBK cannot hold. On Linux it may be part of a real
+  // name, so here are files for the tools to get wrong.
+  folder_.write("work/a?b.bin", std::string(300'000, 'x'));
+  std::filesystem::create_directories(folder_.file("r?t"));
+  folder_.write("work/ok.bin", std::string(300'000, 'y'));
+  main_window().drop_files(&main_->group(layout::md5_group), {path("a?b.bin")});
+  find("计算MD5").click();
+  EXPECT_EQ(find("md5_box").text(), path("a?b.bin"));
+  dialogs_.choose_next(path("a?b.bin"));
+  find("split_open").click();
+  find("split_size").type("200");
+  find("开始分割文件").click();
+  find("split_source").type(path("ok.bin"));
+  find("split_folder").type(folder_.path("r?t"));
+  find("开始分割文件").click();
+
+  const std::string unsupported = "文件名中含有本程序不支持的字符（GBK编码以外的字符），请给文件改名后再试！";
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>(3, unsupported));
+  EXPECT_EQ(folder_.names(), (std::set<std::string>{"program", "temp", "desktop", "work", "other", "r?t"}));
+  EXPECT_TRUE(std::filesystem::is_empty(folder_.file("r?t")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.file("work")), {}), 2);
+  EXPECT_EQ(log().find("分割"), std::string::npos);
+  expect_idle();
+}
+
 TEST_F(ToolsPage, EachKeyConvertsTheTextAsItWasBeforeTheKey) {
   auto& plain = find("link_plain");
   auto& thunder = find("link_thunder");
