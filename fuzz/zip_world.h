@@ -32,6 +32,8 @@ public:
   bool same_file(const std::string& a, const std::string& b) const override { return inner_.same_file(a, b); }
   bool set_hidden(const std::string& path, bool hidden) override { return inner_.set_hidden(path, hidden); }
   bool create_folder(const std::string& path) override { return inner_.create_folder(path); }
+  bool remove_folder(const std::string& path) override { return inner_.remove_folder(path); }
+  std::optional<std::uint64_t> free_space(const std::string& path) const override { return inner_.free_space(path); }
   std::string folder_of(const std::string& path) const override { return inner_.folder_of(path); }
   std::string join(const std::string& folder, const std::string& name) const override {
     return inner_.join(folder, name);

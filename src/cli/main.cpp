@@ -73,18 +73,22 @@ int main(int argc, char** argv) {
   using namespace quillet::cli;
   end_cleanly_when_interrupted();
   use_binary_standard_streams();
-  const auto arguments = gbk_arguments(argc, argv);
-  if (!arguments) {
-    print_line(std::cerr, "an argument holds a character GBK cannot hold");
-    return exit_usage;
+  const auto read = gbk_arguments(argc, argv);
+  if (const auto* not_gbk = std::get_if<ArgumentNotGbk>(&read)) {
+    // A name is never replaced by a look-alike, which could be another file's name.
+    print_line(std::cerr, not_gbk->position == 0 ? std::string("the arguments cannot be read; nothing was done")
+                                                 : "argument " + std::to_string(not_gbk->position) +
+                                                       " holds a character GBK cannot hold; nothing was done");
+    return exit_failure;
   }
-  if (!arguments->empty() && is_tool_command(arguments->front())) {
+  const auto& arguments = std::get<std::vector<std::string>>(read);
+  if (!arguments.empty() && is_tool_command(arguments.front())) {
     NativeFileSystem files = native_file_system();
-    const int status = run_tool_command(*arguments, files, std::cout, std::cerr);
+    const int status = run_tool_command(arguments, files, std::cout, std::cerr);
     std::cout.flush();
     return status;
   }
-  const auto parsed = parse_options(*arguments);
+  const auto parsed = parse_options(arguments);
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
     print_line(std::cerr, error->message + " (quillet --help explains the commands)");
     return exit_usage;

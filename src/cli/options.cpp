@@ -136,7 +136,8 @@ Files:
 
 Messages go to standard error, one line per file: its result, and after a
 failure why it failed. Exit status: 0 when everything succeeded,
-1 when any file or text failed (the other files are still processed),
+1 when any file or text failed (the other files are still processed) or an
+argument holds a character GBK cannot hold (then nothing is done),
 2 for a usage error; on Linux 128 + the signal's number when interrupted.
 )";
 }

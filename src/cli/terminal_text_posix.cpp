@@ -31,11 +31,11 @@ std::optional<std::string> gbk_to_terminal(std::string_view gbk) {
   return platform::convert_encoding(terminal_encoding(), "GBK", gbk);
 }
 
-std::optional<std::vector<std::string>> gbk_arguments(int argc, char** argv) {
+std::variant<std::vector<std::string>, ArgumentNotGbk> gbk_arguments(int argc, char** argv) {
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) {
     auto argument = terminal_to_gbk(argv[i]);
-    if (!argument) return std::nullopt;
+    if (!argument) return ArgumentNotGbk{i};
     arguments.push_back(std::move(*argument));
   }
   return arguments;

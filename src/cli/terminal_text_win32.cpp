@@ -38,16 +38,18 @@ std::optional<std::string> gbk_to_terminal(std::string_view gbk_text) {
   return convert(gbk, console_code_page(GetConsoleOutputCP), gbk_text);
 }
 
-std::optional<std::vector<std::string>> gbk_arguments(int, char**) {
-  // The narrow arguments went through the system's ANSI code page already; the wide ones did not.
+std::variant<std::vector<std::string>, ArgumentNotGbk> gbk_arguments(int, char**) {
+  // The narrow arguments went through the system's ANSI code page already, with look-alikes for
+  // what it lacks; the wide ones did not.
   int count = 0;
   const std::unique_ptr<LPWSTR, decltype(&LocalFree)> wide(CommandLineToArgvW(GetCommandLineW(), &count),
                                                             &LocalFree);
-  if (!wide) return std::nullopt;
+  if (!wide) return ArgumentNotGbk{0};
   std::vector<std::string> arguments;
   for (int i = 1; i < count; ++i) {
+    // Strict: GBK has no look-alike for what it lacks, and the lack is noticed.
     auto argument = from_utf16(gbk, wide.get()[i]);
-    if (!argument) return std::nullopt;
+    if (!argument) return ArgumentNotGbk{i};
     arguments.push_back(std::move(*argument));
   }
   return arguments;

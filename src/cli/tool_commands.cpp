@@ -10,6 +10,7 @@
 #include "tools/file_split.h"
 #include "tools/link_converter.h"
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <variant>
@@ -88,6 +89,11 @@ int split(const std::vector<std::string>& arguments, platform::FileSystem& syste
     }
   }
   if (!size) return usage(err, "--size is required");
+  // On the command line the size is a number and nothing else; the page's box, which reads the
+  // digits at the front of what is typed, is more forgiving.
+  if (!std::all_of(size->begin(), size->end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return usage(err, "--size takes a whole number of kilobytes, at least 1");
+  }
   if (paths.size() != 1) return usage(err, "split takes one file");
   const std::string& source = paths.front();
   ReplacingFiles files(system, force);

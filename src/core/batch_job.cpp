@@ -3,6 +3,7 @@
 #include "core/batch_progress.h"
 #include "core/batch_row.h"
 #include "core/file_queue.h"
+#include "platform/unsupported_names.h"
 #include "settings/key_settings.h"
 
 #include <vector>
@@ -12,10 +13,13 @@ namespace {
 
 using platform::Icon;
 
-// The bytes of every file in the queue as the job starts.
+// The bytes of every file in the queue as the job starts. A name GBK cannot hold is never asked for.
 std::int64_t batch_bytes(platform::FileSystem& files, ui::ReportList& queue, int rows) {
   std::int64_t total = 0;
-  for (int row = 0; row < rows; ++row) total += files.file_size(queue.cell(row, queue_column::path)).value_or(0);
+  for (int row = 0; row < rows; ++row) {
+    const std::string path = queue.cell(row, queue_column::path);
+    if (!platform::holds_unsupported_character(path)) total += files.file_size(path).value_or(0);
+  }
   return total;
 }
 
@@ -48,6 +52,7 @@ void run_batch_job(platform::Services& services, log::ActivityLog& log, const Ba
     // Rows removed while the job runs end it at the last row that is still there.
     const std::string path = controls.queue.cell(row, queue_column::path);
     if (path.empty() || row >= controls.queue.row_count()) break;
+    if (platform::holds_unsupported_character(path)) continue;  // its status says why
     progress.start_row(files.file_size(path).value_or(0));
     const std::string password = controls.password.text();
     const RowOutcome outcome = handle_row(row_services, path, password, controls.compress.checked());

@@ -72,7 +72,9 @@ RowOutcome decrypt_archive(const RowServices& s, const std::string& path, const 
   }
   show(s, row_status::unpacking);
   step(s, 1, 2, archive.path());
-  const auto unpacked = zip::extract_all(s.files, archive.path(), s.files.folder_of(path));
+  // No entry may take the place of the encrypted file itself.
+  const std::string kept[] = {path};
+  const auto unpacked = zip::extract_all(s.files, archive.path(), s.files.folder_of(path), kept);
   if (unpacked == zip::ExtractResult::target_kept) {
     return finish(s, row_status::target_kept, lines::file_unpack_failed, output);
   }

@@ -60,7 +60,8 @@ struct RowOutcome {
                                      bool compress);
 
 // Decrypts path as target (decryption_target of path) says. A .nez file is decrypted into a scratch
-// archive beside it, which is unpacked into its folder and removed.
+// archive beside it, which is unpacked into its folder, all or nothing, and removed; an archive
+// with an entry that would land on the .nez file itself is damaged.
 [[nodiscard]] RowOutcome decrypt_row(const RowServices& services, const std::string& path,
                                      const DecryptionTarget& target, std::string_view password);
 

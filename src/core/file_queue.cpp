@@ -1,5 +1,7 @@
 #include "core/file_queue.h"
 
+#include "core/file_format.h"
+#include "platform/unsupported_names.h"
 #include "text/gbk.h"
 
 #include <cmath>
@@ -22,11 +24,15 @@ std::string size_text(std::optional<std::int64_t> bytes) {
   return std::string(buffer) + "MB";
 }
 
-std::string_view initial_status(std::string_view path, AddedBy how) {
+static_assert(max_plain_size == std::int64_t{1980} * 1048576, "the too-large status names the limit");
+
+std::string_view initial_status(std::string_view path, AddedBy how, std::optional<std::int64_t> size) {
+  if (platform::holds_unsupported_character(path)) return unsupported_name;
   const std::string_view last_three = path.substr(path.size() < 3 ? 0 : path.size() - 3);
   const bool decrypt = last_three == "nef" || last_three == "nez" ||
                        (how == AddedBy::dialog && text::contains(path, "_加密"));
-  return decrypt ? ready_to_decrypt : ready_to_encrypt;
+  if (decrypt) return ready_to_decrypt;
+  return size && *size > max_plain_size ? too_large_to_encrypt : ready_to_encrypt;
 }
 
 std::vector<std::string> dropped_paths(std::string_view text) {
@@ -52,8 +58,10 @@ std::vector<std::string> FileQueue::add(const std::vector<std::string>& paths, A
       left_out.push_back(path);
       continue;
     }
-    rows.push_back({std::to_string(first + static_cast<int>(rows.size()) + 1), path, size_text(files_.file_size(path)),
-                    std::string(initial_status(path, how))});
+    // A name GBK cannot hold is only shown: it is never asked for as a path.
+    const auto size = platform::holds_unsupported_character(path) ? std::nullopt : files_.file_size(path);
+    rows.push_back({std::to_string(first + static_cast<int>(rows.size()) + 1), path, size_text(size),
+                    std::string(initial_status(path, how, size))});
   }
   if (!rows.empty()) list_.add_rows(rows);
   return left_out;

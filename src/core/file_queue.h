@@ -24,6 +24,11 @@ inline constexpr int status = 3;
 
 inline constexpr std::string_view ready_to_encrypt = "准备加密";
 inline constexpr std::string_view ready_to_decrypt = "准备解密";
+// The name holds a character GBK cannot hold (platform/unsupported_names.h): the job passes the row over.
+inline constexpr std::string_view unsupported_name = "文件名不受支持";
+// A file the encrypted format cannot hold (max_plain_size): encrypting it fails unless compression
+// brings it below the limit.
+inline constexpr std::string_view too_large_to_encrypt = "超过1980MB";
 
 // The value brought to two decimal places with halves going up, keeping its sign.
 [[nodiscard]] double round_to_hundredths(double value);
@@ -34,9 +39,12 @@ inline constexpr std::string_view ready_to_decrypt = "准备解密";
 
 enum class AddedBy { dialog, drop, command_line };
 
-// The status a row starts with: a guess whether the job will decrypt the file. Its last three
-// bytes are "nef" or "nez"; from the file dialog, a path holding "_加密" counts as well.
-[[nodiscard]] std::string_view initial_status(std::string_view path, AddedBy how);
+// The status a row starts with. A name GBK cannot hold says so; otherwise a guess whether the job
+// will decrypt the file: its last three bytes are "nef" or "nez"; from the file dialog, a path
+// holding "_加密" counts as well. A file to be encrypted that is larger than the format holds (size
+// in bytes, nullopt for no file) says so.
+[[nodiscard]] std::string_view initial_status(std::string_view path, AddedBy how,
+                                              std::optional<std::int64_t> size = std::nullopt);
 
 // The paths of a drop's text: one path, or several each followed by "\r\n".
 [[nodiscard]] std::vector<std::string> dropped_paths(std::string_view text);

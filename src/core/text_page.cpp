@@ -3,6 +3,7 @@
 #include "core/text_actions.h"
 #include "core/text_files.h"
 #include "platform/captioned_box.h"
+#include "platform/unsupported_names.h"
 #include "settings/key_settings.h"
 #include "settings/remembered_password.h"
 
@@ -170,13 +171,13 @@ std::optional<std::string> TextPage::load_text_file(const std::string& path) {
 
 void TextPage::open_file() {
   const auto path = services_.dialogs.open_file(file_filter);
-  if (!path) return;
+  if (!path || platform::refuse_unsupported_name(services_.boxes, *path)) return;
   if (const auto text = load_text_file(*path)) editor_->set_text(*text);
 }
 
 void TextPage::save_file() {
   const auto path = services_.dialogs.save_file(file_filter, save_initial_name);
-  if (!path) return;
+  if (!path || platform::refuse_unsupported_name(services_.boxes, *path)) return;
   // The save dialog has asked before a file is replaced.
   if (!platform::write_whole_file(services_.files, *path, editor_->text(), platform::Existing::replace)) {
     services_.boxes.inform(save_failed, Icon::error);
@@ -197,6 +198,7 @@ void TextPage::drop_files(const std::string& dropped) {
     services_.boxes.inform(several_files, Icon::information);
     return;
   }
+  if (platform::refuse_unsupported_name(services_.boxes, dropped)) return;
   if (!is_text_file_name(dropped)) {
     services_.boxes.inform(not_a_text_file, Icon::information);
     return;

@@ -63,6 +63,9 @@ inline constexpr FixedLine recovery_set{Category::settings, "设置密码找回�
 inline constexpr FixedLine recovery_cleared{Category::settings, "设置密码找回功能", "已清除"};
 inline constexpr FixedLine text_password_recovered{Category::settings, "找回文本加密密码操作", "已找回"};
 inline constexpr FixedLine file_password_recovered{Category::settings, "找回文件加密密码操作", "已找回"};
+// The remembered password could not be opened.
+inline constexpr FixedLine text_password_not_recovered{Category::settings, "找回文本加密密码操作", "找回失败"};
+inline constexpr FixedLine file_password_not_recovered{Category::settings, "找回文件加密密码操作", "找回失败"};
 
 // Whole-file rewrites of the log.
 inline constexpr std::string_view log_created = "创建日志文件";

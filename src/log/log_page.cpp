@@ -2,6 +2,7 @@
 
 #include "platform/captioned_box.h"
 #include "platform/files.h"
+#include "platform/unsupported_names.h"
 
 #include <cstddef>
 
@@ -125,7 +126,7 @@ void LogPage::clear_log_file() {
 
 void LogPage::export_rows() {
   const auto path = services_.dialogs.save_file(export_filter, "");
-  if (!path) return;
+  if (!path || platform::refuse_unsupported_name(services_.boxes, *path)) return;
   // The save dialog has asked before a file is replaced.
   const bool written =
       platform::write_whole_file(services_.files, *path, export_text(*list_), platform::Existing::replace);

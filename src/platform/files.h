@@ -81,9 +81,9 @@ public:
   // where it was and must not be replaced. spare is a free name in the same folder that the file
   // may take for a moment.
   [[nodiscard]] virtual bool retire(const std::string& path, const std::string& spare) = 0;
-  // The names of the plain files directly in folder ("" for the current folder); none when it
-  // cannot be read.
-  [[nodiscard]] virtual std::vector<std::string> file_names(const std::string& folder) const = 0;
+  // The names of the plain files and folders directly in folder ("" for the current folder); none
+  // when it cannot be read.
+  [[nodiscard]] virtual std::vector<std::string> entry_names(const std::string& folder) const = 0;
   // Removes the file at path unless another handle has it open (on Linux: holds a lock on it);
   // false when it stays.
   [[nodiscard]] virtual bool remove_if_unused(const std::string& path) = 0;
@@ -94,6 +94,11 @@ public:
   }
   // Makes one folder whose parent exists; true when path is a folder afterwards (also when it was one).
   [[nodiscard]] virtual bool create_folder(const std::string& path) = 0;
+  // Removes an empty folder; false when it is not one, holds anything or cannot be removed.
+  [[nodiscard]] virtual bool remove_folder(const std::string& path) = 0;
+  // The bytes this process may still write on the volume that holds the existing folder path;
+  // nullopt when the system cannot tell.
+  [[nodiscard]] virtual std::optional<std::uint64_t> free_space(const std::string& path) const = 0;
   // The folder part of a path, without a trailing separator ("" when the path names no folder).
   [[nodiscard]] virtual std::string folder_of(const std::string& path) const = 0;
   // folder + separator + name.

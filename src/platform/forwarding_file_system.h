@@ -19,13 +19,15 @@ public:
   bool remove(const std::string& path) override { return inner_.remove(path); }
   bool replace(const std::string& from, const std::string& to) override { return inner_.replace(from, to); }
   bool retire(const std::string& path, const std::string& spare) override { return inner_.retire(path, spare); }
-  std::vector<std::string> file_names(const std::string& folder) const override { return inner_.file_names(folder); }
+  std::vector<std::string> entry_names(const std::string& folder) const override { return inner_.entry_names(folder); }
   bool remove_if_unused(const std::string& path) override { return inner_.remove_if_unused(path); }
   std::string final_path(const std::string& path) const override { return inner_.final_path(path); }
   bool same_file(const std::string& a, const std::string& b) const override { return inner_.same_file(a, b); }
   bool set_hidden(const std::string& path, bool hidden) override { return inner_.set_hidden(path, hidden); }
   bool is_read_only(const std::string& path) const override { return inner_.is_read_only(path); }
   bool create_folder(const std::string& path) override { return inner_.create_folder(path); }
+  bool remove_folder(const std::string& path) override { return inner_.remove_folder(path); }
+  std::optional<std::uint64_t> free_space(const std::string& path) const override { return inner_.free_space(path); }
   std::string folder_of(const std::string& path) const override { return inner_.folder_of(path); }
   std::string join(const std::string& folder, const std::string& name) const override {
     return inner_.join(folder, name);

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -65,8 +66,9 @@ std::string path_beside(const FileSystem& fs, const std::string& target,
   return folder.empty() ? temporary_name(name, suffix) : fs.join(folder, temporary_name(name, suffix));
 }
 
-// Removes the temporary files that processes which have ended left in the folder of near; a
-// folder is looked through at most once a minute.
+// Removes the temporary files and scratch folders that processes which have ended left in the
+// folder of near, with the scratch files in those folders; a folder is looked through at most once
+// a minute.
 void remove_stale_temporaries(FileSystem& fs, const std::string& near) {
   static std::mutex& mutex = *new std::mutex;
   static auto& swept = *new std::map<std::string, std::time_t>;
@@ -78,10 +80,19 @@ void remove_stale_temporaries(FileSystem& fs, const std::string& near) {
     if (!first_time && now >= last->second && now - last->second < 60) return;
     last->second = now;
   }
-  for (const auto& name : fs.file_names(folder)) {
+  const auto in = [&fs](const std::string& at, const std::string& name) { return at.empty() ? name : fs.join(at, name); };
+  for (const auto& name : fs.entry_names(folder)) {
     const auto owner = temporary_owner(name);
     if (!owner || *owner == current_process_id() || process_running(*owner)) continue;
-    (void)fs.remove_if_unused(folder.empty() ? name : fs.join(folder, name));
+    const std::string path = in(folder, name);
+    if (!fs.is_directory(path)) {
+      (void)fs.remove_if_unused(path);
+      continue;
+    }
+    for (const auto& inside : fs.entry_names(path)) {
+      if (temporary_owner(inside) == owner) (void)fs.remove_if_unused(in(path, inside));
+    }
+    (void)fs.remove_folder(path);
   }
 }
 
@@ -185,10 +196,25 @@ public:
     std::lock_guard lock(mutex_);
     paths_.erase(path);
   }
+  // A folder made fresh at path: false when something is there already.
+  bool create_folder(FileSystem& fs, const std::string& path) {
+    std::lock_guard lock(mutex_);
+    // create_folder also succeeds on a folder that is there already.
+    if (fs.exists(path) || !fs.create_folder(path)) return false;
+    folders_.emplace(&fs, path);
+    return true;
+  }
+  void remove_folder(FileSystem& fs, const std::string& path) {
+    std::lock_guard lock(mutex_);
+    (void)fs.remove_folder(path);
+    folders_.erase({&fs, path});
+  }
   void remove_all(const std::function<void()>& then) {
     std::lock_guard lock(mutex_);
     for (const auto& [path, fs] : paths_) (void)fs->remove(path);
     paths_.clear();
+    for (const auto& [fs, path] : folders_) (void)fs->remove_folder(path);
+    folders_.clear();
     if (then) then();
   }
 
@@ -216,6 +242,7 @@ private:
 
   std::mutex mutex_;
   std::map<std::string, FileSystem*> paths_;
+  std::set<std::pair<FileSystem*, std::string>> folders_;  // scratch folders, removed after the files
 };
 
 // Never destroyed: another thread may be ending the process through it while main returns.
@@ -311,6 +338,37 @@ bool ScratchFile::move_to(const std::string& target) {
 
 ScratchFile::~ScratchFile() {
   if (!path_.empty()) unfinished().abandon(fs_, path_);
+}
+
+std::optional<std::size_t> move_together(std::span<const std::pair<ScratchFile*, std::string>> moves) {
+  std::vector<Unfinished::Move> paths;
+  FileSystem* fs = nullptr;
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    const ScratchFile& file = *moves[i].first;
+    if (file.path_.empty() || (fs && fs != &file.fs_)) return i;
+    fs = &file.fs_;
+    paths.push_back({file.path_, moves[i].second, Existing::retire});
+  }
+  if (!fs) return std::nullopt;
+  const auto failed = unfinished().finish_together(*fs, paths);
+  for (const auto& move : moves) {
+    move.first->path_.clear();  // moved, or removed with the rest
+    move.first->target_kept_ = false;
+  }
+  if (!failed) return std::nullopt;
+  moves[failed->first].first->target_kept_ = failed->second == Way::kept;
+  return failed->first;
+}
+
+ScratchFolder::ScratchFolder(FileSystem& fs, const std::string& near) : fs_(fs) {
+  for (unsigned attempt = 0; attempt < 16 && path_.empty(); ++attempt) {
+    std::string path = path_beside(fs_, near);
+    if (unfinished().create_folder(fs_, path)) path_ = std::move(path);
+  }
+}
+
+ScratchFolder::~ScratchFolder() {
+  if (!path_.empty()) unfinished().remove_folder(fs_, path_);
 }
 
 }  // namespace quillet::platform

@@ -26,12 +26,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace quillet::platform {
 
-// Removes the temporary files of every output that has not been committed yet, for a process that
-// ends while a job is still writing; none of them can be committed afterwards. Files still held
-// open go when their last handle closes.
+// Removes the temporary files of every output that has not been committed yet, and then the
+// scratch folders, for a process that ends while a job is still writing; none of the outputs can
+// be committed afterwards. Files still held open go when their last handle closes.
 // When given, end_process runs before any other output can be started or committed, so nothing
 // unfinished is left behind when it ends the process (from any thread, a signal's included).
 void remove_unfinished_outputs(const std::function<void()>& end_process = {});
@@ -96,13 +97,42 @@ public:
   // Moves the file over target (in the same volume), retiring a file there first, and keeps it.
   // When that fails, the file is removed and target left as it was. Either way the object is spent.
   [[nodiscard]] bool move_to(const std::string& target);
-  // Whether move_to failed because the file at its target could not be retired.
+  // Whether move_to (or move_together, for the file it names) failed because the file at its
+  // target could not be retired.
   [[nodiscard]] bool target_kept() const { return target_kept_; }
+
+private:
+  friend std::optional<std::size_t> move_together(std::span<const std::pair<ScratchFile*, std::string>> moves);
+
+  FileSystem& fs_;
+  std::string path_;
+  bool target_kept_ = false;
+};
+
+// Moves scratch files (of one file system) over their targets all together, as commit_together
+// moves outputs (retiring the files there first): nullopt when all took their places, else the index of the one that could not,
+// with every target as it was and every scratch file removed. Each scratch file is spent, but
+// when one was spent already or is of another file system: its index comes back at once, and
+// nothing is moved.
+[[nodiscard]] std::optional<std::size_t> move_together(std::span<const std::pair<ScratchFile*, std::string>> moves);
+
+// A folder of a job's own for scratch files: made under a fresh name in the folder of near (named
+// after it), and removed when the object goes, or by remove_unfinished_outputs when the process
+// ends first, once it is empty: the scratch files in it go before it, with their own objects or
+// with the process.
+class ScratchFolder {
+public:
+  ScratchFolder(FileSystem& fs, const std::string& near);
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  [[nodiscard]] bool ok() const { return !path_.empty(); }
+  [[nodiscard]] const std::string& path() const { return path_; }
 
 private:
   FileSystem& fs_;
   std::string path_;
-  bool target_kept_ = false;
 };
 
 }  // namespace quillet::platform

@@ -38,6 +38,8 @@ public:
   virtual ~Folders() = default;
   // The folder of the executable, without a trailing separator.
   [[nodiscard]] virtual std::string program_folder() = 0;
+  // The executable's own file name, without its folder; empty when it cannot be told.
+  [[nodiscard]] virtual std::string program_file_name() = 0;
   // The user's temporary folder, with a trailing separator.
   [[nodiscard]] virtual std::string temporary_folder() = 0;
   // The current user's desktop folder, without a trailing separator; empty when there is none.

@@ -23,21 +23,25 @@ inline constexpr std::array<std::string_view, 6> reset_setting_names{
 
 void delete_reset_settings(platform::SettingsStore& settings);
 
-inline constexpr std::string_view program_file_name = "ravel.exe";
+// The program the desktop shortcut starts.
+inline constexpr std::string_view shortcut_program_name = "ravel.exe";
 inline constexpr std::string_view clean_script_name = "clean.bat";
 // Held by the program until it ends; the clean script waits until it can delete it.
 inline constexpr std::string_view clean_lock_name = "clean.lock";
 
-// The clean script. Run in the program folder, it waits until the program has ended, then deletes
-// every file of the folder except the program, itself last, without asking; it touches no
-// subfolder and nothing outside. It names no file or folder but its own, the lock and the
-// program, so no character of the folder's name can change what it runs.
-[[nodiscard]] std::string clean_script();
+// The clean script for the program file of that name (its real name, whatever it is). Run in the
+// program folder, it waits until the program has ended, then deletes every file of the folder
+// except the program, itself last, without asking; it touches no subfolder and nothing outside.
+// It names no file or folder but its own, the lock and the program, the last in quotes, so no
+// character of the folder's name can change what it runs. Nullopt for a name that quotes cannot
+// hold (text::batch_quotable).
+[[nodiscard]] std::optional<std::string> clean_script(std::string_view program_name);
 
-// Writes the clean script and the lock into the program folder and starts the script, which
-// waits for the returned lock to be released: keep it until the process ends. Failures are silent:
-// the script is started only when the lock is held and the script was written completely, and a
-// lock that no script will remove is removed again (nullptr then).
+// Writes the clean script for the running program's file and the lock into the program folder
+// and starts the script, which waits for the returned lock to be released: keep it until the
+// process ends. Failures are silent: the script is started only when the lock is held and the
+// script was written completely, and a lock that no script will remove is removed again (nullptr
+// then).
 [[nodiscard]] std::unique_ptr<platform::File> start_clean_script(platform::FileSystem& files, platform::Folders& folders,
                                                                 platform::Shell& shell);
 

@@ -1,5 +1,6 @@
 #include "settings/maintenance_group.h"
 
+#include "settings/general_settings_group.h"
 #include "settings/maintenance.h"
 
 #include <array>
@@ -54,16 +55,23 @@ MaintenanceGroup::MaintenanceGroup(platform::Services& services, ui::Container& 
   }
 }
 
+// What both resets undo. The update check box, unticked from now on, also ties .nef and .nez
+// files to the program: the tie goes with it, so the box and the registry agree.
+void MaintenanceGroup::reset() {
+  delete_reset_settings(services_.settings);
+  (void)services_.file_types.dissociate(encrypted_file_type());
+}
+
 void MaintenanceGroup::reset_settings() {
   if (!services_.boxes.confirm(reset_settings_question, Icon::warning)) return;
-  delete_reset_settings(services_.settings);
+  reset();
   services_.boxes.inform(reset_done_message, Icon::information);
   window_.close();
 }
 
 void MaintenanceGroup::reset_program() {
   if (!services_.boxes.confirm(reset_program_question, Icon::warning)) return;
-  delete_reset_settings(services_.settings);
+  reset();
   clean_lock_ = start_clean_script(services_.files, services_.folders, services_.shell);
   window_.close();
 }

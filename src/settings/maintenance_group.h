@@ -17,6 +17,7 @@ public:
   MaintenanceGroup& operator=(const MaintenanceGroup&) = delete;
 
 private:
+  void reset();
   void reset_settings();
   void reset_program();
   void create_shortcut();

@@ -106,17 +106,22 @@ void RecoveryGroup::recover() {
   if (kind == PasswordKind::none) return;  // nothing encrypted yet
 
   if (show_page) show_page(kind);
-  // A remembered password that cannot be opened leaves the boxes empty, after the same message
-  // as any other text that does not open.
-  const auto password = recall_password(services_);
-  if (!password) services_.boxes.inform(core::wrong_password_message, Icon::warning);
-  if (fill_passwords) fill_passwords(kind, password.value_or(std::string()));
-
   const bool text = kind == PasswordKind::text;
-  services_.boxes.inform(text ? text_recovered_message : file_recovered_message, Icon::information);
-  if (!no_log_->checked()) {
-    log_.insert_log_line(text ? log::lines::text_password_recovered : log::lines::file_password_recovered);
+  const bool log = !no_log_->checked();
+  const auto password = recall_password(services_);
+  if (!password) {
+    // A remembered password that cannot be opened leaves the boxes empty, after the same message
+    // as any other text that does not open, and nothing is said to have been recovered.
+    services_.boxes.inform(core::wrong_password_message, Icon::warning);
+    if (fill_passwords) fill_passwords(kind, std::string());
+    if (log) {
+      log_.insert_log_line(text ? log::lines::text_password_not_recovered : log::lines::file_password_not_recovered);
+    }
+    return;
   }
+  if (fill_passwords) fill_passwords(kind, *password);
+  services_.boxes.inform(text ? text_recovered_message : file_recovered_message, Icon::information);
+  if (log) log_.insert_log_line(text ? log::lines::text_password_recovered : log::lines::file_password_recovered);
 }
 
 }  // namespace quillet::settings

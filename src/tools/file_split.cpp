@@ -1,6 +1,7 @@
 #include "tools/file_split.h"
 
 #include "platform/output_file.h"
+#include "text/batch_text.h"
 #include "text/gbk.h"
 
 #include <algorithm>
@@ -32,25 +33,24 @@ constexpr std::string_view script_tail[] = {
     "echo.", "echo. 文件合并操作完成！", "echo. 感谢您使用 Quillet 3!", "echo.", "echo. & pause",
 };
 
-// A name as the command interpreter reads it back: in double quotes, "%" doubled.
-std::string quoted(std::string_view name) {
-  std::string q(1, '"');
-  q.append(text::replace_all(name, "%", "%%")).push_back('"');
-  return q;
-}
-
-// The whole number that the text is, when it is one of at least 1 and at most most.
-std::optional<std::int64_t> positive_whole_number(std::string_view text, std::int64_t most) {
-  text = text::trim(text);
-  if (text.empty()) return std::nullopt;
+// The whole number at the front of the text, read the way a decimal integer is read from a text:
+// blanks first, then a sign, then as many digits as follow ("12abc" reads 12, "1.5" reads 1).
+// Nullopt when no digit follows, and for a number below 1 or above most.
+std::optional<std::int64_t> leading_whole_number(std::string_view text, std::int64_t most) {
+  text = text::trim_left(text);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
   std::int64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const int digit = c - '0';
+  std::size_t digits = 0;
+  for (; digits < text.size() && text[digits] >= '0' && text[digits] <= '9'; ++digits) {
+    const int digit = text[digits] - '0';
     if (value > (most - digit) / 10) return std::nullopt;
     value = value * 10 + digit;
   }
-  if (value < 1) return std::nullopt;
+  if (digits == 0 || negative || value < 1) return std::nullopt;
   return value;
 }
 
@@ -104,13 +104,13 @@ std::string merge_script(std::string_view name, std::int64_t count) {
   // One copy command joins all pieces. The command interpreter takes lines of at most 8191
   // characters, so a join that would be longer goes on over further commands, each appending
   // the next pieces to the file joined so far.
-  const std::string target = std::string(" ").append(quoted(name)).append("\r\n");
-  std::string command = std::string("Copy /b ").append(quoted(piece_name(name, 1)));
+  const std::string target = std::string(" ").append(text::batch_quoted(name)).append("\r\n");
+  std::string command = std::string("Copy /b ").append(text::batch_quoted(piece_name(name, 1)));
   for (std::int64_t k = 2; k <= count; ++k) {
-    const std::string next = std::string("+").append(quoted(piece_name(name, k)));
+    const std::string next = std::string("+").append(text::batch_quoted(piece_name(name, k)));
     if (command.size() + next.size() + target.size() > longest_command) {
       script.append(command).append(target);
-      command = std::string("Copy /b ").append(quoted(name));
+      command = std::string("Copy /b ").append(text::batch_quoted(name));
     }
     command += next;
   }
@@ -126,7 +126,7 @@ std::variant<std::int64_t, SplitRefusal> check_split_inputs(std::string_view sou
                                                             std::string_view kilobytes,
                                                             std::optional<std::int64_t> source_size) {
   if (source.empty() || folder.empty() || source == folder || kilobytes.empty()) return SplitRefusal::incomplete;
-  const auto size_kb = positive_whole_number(kilobytes, std::numeric_limits<std::int64_t>::max() / kilobyte);
+  const auto size_kb = leading_whole_number(kilobytes, std::numeric_limits<std::int64_t>::max() / kilobyte);
   if (!size_kb) return SplitRefusal::incomplete;
   const std::int64_t piece_size = *size_kb * kilobyte;
   if (!source_size || *source_size <= piece_size) return SplitRefusal::too_small;

@@ -36,13 +36,14 @@ inline constexpr std::int64_t kilobyte = 1024;
 
 // Why a split is not started.
 enum class SplitRefusal {
-  incomplete,  // a box empty, the source equal to the folder, or a piece size that is no positive whole number
+  incomplete,  // a box empty, the source equal to the folder, or a piece size whose leading digits give no
+               // positive whole number
   too_small,   // the source is missing or not larger than one piece
 };
 
 // Checks the inputs as the user gave them: the source path, the target folder, the piece size in
-// kilobytes as typed, and the source's size (nullopt when there is no such file). Gives the piece
-// size in bytes.
+// kilobytes as typed (read from its leading digits: "12abc" is 12, "1.5" is 1), and the source's
+// size (nullopt when there is no such file). Gives the piece size in bytes.
 [[nodiscard]] std::variant<std::int64_t, SplitRefusal> check_split_inputs(std::string_view source,
                                                                           std::string_view folder,
                                                                           std::string_view kilobytes,

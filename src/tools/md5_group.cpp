@@ -1,6 +1,7 @@
 #include "tools/md5_group.h"
 
 #include "platform/captioned_box.h"
+#include "platform/unsupported_names.h"
 #include "text/gbk.h"
 #include "tools/file_md5.h"
 #include "tools/job_progress.h"
@@ -54,6 +55,7 @@ void Md5Group::run_job() {
     services_.boxes.inform("请先打开或拖放一个文件！", Icon::information);
     return;
   }
+  if (platform::refuse_unsupported_name(services_.boxes, path)) return;
   JobProgress progress(scope);
   const auto result = file_md5(services_.files, path, std::ref(progress));
   if (const auto* failure = std::get_if<Md5Failure>(&result)) {

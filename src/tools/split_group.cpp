@@ -1,5 +1,6 @@
 #include "tools/split_group.h"
 
+#include "platform/unsupported_names.h"
 #include "tools/file_split.h"
 #include "tools/job_progress.h"
 
@@ -63,6 +64,9 @@ void SplitGroup::run_job() {
   const ui::JobScope scope({start_button_}, &overlay_);
   const std::string source = source_box_->text();
   const std::string folder = folder_box_->text();
+  for (const std::string* path : {&source, &folder}) {
+    if (platform::refuse_unsupported_name(services_.boxes, *path)) return;
+  }
   const auto checked = check_split_inputs(source, folder, size_box_->text(), services_.files.file_size(source));
   if (const auto* refusal = std::get_if<SplitRefusal>(&checked)) {
     services_.boxes.inform(split_refusal_message(*refusal),

@@ -31,4 +31,29 @@ std::optional<EntryPath> entry_path(std::string_view name) {
   return path;
 }
 
+std::string folded_name(std::string_view name) {
+  std::vector<std::string> parts;
+  bool leading = true;
+  for (const auto& piece : text::split(name, "/")) {
+    for (const auto& part : text::split(piece, "\\")) {
+      // An empty first part is the root of an absolute path; elsewhere empty parts mean nothing.
+      const bool keep = part != "." && (leading || !part.empty());
+      leading = false;
+      if (!keep) continue;
+      std::string f = text::to_lower_ascii(part);
+      // A trailing "." or " " is never the second byte of a double-byte character.
+      if (!only_dots_and_blanks(f)) {
+        while (f.back() == '.' || f.back() == ' ') f.pop_back();
+      }
+      parts.push_back(std::move(f));
+    }
+  }
+  std::string folded;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) folded += '/';
+    folded += parts[i];
+  }
+  return folded;
+}
+
 }  // namespace quillet::zip

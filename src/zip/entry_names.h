@@ -19,4 +19,10 @@ struct EntryPath {
 // with a part made only of dots and blanks other than "." (which Windows may read as "..").
 [[nodiscard]] std::optional<EntryPath> entry_path(std::string_view name);
 
+// A GBK name or path as a file system that ignores case and trailing dots and blanks sees it
+// (Windows does both): ASCII letters in lower case, each part without its trailing dots and
+// blanks, "." and empty parts dropped (all but a leading one), the parts joined by "/" whichever
+// separator they had. Two names that fold alike may name one file.
+[[nodiscard]] std::string folded_name(std::string_view name);
+
 }  // namespace quillet::zip

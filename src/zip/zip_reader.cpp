@@ -1,8 +1,9 @@
 #include "zip/zip_reader.h"
 
 #include "platform/encoding.h"
-#include "platform/output_file.h"
 #include "zip/entry_names.h"
+#include "zip/entry_places.h"
+#include "zip/staging_folder.h"
 #include "zip/zip_records.h"
 
 #include <zlib.h>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <variant>
 #include <vector>
@@ -260,17 +262,42 @@ Result unpack(platform::File& in, const Entry& e, platform::File& out) {
   return ended && produced == e.size && crc == e.crc ? Result::ok : Result::damaged;
 }
 
-// The entry's folders below folder, made where missing; the entry's target file in the last one
-// (nothing for a folder entry).
-std::optional<std::string> make_folders(platform::FileSystem& files, const Entry& e, const std::string& folder) {
+// Where an entry lands below folder: the file, or for a folder entry the folder itself.
+std::string place_of(const platform::FileSystem& files, const std::string& folder, const EntryPath& path) {
   std::string at = folder;
-  const std::size_t folders = e.path.folder ? e.path.parts.size() : e.path.parts.size() - 1;
-  for (std::size_t i = 0; i < folders; ++i) {
-    at = files.join(at, e.path.parts[i]);
-    if (!files.create_folder(at)) return std::nullopt;
+  for (const auto& part : path.parts) at = files.join(at, part);
+  return at;
+}
+
+// Whether an entry would land on one of the kept files: under a name that may be its name (as
+// folded_name sees them), or on the very file under another name (a link to it, say).
+bool lands_on_kept(const platform::FileSystem& files, const std::string& folder, const std::vector<Entry>& entries,
+                   const EntryPlaces& places, const std::vector<std::string>& kept) {
+  const std::string folded = folded_name(folder);
+  const std::string base = folded.empty() ? folded : folded + "/";
+  for (const std::string& k : kept) {
+    const std::string name = folded_name(k);
+    if (name.starts_with(base) && places.has(std::string_view(name).substr(base.size()))) return true;
   }
-  if (e.path.folder) return std::string();
-  return files.join(at, e.path.parts.back());
+  for (const Entry& e : entries) {
+    if (e.path.folder) continue;
+    const std::string target = place_of(files, folder, e.path);
+    if (!files.exists(target)) continue;
+    for (const std::string& k : kept) {
+      if (files.same_file(target, k)) return true;
+    }
+  }
+  return false;
+}
+
+// The sizes the file entries claim, added up (at most the largest value).
+std::uint64_t declared_size(const std::vector<Entry>& entries) {
+  std::uint64_t total = 0;
+  for (const Entry& e : entries) {
+    if (e.path.folder) continue;
+    total = e.size > UINT64_MAX - total ? UINT64_MAX : total + e.size;
+  }
+  return total;
 }
 
 // Unpacks a file entry into unpacked, a scratch file of the job's own.
@@ -295,40 +322,56 @@ Result unpack_entry(platform::FileSystem& files, platform::File& in, const Entry
 
 }  // namespace
 
-ExtractResult extract_all(platform::FileSystem& files, const std::string& archive, const std::string& folder) {
+ExtractResult extract_all(platform::FileSystem& files, const std::string& archive, const std::string& folder,
+                          std::span<const std::string> kept) {
   const auto file = files.open(archive, platform::OpenMode::read);
   const auto length = file ? file->size() : std::nullopt;
   if (!length) return Result::unreadable;
   const auto directory = find_directory(*file, static_cast<std::uint64_t>(*length));
   if (const auto* failure = std::get_if<Result>(&directory)) return *failure;
   const auto& d = std::get<Directory>(directory);
-  // Every name is checked before anything is written.
+  // Every name is checked before anything is written: that it stays in the folder, that no two
+  // entries land on one another, and that none lands on the archive or a kept file.
   const auto entries = read_entries(*file, d);
   if (const auto* failure = std::get_if<Result>(&entries)) return *failure;
-  // Every file is unpacked into a scratch file in the folder first, so a damaged entry or a full
-  // disk leaves nothing behind: no folder is made and no file replaced until all are unpacked.
   const auto& list = std::get<std::vector<Entry>>(entries);
-  std::vector<std::unique_ptr<platform::ScratchFile>> unpacked;
-  unpacked.reserve(list.size());
+  EntryPlaces places;
   for (const Entry& e : list) {
-    if (e.path.folder) {
-      unpacked.push_back(nullptr);
-      continue;
+    if (!places.take(e.path)) return Result::damaged;
+  }
+  std::vector<std::string> untouchable(kept.begin(), kept.end());
+  untouchable.push_back(archive);
+  if (lands_on_kept(files, folder, list, places, untouchable)) return Result::damaged;
+  // No entry may write more than it claims, so the claims bound what is written.
+  const auto free = files.free_space(folder.empty() ? "." : folder);
+  if (free && declared_size(list) > *free) return Result::no_space;
+
+  // Every file is unpacked into a folder of the extraction's own and checked there, so that a
+  // damaged entry or a full disk leaves nothing behind: no folder is made and no file replaced
+  // until all are unpacked, and then all take their places or none.
+  StagingFolder staging(files, folder);
+  if (!staging.ok()) return Result::write_failed;
+  // Its name is fresh and of the program's own; an archive that names it all the same is hostile.
+  if (places.has(staging.name())) return Result::damaged;
+  std::vector<std::string> folders;  // each after its parent
+  std::set<std::string> listed;
+  std::vector<std::string> targets;
+  for (const Entry& e : list) {
+    std::string at = folder;
+    const std::size_t depth = e.path.folder ? e.path.parts.size() : e.path.parts.size() - 1;
+    for (std::size_t i = 0; i < depth; ++i) {
+      at = files.join(at, e.path.parts[i]);
+      if (listed.insert(at).second) folders.push_back(at);
     }
-    auto scratch = std::make_unique<platform::ScratchFile>(files, files.join(folder, e.path.parts.back()));
-    if (!scratch->ok()) return Result::write_failed;
-    const Result r = unpack_entry(files, *file, e, scratch->path(), d.offset);
+    if (e.path.folder) continue;
+    const auto* unpacked = staging.add(e.path.parts.back());
+    if (!unpacked) return Result::write_failed;
+    const Result r = unpack_entry(files, *file, e, unpacked->path(), d.offset);
     if (r != Result::ok) return r;
-    unpacked.push_back(std::move(scratch));
+    targets.push_back(files.join(at, e.path.parts.back()));
   }
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const auto target = make_folders(files, list[i], folder);
-    if (!target) return Result::write_failed;
-    if (unpacked[i] && !unpacked[i]->move_to(*target)) {
-      return unpacked[i]->target_kept() ? Result::target_kept : Result::write_failed;
-    }
-  }
-  return Result::ok;
+  if (staging.place(folders, targets)) return Result::ok;
+  return staging.target_kept() ? Result::target_kept : Result::write_failed;
 }
 
 }  // namespace quillet::zip

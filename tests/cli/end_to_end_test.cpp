@@ -4,6 +4,7 @@
 #include "crypto/key_derivation.h"
 #include "crypto/key_texts.h"
 #include "support/temp_folder.h"
+#include "support/zip_fixture.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -217,6 +218,23 @@ TEST_F(Quillet, CompressesIntoNezAndUnpacksItAgain) {
   EXPECT_EQ(folder_.names(), (std::set<std::string>{name, name + ".nez", name + ".zip"})) << "no scratch file is left";
 }
 
+// An archive that would replace the .nez file it comes from, and a file of the user's beside it.
+TEST_F(Quillet, ANezFileWhoseArchiveWouldReplaceItFailsAndChangesNothing) {
+  write("payload", quillet::test_support::zip_archive({{"precious.txt", "replaced"}, {"victim.nez", "replaced"}}));
+  ASSERT_EQ(run("encrypt --pass env:PW payload").status, 0);
+  fs::rename(root_ / "payload.nef", root_ / "victim.nez");
+  fs::remove(root_ / "payload");
+  write("precious.txt", "the user's precious file");
+  const std::string nez = read("victim.nez");
+
+  const Outcome r = run("decrypt --pass env:PW victim.nez");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("victim: " + utf8(u8"解压失败: 文件损坏了...")), std::string::npos) << r.err;
+  EXPECT_EQ(read("victim.nez"), nez);
+  EXPECT_EQ(read("precious.txt"), "the user's precious file");
+  EXPECT_EQ(folder_.names(), (std::set<std::string>{"victim.nez", "precious.txt"}));
+}
+
 TEST_F(Quillet, AFailedFileDoesNotStopTheOthers) {
   write("a", "first");
   write("b", "second");
@@ -313,6 +331,21 @@ TEST_F(Quillet, UsageErrorsExitWithTwo) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--pass env:NAME"), std::string::npos);
   EXPECT_NE(help.out.find(utf8(u8"name_加密.ext.xyz")), std::string::npos);  // in the terminal's encoding
+}
+
+TEST_F(Quillet, ANameGbkCannotHoldIsRefusedAndNothingIsDone) {
+  write("a", "data");
+  write(utf8(u8"a￥b.txt"), "the look-alike's file");
+  for (const std::u8string_view name : {u8"rőt.txt", u8"emoji😀.txt", u8"한국.txt", u8"a¥b.txt"}) {
+    write(utf8(name), "data");
+    const Outcome r = run("encrypt --pass env:PW a '" + utf8(name) + "'");
+    EXPECT_EQ(r.status, 1) << utf8(name);
+    EXPECT_EQ(r.err, "quillet: argument 5 holds a character GBK cannot hold; nothing was done\n") << utf8(name);
+    EXPECT_FALSE(exists(utf8(name) + ".nef"));
+  }
+  EXPECT_FALSE(exists("a.nef"));
+  EXPECT_FALSE(exists(utf8(u8"a￥b.txt.nef")));
+  EXPECT_EQ(read(utf8(u8"a￥b.txt")), "the look-alike's file");
 }
 
 // One run of the tool on a path where data could be lost or leaked, or where it used to fail

@@ -6,6 +6,7 @@
 #include "crypto/key_texts.h"
 #include "platform/fake/fake_clock.h"
 #include "support/quota_file_system.h"
+#include "support/zip_fixture.h"
 #include "temp_folder.h"
 
 #include <filesystem>
@@ -157,8 +158,34 @@ TEST_F(DamagedFiles, HostileArchivesInNezFilesUnpackNothing) {
   }
 }
 
-// Three entries of 16 MiB of zeros in 48 KiB, on a disk with room for two of them: the third
-// fails and the first two go too, with the folder the later ones were to be in.
+// An archive whose entries would replace the .nez file being decrypted, or land on one another,
+// is damaged: the user's files beside it stay as they were, the .nez file included.
+TEST_F(DamagedFiles, ANezFileWhoseEntriesLandOnItOrOnOneAnotherUnpacksNothing) {
+  using test_support::zip_archive;
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"victim", zip_archive({{"precious.txt", "replaced"}, {"victim.nez", "replaced"}})},
+      {"a then a/b", zip_archive({{"a", "replaced"}, {"a/b", "inside a"}})},
+  };
+  for (const auto& [what, archive] : cases) {
+    write("victim.zip", archive);
+    encrypt("victim.zip", "victim.nez");
+    std::filesystem::remove(folder_.file("victim.zip"));
+    write("precious.txt", "the user's precious file");
+    write("a", "the user's a");
+    const std::string nez = read("victim.nez");
+
+    const RowOutcome outcome = decrypt(files_, "victim.nez");
+    EXPECT_EQ(outcome.line.result, "解压失败") << what;
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{damaged}) << what;
+    EXPECT_EQ(names(), (std::set<std::string>{"victim.nez", "precious.txt", "a"})) << what;
+    EXPECT_EQ(read("victim.nez"), nez) << what;
+    EXPECT_EQ(read("precious.txt"), "the user's precious file") << what;
+    EXPECT_EQ(read("a"), "the user's a") << what;
+  }
+}
+
+// Three entries of 16 MiB of zeros in 48 KiB, on a disk with room for two of them: their sizes
+// are seen to add up to more than the free space before any of them is written.
 TEST_F(DamagedFiles, AnArchiveThatOutgrowsTheFreeSpaceLeavesNothing) {
   write("bomb.zip", data_file("bomb.zip"));
   encrypt("bomb.zip", "bomb.nez");
@@ -169,6 +196,7 @@ TEST_F(DamagedFiles, AnArchiveThatOutgrowsTheFreeSpaceLeavesNothing) {
   EXPECT_EQ(boxes_.texts(), std::vector<std::string>{damaged});
   EXPECT_EQ(names(), std::set<std::string>{"bomb.nez"});
   EXPECT_EQ(disk.used(), 0);
+  EXPECT_LT(disk.written(), 1 << 20) << "only the decrypted archive is written";
 
   // With room enough the same archive unpacks whole.
   test_support::QuotaFileSystem roomy(files_, 60 << 20);

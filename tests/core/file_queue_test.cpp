@@ -1,9 +1,47 @@
+#include "core/file_format.h"
 #include "file_page_harness.h"
+
+#include <map>
 
 namespace quillet::core {
 namespace {
 
 using platform::Icon;
+
+// Sizes as a file system reports them, for files too large to make in a test. Records every path
+// it is asked about; nothing else is there.
+class ReportedSizes final : public platform::FileSystem {
+public:
+  explicit ReportedSizes(std::map<std::string, std::int64_t> sizes) : sizes_(std::move(sizes)) {}
+  mutable std::vector<std::string> asked;
+
+  std::optional<std::int64_t> file_size(const std::string& path) const override {
+    asked.push_back(path);
+    const auto found = sizes_.find(path);
+    return found == sizes_.end() ? std::nullopt : std::optional(found->second);
+  }
+  std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode) override {
+    asked.push_back(path);
+    return nullptr;
+  }
+  bool exists(const std::string& path) const override { return refuse(path); }
+  bool is_directory(const std::string& path) const override { return refuse(path); }
+  bool remove(const std::string& path) override { return refuse(path); }
+  bool replace(const std::string& from, const std::string&) override { return refuse(from); }
+  std::string final_path(const std::string& path) const override { return (void)refuse(path), path; }
+  bool same_file(const std::string& a, const std::string&) const override { return refuse(a); }
+  bool set_hidden(const std::string& path, bool) override { return refuse(path); }
+  bool create_folder(const std::string& path) override { return refuse(path); }
+  std::string folder_of(const std::string&) const override { return {}; }
+  std::string join(const std::string& folder, const std::string& name) const override { return folder + "/" + name; }
+
+private:
+  bool refuse(const std::string& path) const {
+    asked.push_back(path);
+    return false;
+  }
+  std::map<std::string, std::int64_t> sizes_;
+};
 
 TEST(FileQueueTexts, SizesInMegabytesWithHalvesGoingUp) {
   const std::vector<std::pair<std::optional<std::int64_t>, std::string>> cases{
@@ -40,7 +78,59 @@ TEST(FileQueueTexts, StatusGuessAndDroppedPaths) {
   EXPECT_EQ(dropped_paths("D:\\a.txt\r\nD:\\b.txt\r\n"), (std::vector<std::string>{"D:\\a.txt", "D:\\b.txt"}));
 }
 
+TEST(FileQueueRows, TooLargeFilesAndNamesGbkCannotHoldSayWhyWhenAdded) {
+  // "?" stands in the path for each character of a name that GBK cannot hold.
+  ReportedSizes files({{"plan.doc", 1'048'576},
+                       {"limit.iso", max_plain_size},
+                       {"huge.iso", max_plain_size + 1},
+                       {"film.mkv", std::int64_t{5} << 30},
+                       {"film.mkv.nef", std::int64_t{5} << 30},
+                       {"a?b.txt", 100},
+                       {"emoji??.txt", 100}});
+  ui::FakeReportList list(ui::ListSpec{});
+  std::set<std::string> paths;
+  FileQueue queue(list, paths, files);
+  const std::vector<std::tuple<std::string, std::string, std::string>> rows{
+      {"plan.doc", "1MB", "准备加密"},
+      {"limit.iso", "1980MB", "准备加密"},  // 99 chunks of 20 MiB: the most the format holds
+      {"huge.iso", "1980MB", "超过1980MB"},
+      {"film.mkv", "5120MB", "超过1980MB"},
+      {"film.mkv.nef", "5120MB", "准备解密"},
+      {"a?b.txt", "", "文件名不受支持"},
+      {"emoji??.txt", "", "文件名不受支持"},
+      {"missing.txt", "", "准备加密"},
+  };
+  std::vector<std::string> added;
+  for (const auto& row : rows) added.push_back(std::get<0>(row));
+  EXPECT_TRUE(queue.add(added, AddedBy::drop).empty());
+  ASSERT_EQ(list.row_count(), static_cast<int>(rows.size()));
+  for (int row = 0; row < list.row_count(); ++row) {
+    const auto& [path, size, status] = rows[static_cast<std::size_t>(row)];
+    EXPECT_EQ(list.cell(row, queue_column::path), path);
+    EXPECT_EQ(list.cell(row, queue_column::size), size) << path;
+    EXPECT_EQ(list.cell(row, queue_column::status), status) << path;
+  }
+  for (const auto& asked : files.asked) EXPECT_EQ(asked.find('?'), std::string::npos) << asked << " was used as a path";
+  EXPECT_EQ(initial_status("r?t.txt", AddedBy::dialog), "文件名不受支持");
+  EXPECT_EQ(initial_status("r?t.nef", AddedBy::command_line), "文件名不受支持");
+}
+
 class FileQueueTest : public FilePageHarness {};
+
+TEST_F(FileQueueTest, TheJobPassesOverANameGbkCannotHold) {
+  // On Linux "?" may stand in a file's name, so here a file is there for the job to get wrong.
+  write("a?b.txt", "the picture of a name, which names no file on Windows");
+  write("ok.txt", "plain");
+  drop({"a?b.txt", "ok.txt"});
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"文件名不受支持", "准备加密"}));
+  run();
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"文件名不受支持", "加密成功"}));
+  EXPECT_EQ(names().size(), 3u) << "only ok.txt.nef is new";
+  EXPECT_TRUE(exists("ok.txt.nef"));
+  EXPECT_EQ(read("a?b.txt"), "the picture of a name, which names no file on Windows");
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"所有操作已经完成，请查看状态一栏的提示。"});
+  EXPECT_EQ(file_lines(), std::vector<std::string>{path("ok.txt") + "|加密成功"});
+}
 
 TEST_F(FileQueueTest, ThePageHasTheQueueAndItsControls) {
   const auto& spec = list().spec();

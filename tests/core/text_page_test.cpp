@@ -319,5 +319,25 @@ TEST_F(TextPageTest, OpenReplacesTheEditorAndSaveWritesIt) {
   EXPECT_EQ(asked[3].initial_name, "*.txt");
 }
 
+TEST_F(TextPageTest, ANameGbkCannotHoldIsNeitherReadNorWritten) {
+  // "?" stands in the path for each character of a name that GBK cannot hold. On Linux it may
+  // stand in a real name, so here there is a file for the page to get wrong.
+  fake_.folder.write("r?t.txt", "some other file");
+  const std::string unsupported = "文件名中含有本程序不支持的字符（GBK编码以外的字符），请给文件改名后再试！";
+  editor().type("before");
+  text_page_.drop_files(fake_.folder.path("r?t.txt"));
+  fake_.dialogs.choose_next(fake_.folder.path("r?t.txt"));
+  find("打开文件").click();
+  fake_.dialogs.choose_next(fake_.folder.path("r?t.txt"));
+  find("保存文件").click();
+  fake_.dialogs.choose_next(fake_.folder.path("emoji??.txt"));
+  find("保存文件").click();
+  EXPECT_EQ(editor().text(), "before");
+  EXPECT_EQ(fake_.folder.read("r?t.txt"), "some other file");
+  EXPECT_FALSE(fake_.folder.exists("emoji??.txt"));
+  EXPECT_EQ(fake_.boxes.texts(), std::vector<std::string>(4, unsupported));
+  EXPECT_EQ(fake_.boxes.shown().back().icon, platform::Icon::warning);
+}
+
 }  // namespace
 }  // namespace quillet::core

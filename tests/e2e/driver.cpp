@@ -671,6 +671,7 @@ App App::start(const Launch& launch) {
 
   std::wstring command_line = L"\"" + to_wide(app.program_path_) + L"\"";
   if (!launch.arguments.empty()) command_line += L" " + to_wide(launch.arguments);
+  if (!launch.wide_arguments.empty()) command_line += L" " + launch.wide_arguments;
   const std::wstring working_folder =
       to_wide(launch.working_folder.empty() ? app.folder_->path : windows_path(launch.working_folder));
   STARTUPINFOW startup = {};

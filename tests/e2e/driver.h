@@ -253,6 +253,7 @@ std::optional<PopupMenu> find_popup_menu(DWORD process_id = 0, DWORD timeout_ms 
 struct Launch {
   std::string program = {};    // the .exe: a Windows path or a Linux path (see windows_path)
   std::string arguments = {};  // the rest of the command line, as given
+  std::wstring wide_arguments = {};  // after arguments: names that GBK cannot hold
   // Run a copy of the program from a new, empty temporary folder (deleted when the last App
   // that uses it is gone).  When false, the program runs where it is.
   bool fresh_program_folder = true;

@@ -26,6 +26,37 @@ std::string marker_path() {
   return e2e::to_gbk(temp) + "quillet.tmp";
 }
 
+// Files whose names GBK cannot hold are made, read and counted through their UTF-16 names.
+bool write_wide(const std::wstring& path, std::string_view bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                  written == bytes.size();
+  CloseHandle(file);
+  return ok;
+}
+std::string read_wide(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<missing>";
+  char buffer[256];
+  DWORD read = 0;
+  const bool ok = ReadFile(file, buffer, sizeof buffer, &read, nullptr);
+  CloseHandle(file);
+  return ok ? std::string(buffer, read) : "<unreadable>";
+}
+int count_files(const std::string& folder) {
+  int count = 0;
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW(e2e::to_wide(folder + "\\*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  do {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++count;
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  return count;
+}
+
 std::string quoted(const std::vector<std::string>& paths) {
   std::string line;
   for (const auto& path : paths) line += (line.empty() ? "\"" : " \"") + path + "\"";
@@ -134,6 +165,46 @@ TEST_F(FilePage, EncryptsFilesFromTheCommandLineAndDecryptsThemBack) {
   }
   EXPECT_EQ(e2e::read_file(report_), report_text());
   EXPECT_EQ(e2e::read_file(data_), noise());
+}
+
+TEST_F(FilePage, NamesGbkCannotHoldAreShownButNeverUsedAndTheirLookAlikesAreLeftAlone) {
+  const std::wstring folder = e2e::to_wide(folder_.path());
+  const std::wstring yen = folder + L"\\a\u00A5b.txt";   // a¥b.txt
+  const std::wstring rot = folder + L"\\r\u0151t.txt";   // rőt.txt
+  const std::string look_alike = folder_ / "a￥b.txt";    // what a¥b.txt used to become: another file
+  ASSERT_TRUE(write_wide(yen, "yen"));
+  ASSERT_TRUE(write_wide(rot, "rot"));
+  ASSERT_TRUE(e2e::write_file(look_alike, "look-alike"));
+  const std::string unsupported = "文件名不受支持";
+  {
+    auto app = e2e::App::start({.program = RAVEL_EXE,
+                                .arguments = quoted({report_}),
+                                .wide_arguments = L"\"" + yen + L"\" \"" + rot + L"\""});
+    const auto main = app.window(main_caption);
+    ASSERT_TRUE(main);
+    const auto list = queue(main);
+    ASSERT_TRUE(e2e::wait_until([&] { return list.list_row_count() == 3; }));
+    EXPECT_EQ(list.list_cell(1, path_column), folder_ / "a?b.txt");
+    EXPECT_EQ(list.list_cell(2, path_column), folder_ / "r?t.txt");
+    EXPECT_EQ(list.list_cell(1, 2), "") << "no size: the name is never used as a path";
+    EXPECT_EQ(statuses(main), (std::vector<std::string>{"准备加密", unsupported, unsupported}));
+    run_job(app, main, "pw");  // the closing message is the only one
+    EXPECT_EQ(statuses(main), (std::vector<std::string>{"加密成功", unsupported, unsupported}));
+    const auto log = e2e::read_file(app.path_in_folder("remenber.log")).value_or("");
+    EXPECT_NE(log.find("|" + report_ + "|加密成功\r\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("a?b"), std::string::npos);
+    EXPECT_EQ(log.find("a￥b"), std::string::npos);
+    leave(app, main);
+  }
+  EXPECT_EQ(read_wide(yen), "yen");
+  EXPECT_EQ(read_wide(rot), "rot");
+  EXPECT_EQ(e2e::read_file(look_alike), "look-alike");
+  EXPECT_EQ(count_files(folder_.path()), 6) << "the two names, the look-alike, the report with its .nef, data.bin";
+
+  // The command-line tool refuses such a name and does nothing.
+  EXPECT_EQ(run_quillet(L"encrypt --pass env:PW \"" + e2e::to_wide(report_) + L"\" \"" + yen + L"\""), 1u);
+  EXPECT_EQ(count_files(folder_.path()), 6);
+  EXPECT_EQ(e2e::read_file(look_alike), "look-alike");
 }
 
 TEST_F(FilePage, CompressesIntoNezFilesAndUnpacksThemBack) {

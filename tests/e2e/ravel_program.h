@@ -32,9 +32,9 @@ inline Control edit_in(const Window& main, std::string_view group, int n) {
 
 // Runs quillet.exe with these arguments and the password in PW; its exit code, 999 when it
 // cannot start and 998 when it does not end within a minute.
-inline DWORD run_quillet(const std::string& arguments, const std::string& password = "pw") {
+inline DWORD run_quillet(const std::wstring& arguments, const std::string& password = "pw") {
   SetEnvironmentVariableW(L"PW", to_wide(password).c_str());
-  std::wstring command = L"\"" + to_wide(windows_path(QUILLET_EXE)) + L"\" " + to_wide(arguments);
+  std::wstring command = L"\"" + to_wide(windows_path(QUILLET_EXE)) + L"\" " + arguments;
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
@@ -47,6 +47,10 @@ inline DWORD run_quillet(const std::string& arguments, const std::string& passwo
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
   return code;
+}
+// The same with the arguments in GBK.
+inline DWORD run_quillet(const std::string& arguments, const std::string& password = "pw") {
+  return run_quillet(to_wide(arguments), password);
 }
 
 }  // namespace e2e::ravel

@@ -2,11 +2,13 @@
 // range, and the main window closed while three jobs are writing.
 #include "driver.h"
 #include "ravel_program.h"
+#include "support/zip_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@ namespace {
 using e2e::ravel::settings_key;
 using e2e::ravel::main_caption;
 using e2e::ravel::edit_in;
+using e2e::ravel::run_quillet;
 
 
 // Every file below a Windows folder, by its path below it.
@@ -125,6 +128,29 @@ TEST_F(Robustness, ClosingWhileThreeJobsRunRemovesWhatTheyWereWritingAndEnds) {
     }
   }
   EXPECT_TRUE(script ? pieces == 160 : pieces == 0) << pieces << " pieces";
+}
+
+// A .nez file whose archive names the .nez file itself, in other case and with a trailing dot, and
+// a file of the user's beside it: on a file system that ignores both, quillet.exe fails on it as
+// on a damaged archive and changes nothing.
+TEST_F(Robustness, ANezFileWhoseArchiveNamesItselfChangesNothing) {
+  e2e::TempFolder folder;
+  ASSERT_TRUE(e2e::write_file(folder / "payload", quillet::test_support::zip_archive(
+                                                      {{"precious.txt", "replaced"}, {"VICTIM.NEZ.", "replaced"}})));
+  ASSERT_EQ(run_quillet("encrypt --pass env:PW \"" + folder / "payload" + "\""), 0u);
+  ASSERT_TRUE(MoveFileW(e2e::to_wide(folder / "payload.nef").c_str(), e2e::to_wide(folder / "victim.nez").c_str()));
+  ASSERT_TRUE(e2e::delete_file(folder / "payload"));
+  ASSERT_TRUE(e2e::write_file(folder / "precious.txt", "the user's precious file"));
+  const auto nez = e2e::read_file(folder / "victim.nez");
+
+  EXPECT_EQ(run_quillet("decrypt --pass env:PW \"" + folder / "victim.nez" + "\""), 1u);
+  EXPECT_EQ(e2e::read_file(folder / "victim.nez"), nez);
+  EXPECT_EQ(e2e::read_file(folder / "precious.txt"), "the user's precious file");
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(e2e::to_wide(folder.path())))) {
+    names.insert(e2e::to_gbk(entry.path().filename().wstring()));
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"precious.txt", "victim.nez"}));
 }
 
 }  // namespace

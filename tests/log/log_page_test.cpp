@@ -198,5 +198,16 @@ TEST_F(LogPageTest, ExportWritesTheRowsTheListShows) {
   EXPECT_EQ(boxes_.shown().back().icon, Icon::information);
 }
 
+TEST_F(LogPageTest, ExportRefusesANameGbkCannotHold) {
+  write_log(lines_of(2, 'a'));
+  window().find("查看日志").click();
+  // "?" stands for each character GBK cannot hold; on Linux it may be part of a real name.
+  dialogs_.choose_next((root_ / "log?.txt").string());
+  window().find("导出日志到文本").click();
+  EXPECT_FALSE(std::filesystem::exists(root_ / "log?.txt"));
+  EXPECT_EQ(boxes_.texts(),
+            std::vector<std::string>{"文件名中含有本程序不支持的字符（GBK编码以外的字符），请给文件改名后再试！"});
+}
+
 }  // namespace
 }  // namespace quillet::log

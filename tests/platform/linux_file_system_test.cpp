@@ -192,6 +192,22 @@ TEST_F(TempFolder, TheTemporaryFilesOfEndedProcessesAreRemovedWhenAnOutputIsMade
   EXPECT_EQ(folder_.names(), expected);
 }
 
+TEST_F(TempFolder, AScratchFolderGoesWithItsObjectOrWithTheProcess) {
+  {
+    const ScratchFolder folder(files_, path("near"));
+    ASSERT_TRUE(folder.ok());
+    EXPECT_TRUE(files_.is_directory(folder.path()));
+    EXPECT_EQ(files_.folder_of(folder.path()), root_.string());
+    EXPECT_NE(ScratchFolder(files_, path("near")).path(), folder.path());
+  }
+  EXPECT_EQ(entries(), 0u);
+  const ScratchFolder folder(files_, path("near"));
+  const ScratchFile file(files_, files_.join(folder.path(), "a"));
+  ASSERT_TRUE(file.ok());
+  remove_unfinished_outputs();
+  EXPECT_EQ(entries(), 0u) << "the file goes first, then the folder";
+}
+
 TEST_F(TempFolder, OpenModesAndIdentity) {
   const std::string a = path("a");
   EXPECT_EQ(files_.open(a, OpenMode::read), nullptr);
@@ -206,6 +222,24 @@ TEST_F(TempFolder, OpenModesAndIdentity) {
   EXPECT_FALSE(files_.same_file(a, path("missing")));
   EXPECT_EQ(files_.open(root_.string(), OpenMode::read), nullptr) << "a folder is not a file";
   EXPECT_EQ(files_.folder_of(a), root_.string());
+}
+
+TEST_F(TempFolder, EmptyFoldersAreRemovedAndTheFreeSpaceIsKnown) {
+  const std::string sub = path("sub");
+  const std::string inside = files_.join(sub, "x");
+  ASSERT_TRUE(files_.create_folder(sub));
+  ASSERT_TRUE(write_whole_file(files_, inside, "x"));
+  EXPECT_FALSE(files_.remove_folder(sub)) << "it holds a file";
+  EXPECT_FALSE(files_.remove_folder(inside)) << "a file is no folder";
+  ASSERT_TRUE(files_.remove(inside));
+  EXPECT_TRUE(files_.remove_folder(sub));
+  EXPECT_FALSE(files_.exists(sub));
+
+  const auto free = files_.free_space(root_.string());
+  ASSERT_TRUE(free);
+  const auto expected = static_cast<double>(fs::space(root_).available);
+  EXPECT_NEAR(static_cast<double>(*free), expected, 1e9) << "other programs may write meanwhile";
+  EXPECT_FALSE(files_.free_space(path("missing")));
 }
 
 }  // namespace

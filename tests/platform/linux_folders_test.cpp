@@ -49,6 +49,7 @@ TEST(LinuxFolders, TemporaryFolderEndsInOneSlash) {
 
 TEST(LinuxFolders, ProgramAndDesktopFolders) {
   EXPECT_EQ(LinuxFolders().program_folder(), std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
+  EXPECT_EQ(LinuxFolders().program_file_name(), std::filesystem::read_symlink("/proc/self/exe").filename().string());
 
   const auto home = std::filesystem::temp_directory_path() / ("quillet-home-" + std::to_string(::getpid()));
   std::filesystem::remove_all(home);

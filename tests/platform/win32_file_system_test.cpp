@@ -123,7 +123,7 @@ TEST_F(Win32FilesTest, AReplacedFileGoesToTheRecycleBin) {
   EXPECT_EQ(read_whole_file(files_, target), "new");
   EXPECT_EQ(read_whole_file(files_, *bin + "\\files\\" + name), "the user's");
   EXPECT_TRUE(files_.exists(*bin + "\\info\\" + name + ".trashinfo"));
-  EXPECT_EQ(files_.file_names(folder_), std::vector<std::string>{name}) << "no second name is left";
+  EXPECT_EQ(files_.entry_names(folder_), std::vector<std::string>{name}) << "no second name is left";
   (void)files_.remove(*bin + "\\files\\" + name);
   (void)files_.remove(*bin + "\\info\\" + name + ".trashinfo");
 }
@@ -136,7 +136,7 @@ protected:
     ASSERT_TRUE(files_.create_folder(folder_));
   }
   void TearDown() override {
-    for (const auto& name : files_.file_names(folder_)) (void)files_.remove(files_.join(folder_, name));
+    for (const auto& name : files_.entry_names(folder_)) (void)files_.remove(files_.join(folder_, name));
     RemoveDirectoryW(to_wide(folder_).c_str());
   }
   Win32FileSystem files_;
@@ -152,7 +152,7 @@ TEST_F(OtherVolume, AFileTheRecycleBinDoesNotTakeStaysAndIsNotReplaced) {
   EXPECT_FALSE(output.commit());
   EXPECT_TRUE(output.target_kept());
   EXPECT_EQ(read_whole_file(files_, target), "the user's");
-  EXPECT_EQ(files_.file_names(folder_), std::vector<std::string>{"kept.txt"});
+  EXPECT_EQ(files_.entry_names(folder_), std::vector<std::string>{"kept.txt"});
 }
 
 TEST_F(Win32FilesTest, SameFileSeesThroughSpellings) {
@@ -162,6 +162,23 @@ TEST_F(Win32FilesTest, SameFileSeesThroughSpellings) {
   for (auto& c : other) c = static_cast<char>(c == '\\' ? '/' : c);
   EXPECT_TRUE(files_.same_file(name, other));
   EXPECT_FALSE(files_.same_file(name, path("missing.bin")));
+}
+
+TEST_F(Win32FilesTest, EmptyFoldersAreRemovedAndTheFreeSpaceIsKnown) {
+  const std::string sub = files_.join(folder_, "sub");
+  const std::string inside = path("sub\\x");
+  ASSERT_TRUE(files_.create_folder(sub));
+  ASSERT_TRUE(write_whole_file(files_, inside, "x"));
+  EXPECT_FALSE(files_.remove_folder(sub)) << "it holds a file";
+  EXPECT_FALSE(files_.remove_folder(inside)) << "a file is no folder";
+  ASSERT_TRUE(files_.remove(inside));
+  EXPECT_TRUE(files_.remove_folder(sub));
+  EXPECT_FALSE(files_.exists(sub));
+
+  const auto free = files_.free_space(folder_);
+  ASSERT_TRUE(free);
+  EXPECT_GT(*free, 0u);
+  EXPECT_FALSE(files_.free_space(files_.join(folder_, "missing")));
 }
 
 }  // namespace

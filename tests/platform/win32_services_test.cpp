@@ -110,6 +110,15 @@ TEST_F(Win32ServicesTest, StartedBatchFileRunsInItsWorkingFolder) {
   EXPECT_FALSE(shell.start_process(folder_ + "\\nothing-here.exe", folder_, 1000));
 }
 
+TEST(Win32Folders, TheProgramsFileNameIsTheRunningExecutables) {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  const std::wstring full = path;
+  Win32Folders folders;
+  EXPECT_EQ(folders.program_file_name(), from_wide(full.substr(full.find_last_of(L'\\') + 1)));
+  EXPECT_EQ(folders.program_folder() + "\\" + folders.program_file_name(), from_wide(full));
+}
+
 TEST(Win32Folders, DesktopFolderExists) {
   const std::string desktop = Win32Folders().desktop_folder();
   ASSERT_FALSE(desktop.empty());

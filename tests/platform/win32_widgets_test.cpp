@@ -1,3 +1,4 @@
+#include "platform/unsupported_names.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_widgets.h"
 
@@ -6,6 +7,9 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace quillet::ui::win32 {
@@ -85,6 +89,85 @@ TEST(Win32Widgets, ClicksReachHandlersAndClosingRunsTheCloseHandler) {
   window->close();
   EXPECT_TRUE(closed);
   EXPECT_FALSE(window->is_open());
+}
+
+HWND native(Control& control) { return static_cast<Win32Control*>(&control)->hwnd(); }
+
+TEST(Win32Widgets, TheFocusLeavesAPageAsItIsHidden) {
+  Win32Toolkit toolkit;
+  auto window = toolkit.create_window({"换页", 400, 300});
+  Control& outside = window->add(control_spec(Kind::button, "外", {300, 10, 60, 24}));
+  PageArea& pages = window->add_page_area({0, 40, 400, 200}, {"a", "b", "c"});
+  pages.page(0).add(control_spec(Kind::label, "说明", {10, 10, 100, 20}));
+  Control& hidden_first = pages.page(0).add(control_spec(Kind::button, "隐藏", {10, 40, 60, 24}));
+  hidden_first.set_visible(false);
+  Control& first = pages.page(0).add(control_spec(Kind::edit, "", {10, 70, 100, 20}));
+  pages.page(0).add(control_spec(Kind::button, "第二", {10, 100, 60, 24}));
+  Control& edit = pages.page(1).add(control_spec(Kind::edit, "", {10, 10, 100, 20}));
+  pages.page(2).add(control_spec(Kind::label, "无控件", {10, 10, 100, 20}));
+  window->show();
+  const HWND top = GetAncestor(native(edit), GA_ROOT);
+
+  pages.select(1);
+  SetFocus(native(edit));
+  pages.select(0);
+  EXPECT_EQ(GetFocus(), native(first)) << "the first tab stop the user can reach";
+  pages.select(2);
+  EXPECT_EQ(GetFocus(), top) << "a page without tab stops: the window";
+  SetFocus(native(outside));
+  pages.select(0);
+  EXPECT_EQ(GetFocus(), native(first)) << "from anywhere in the window";
+}
+
+// A key posted to a control the user cannot reach is dropped, and the window goes on answering.
+// The dialog navigation of the message loop would look for the key's control for ever: a
+// watchdog ends the test process if the loop does not come back.
+TEST(Win32Widgets, AKeyForAControlOnAHiddenPageIsDropped) {
+  Win32Toolkit toolkit;
+  auto window = toolkit.create_window({"隐藏页", 400, 300});
+  PageArea& pages = window->add_page_area({0, 40, 400, 200}, {"a", "b"});
+  Control& shown = pages.page(0).add(control_spec(Kind::button, "可见", {10, 10, 60, 24}));
+  Control& box = pages.page(1).add(control_spec(Kind::check_box, "", {10, 10, 20, 20}));
+  Control& edit = pages.page(1).add(control_spec(Kind::edit, "", {10, 40, 100, 20}));
+  window->show();
+  pages.select(1);
+  SetFocus(native(box));
+  // The page is hidden behind the widget layer's back, so only the message loop stands guard.
+  const HWND page = GetParent(native(box));
+  const HWND top = GetAncestor(page, GA_ROOT);
+  ShowWindow(GetParent(native(shown)), SW_SHOW);
+  ShowWindow(page, SW_HIDE);
+  ASSERT_FALSE(IsWindowVisible(native(box)));
+  ASSERT_EQ(GetFocus(), native(box));
+
+  for (const HWND target : {native(box), native(edit)}) {
+    PostMessageW(target, WM_KEYDOWN, 'N', 1);
+    PostMessageW(target, WM_CHAR, L'n', 1);
+    PostMessageW(target, WM_KEYUP, 'N', static_cast<LPARAM>(0xC0000001u));
+  }
+  HWND focus_after = nullptr;
+  bool ticked = true;
+  std::string typed = "?";
+  window->after(0, [&] {
+    focus_after = GetFocus();
+    ticked = box.checked();
+    typed = edit.text();
+    window->close();
+  });
+  std::atomic<bool> back{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 1000 && !back; ++i) Sleep(10);
+    if (!back) {
+      std::fputs("the message loop hangs on a key for a hidden control\n", stderr);
+      std::_Exit(1);
+    }
+  });
+  toolkit.run_message_loop();
+  back = true;
+  watchdog.join();
+  EXPECT_EQ(focus_after, top) << "the focus goes to the window";
+  EXPECT_FALSE(ticked);
+  EXPECT_EQ(typed, "");
 }
 
 }  // namespace
@@ -275,6 +358,40 @@ TEST(Win32Widgets, DroppedFilesGoToTheGroupBoxUnderThePointElseToTheWindow) {
   box.set_visible(false);
   SendMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(make_drop({L"C:\\c.txt"}, {250, 50})), 0);
   EXPECT_EQ(to_window, std::vector<std::string>{"C:\\c.txt"});
+}
+
+// Every way a path comes from the user converts alike: a character GBK cannot hold becomes "?",
+// which no Windows file name holds, and never a look-alike ("￥" for "¥" names another file).
+TEST(Win32Widgets, NamesGbkCannotHoldArriveAsQuestionMarksNeverAsAnotherName) {
+  const struct {
+    std::wstring name;
+    std::string gbk;
+    bool supported;
+  } cases[] = {
+      {L"C:\\r\u0151t.txt", "C:\\r?t.txt", false},             // rőt.txt
+      {L"C:\\emoji\U0001F600.txt", "C:\\emoji??.txt", false},  // a surrogate pair: two characters
+      {L"C:\\\uD55C\uAD6D.txt", "C:\\??.txt", false},          // 한국.txt
+      {L"C:\\a\u00A5b.txt", "C:\\a?b.txt", false},             // a¥b.txt, not a￥b.txt
+      {L"C:\\\u5E74\u5EA6\u62A5\u544A.txt", "C:\\年度报告.txt", true},
+      {L"C:\\a\uFFE5b.txt", "C:\\a￥b.txt", true},
+  };
+  Win32Toolkit toolkit;
+  auto window = toolkit.create_window({"名称测试", 400, 300});
+  Control& edit = window->add(control_spec(Kind::edit, "", {10, 10, 300, 20}));
+  std::vector<std::string> dropped;
+  window->on_drop_files(nullptr, [&](const std::vector<std::string>& p) { dropped = p; });
+  window->show();
+  const HWND hwnd = static_cast<Win32Window*>(window.get())->hwnd();
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::win32::from_wide(c.name), c.gbk);
+    EXPECT_EQ(platform::win32::from_utf16(platform::win32::gbk_code_page, c.name).has_value(), c.supported) << c.gbk;
+    EXPECT_EQ(platform::holds_unsupported_character(c.gbk), !c.supported) << c.gbk;
+    // Typed or pasted into a box, as a path on the tools page is.
+    SetWindowTextW(static_cast<Win32Control&>(edit).hwnd(), c.name.c_str());
+    EXPECT_EQ(edit.text(), c.gbk);
+    SendMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(make_drop({c.name}, {10, 10})), 0);
+    EXPECT_EQ(dropped, std::vector<std::string>{c.gbk});
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "settings/maintenance.h"
 
+#include "settings/general_settings_group.h"
 #include "settings/maintenance_group.h"
 #include "settings/setting_names.h"
 #include "settings_page_harness.h"
@@ -21,6 +22,12 @@ protected:
     for (const std::string_view name : {names::log_limit, names::window_left, names::window_top, names::last_type}) {
       settings_.write_setting(name, 7);
     }
+    // The update check box is ticked: .nef and .nez files open with the program.
+    (void)fake_.file_types.associate(encrypted_file_type());
+  }
+
+  bool associated() const {
+    return !fake_.file_types.owner(".nef").empty() || !fake_.file_types.owner(".nez").empty();
   }
 
   // Which values are left, by name.
@@ -45,10 +52,12 @@ TEST_F(MaintenanceTest, ResetSettingsDeletesTheSixValuesAndCloses) {
   fake_.boxes.answer_next(Answer::cancel);
   find("初始化设置").click();
   EXPECT_EQ(left(), before);
+  EXPECT_TRUE(associated());
   EXPECT_TRUE(window_.is_open());
 
   find("初始化设置").click();
   EXPECT_EQ(left(), kept);
+  EXPECT_FALSE(associated()) << "the unticked update check box ties no file to the program";
   const auto shown = boxes();
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[1].text, "初始化程序将使您丢失所有的程序设置及密码保护设置！\r\n您确认继续么？");
@@ -67,10 +76,12 @@ TEST_F(MaintenanceTest, ResetProgramWritesAndStartsTheCleanScriptAndCloses) {
   find("初始化程序").click();
   EXPECT_EQ(left(), before);
   EXPECT_FALSE(fake_.folder.exists("program/clean.bat"));
+  EXPECT_TRUE(associated());
   EXPECT_TRUE(window_.is_open());
 
   find("初始化程序").click();
   EXPECT_EQ(left(), kept);
+  EXPECT_FALSE(associated());
   const auto shown = boxes();
   ASSERT_EQ(shown.size(), 2u) << "nothing is shown after the question";
   EXPECT_EQ(shown[1].text,
@@ -78,21 +89,45 @@ TEST_F(MaintenanceTest, ResetProgramWritesAndStartsTheCleanScriptAndCloses) {
             "文件！\r\n您确认继续么？");
   EXPECT_EQ(shown[1].icon, Icon::warning);
   EXPECT_EQ(shown[1].buttons, platform::Buttons::ok_cancel);
-  EXPECT_EQ(fake_.folder.read("program/clean.bat"), clean_script());
+  EXPECT_EQ(fake_.folder.read("program/clean.bat"), clean_script("ravel.exe"));
   EXPECT_TRUE(fake_.folder.exists("program/clean.lock"));
   EXPECT_EQ(fake_.shell.scripts,
             (std::vector<platform::StartedProcess>{{"clean.bat", fake_.folders.program_folder(), 1000}}));
   EXPECT_FALSE(window_.is_open());
 }
 
-TEST_F(MaintenanceTest, TheCleanScriptNamesNoFolder) {
-  const std::string script = clean_script();
+TEST_F(MaintenanceTest, TheCleanScriptNamesNoFolderAndKeepsTheProgramByItsRealName) {
+  const std::string script = clean_script("ravel.exe").value_or("");
   EXPECT_TRUE(script.ends_with("\r\n"));
   EXPECT_EQ(script.find('\\' + std::string("clean")), std::string::npos);
-  for (const char* needed : {"clean.lock", "ravel.exe", "del /q /a:-r *"}) {
+  for (const char* needed : {"clean.lock", "\"ravel.exe\"", "del /q /a:-r *"}) {
     EXPECT_NE(script.find(needed), std::string::npos) << needed;
   }
-  EXPECT_EQ(script.find("/f"), std::string::npos) << "read-only files, ravel.exe among them, must survive del";
+  EXPECT_EQ(script.find("/f"), std::string::npos) << "read-only files, the program among them, must survive del";
+
+  // Any other name, in quotes, with "%" doubled; ravel.exe is then an ordinary file.
+  fake_.folders.program_file = "工具 (2) 50%!&^x.exe";
+  fake_.boxes.answer_next(Answer::ok);
+  find("初始化程序").click();
+  const std::string renamed = fake_.folder.read("program/clean.bat");
+  EXPECT_EQ(renamed, clean_script("工具 (2) 50%!&^x.exe"));
+  EXPECT_EQ(renamed.find("ravel.exe"), std::string::npos);
+  EXPECT_NE(renamed.find("if not exist \"工具 (2) 50%%!&^x.exe\" exit\r\n"), std::string::npos);
+  EXPECT_NE(renamed.find("+r \"工具 (2) 50%%!&^x.exe\" >nul\r\n"), std::string::npos);
+  EXPECT_NE(renamed.find("-r \"工具 (2) 50%%!&^x.exe\" & exit\r\n"), std::string::npos);
+}
+
+TEST_F(MaintenanceTest, AProgramNameThatQuotesCannotHoldStartsNoScript) {
+  for (const char* name : {"", "a\"b.exe", "a\r\ndel *\r\n.exe", "a\tb.exe"}) {
+    EXPECT_FALSE(clean_script(name)) << name;
+  }
+  fake_.folders.program_file = "a\" & del * & \".exe";
+  find("初始化程序").click();
+  EXPECT_FALSE(fake_.folder.exists("program/clean.bat"));
+  EXPECT_FALSE(fake_.folder.exists("program/clean.lock"));
+  EXPECT_TRUE(fake_.shell.scripts.empty());
+  EXPECT_EQ(left(), kept) << "the settings are reset all the same";
+  EXPECT_FALSE(window_.is_open());
 }
 
 TEST_F(MaintenanceTest, ShortcutToTheProgramOnTheDesktop) {

@@ -163,21 +163,28 @@ TEST_F(RecoveryGroupTest, TheLastEncryptionsPasswordGoesToItsPage) {
                                                    "d|2016年11月28日|找回文本加密密码操作|已找回"}));
 }
 
-TEST_F(RecoveryGroupTest, APasswordThatDoesNotOpenEmptiesTheBoxes) {
+TEST_F(RecoveryGroupTest, APasswordThatDoesNotOpenEmptiesTheBoxesAndIsLoggedAsAFailure) {
   set_question();
-  settings_.write_setting(names::last_type, 2);
   settings_.write_setting(names::last_password, "dpapi:AAAA");
+  for (const std::int32_t kind : {2, 1}) {
+    settings_.write_setting(names::last_type, kind);
+    recover_with("小 白");
+  }
+  // The page shows first, then the message, then the emptied boxes; no recovery is announced.
+  EXPECT_EQ(shown_, (std::vector<PasswordKind>{PasswordKind::file, PasswordKind::text}));
+  EXPECT_EQ(boxes_before_page_, 1u);
+  EXPECT_EQ(boxes_before_fill_, 2u);
+  EXPECT_EQ(filled_, (std::vector<std::pair<PasswordKind, std::string>>{{PasswordKind::file, ""},
+                                                                         {PasswordKind::text, ""}}));
+  EXPECT_EQ(texts_and_icons(boxes()), (std::vector<Box>(2, {"您的密码输入错误！请重新输入或使用密码找回！", Icon::warning})));
+  EXPECT_EQ(log_lines(), (std::vector<std::string>{"d|2016年11月28日|找回文本加密密码操作|找回失败",
+                                                   "d|2016年11月28日|找回文件加密密码操作|找回失败"}));
+
+  // With the group's no-log box ticked, the failure is not logged either.
+  find("recovery_no_log").click();
   recover_with("小 白");
-  // The file page shows first, then the message, then the emptied boxes.
-  EXPECT_EQ(shown_, (std::vector<PasswordKind>{PasswordKind::file}));
-  EXPECT_EQ(boxes_before_page_, 0u);
-  EXPECT_EQ(boxes_before_fill_, 1u);
-  EXPECT_EQ(filled_, (std::vector<std::pair<PasswordKind, std::string>>{{PasswordKind::file, ""}}));
-  EXPECT_EQ(texts_and_icons(boxes()), (std::vector<Box>{
-                                          {"您的密码输入错误！请重新输入或使用密码找回！", Icon::warning},
-                                          {"上次你使用的是文件加密，选择开始加解密即可...", Icon::information},
-                                      }));
-  EXPECT_EQ(log_lines().size(), 1u);
+  EXPECT_EQ(boxes().size(), 3u);
+  EXPECT_EQ(log_lines().size(), 2u);
 }
 
 TEST_F(RecoveryGroupTest, TheNoLogBoxKeepsAllFourLinesOut) {

@@ -162,16 +162,21 @@ std::string read_file(const std::string& path) {
 // A program folder whose name holds everything the command interpreter treats specially.
 constexpr std::string_view awkward_name = "程序 a&b %OS% 50%x (1) ^c";
 
-TEST(Win32CleanScript, EmptiesItsFolderAfterTheProgramEndsAndKeepsRavel) {
+// A program file renamed by the user, with the characters the interpreter treats specially
+// outside quotes. (ASCII only: the test prefix reads scripts in a code page without Chinese.)
+constexpr std::string_view awkward_program = "my ravel (2) 50%!&^x.exe";
+
+TEST(Win32CleanScript, EmptiesItsFolderAfterTheProgramEndsAndKeepsTheProgramByItsName) {
   ScratchFolder outer("quillet-clean-" + std::to_string(GetCurrentProcessId()));
   const std::string program = outer / awkward_name;
   ASSERT_TRUE(CreateDirectoryW(to_wide(program).c_str(), nullptr));
   ASSERT_TRUE(CreateDirectoryW(to_wide(program + "\\sub").c_str(), nullptr));
-  write_file(program + "\\ravel.exe", "MZ program");
+  write_file(program + "\\" + std::string(awkward_program), "MZ program");
   write_file(program + "\\sub\\inner.txt", "stays");
   write_file(outer / "beside.txt", "stays");
-  const std::set<std::string> others{"remenber.log", "readme.txt", "a b.txt", "x&y.txt", "%OS%.txt", "c^d (1).txt",
-                                     "说明.txt",     "noext",      "hidden.dll", "readonly.txt"};
+  const std::set<std::string> others{"remenber.log", "readme.txt", "a b.txt",    "x&y.txt",      "%OS%.txt",
+                                     "c^d (1).txt",  "说明.txt",   "noext",      "hidden.dll",   "readonly.txt",
+                                     "ravel.exe",    "my ravel (2) 50%.exe"};
   for (const std::string& name : others) write_file(program + "\\" + name, "data");
   SetFileAttributesW(to_wide(program + "\\hidden.dll").c_str(), FILE_ATTRIBUTE_HIDDEN);
   SetFileAttributesW(to_wide(program + "\\readonly.txt").c_str(), FILE_ATTRIBUTE_READONLY);
@@ -179,21 +184,23 @@ TEST(Win32CleanScript, EmptiesItsFolderAfterTheProgramEndsAndKeepsRavel) {
   platform::win32::Win32FileSystem files;
   platform::win32::Win32Shell shell;
   platform::FakeFolders folders(program, outer.path() + "\\", outer.path());
+  folders.program_file = awkward_program;
   auto lock = start_clean_script(files, folders, shell);
   ASSERT_NE(lock, nullptr);
 
   // While the program runs (holds the lock), the script waits.
   Sleep(4000);
   std::set<std::string> all = others;
-  all.insert({"ravel.exe", "sub", "clean.bat", "clean.lock"});
+  all.insert({std::string(awkward_program), "sub", "clean.bat", "clean.lock"});
   EXPECT_EQ(names_in(program), all);
 
   lock.reset();  // the program ends
-  const std::set<std::string> left{"ravel.exe", "sub"};
+  const std::set<std::string> left{std::string(awkward_program), "sub"};
   for (int i = 0; i < 1200 && names_in(program) != left; ++i) Sleep(100);
   EXPECT_EQ(names_in(program), left);
-  EXPECT_EQ(read_file(program + "\\ravel.exe"), "MZ program");
-  EXPECT_FALSE(GetFileAttributesW(to_wide(program + "\\ravel.exe").c_str()) & FILE_ATTRIBUTE_READONLY);
+  const std::string kept = program + "\\" + std::string(awkward_program);
+  EXPECT_EQ(read_file(kept), "MZ program");
+  EXPECT_FALSE(GetFileAttributesW(to_wide(kept).c_str()) & FILE_ATTRIBUTE_READONLY);
   EXPECT_EQ(read_file(program + "\\sub\\inner.txt"), "stays");
   EXPECT_EQ(outer.names(), (std::set<std::string>{"beside.txt", std::string(awkward_name)}));
 }

@@ -1,6 +1,7 @@
 // A file system over a real one that fails one operation on demand: the Nth open, read, write,
-// seek, flush, rename or removal, counted over every file from the moment the fault is armed, or
-// a disk that fills up at the Nth write. Safe to use from the worker threads of a job.
+// seek, flush, rename or removal (of a file or a folder), counted over every file from the moment
+// the fault is armed, or a disk that fills up at the Nth write. Safe to use from the worker
+// threads of a job.
 #pragma once
 
 #include "platform/files.h"
@@ -86,13 +87,22 @@ public:
     return !fails(FileOperation::rename) && real_.replace(from, to);
   }
   bool retire(const std::string& path, const std::string& spare) override { return real_.retire(path, spare); }
-  std::vector<std::string> file_names(const std::string& folder) const override { return real_.file_names(folder); }
+  std::vector<std::string> entry_names(const std::string& folder) const override { return real_.entry_names(folder); }
   bool remove_if_unused(const std::string& path) override { return real_.remove_if_unused(path); }
   std::string final_path(const std::string& path) const override { return real_.final_path(path); }
   bool same_file(const std::string& a, const std::string& b) const override { return real_.same_file(a, b); }
   bool set_hidden(const std::string& path, bool hidden) override { return real_.set_hidden(path, hidden); }
   bool is_read_only(const std::string& path) const override { return real_.is_read_only(path); }
   bool create_folder(const std::string& path) override { return real_.create_folder(path); }
+  bool remove_folder(const std::string& path) override {
+    if (fails(FileOperation::remove)) {
+      const std::lock_guard lock(mutex_);
+      refused_removal_ = path;
+      return false;
+    }
+    return real_.remove_folder(path);
+  }
+  std::optional<std::uint64_t> free_space(const std::string& path) const override { return real_.free_space(path); }
   std::string folder_of(const std::string& path) const override { return real_.folder_of(path); }
   std::string join(const std::string& folder, const std::string& name) const override {
     return real_.join(folder, name);

@@ -1,10 +1,12 @@
 // A file system with little free space: files written through it may hold at most `quota` bytes
-// between them; a write that would need more fails, as on a full disk. Removing or truncating a
-// file written through it gives its bytes back. Files that were there before cost nothing.
+// between them; a write that would need more fails, as on a full disk, and the free space it
+// reports is what is left of the quota. Removing or truncating a file written through it gives
+// its bytes back. Files that were there before cost nothing.
 #pragma once
 
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -22,6 +24,11 @@ public:
   [[nodiscard]] std::int64_t used() const {
     std::lock_guard lock(mutex_);
     return used_;
+  }
+  // Bytes written through this file system so far, whether or not they are still held.
+  [[nodiscard]] std::int64_t written() const {
+    std::lock_guard lock(mutex_);
+    return written_;
   }
 
   std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode) override {
@@ -51,7 +58,7 @@ public:
     return true;
   }
   bool retire(const std::string& path, const std::string& spare) override { return inner_.retire(path, spare); }
-  std::vector<std::string> file_names(const std::string& folder) const override { return inner_.file_names(folder); }
+  std::vector<std::string> entry_names(const std::string& folder) const override { return inner_.entry_names(folder); }
   bool remove_if_unused(const std::string& path) override {
     if (!inner_.remove_if_unused(path)) return false;
     forget(path);
@@ -61,6 +68,13 @@ public:
   bool same_file(const std::string& a, const std::string& b) const override { return inner_.same_file(a, b); }
   bool set_hidden(const std::string& path, bool hidden) override { return inner_.set_hidden(path, hidden); }
   bool create_folder(const std::string& path) override { return inner_.create_folder(path); }
+  bool remove_folder(const std::string& path) override { return inner_.remove_folder(path); }
+  std::optional<std::uint64_t> free_space(const std::string& path) const override {
+    const auto inner = inner_.free_space(path);
+    std::lock_guard lock(mutex_);
+    const auto left = static_cast<std::uint64_t>(quota_ - used_);
+    return inner ? std::min(*inner, left) : left;
+  }
   std::string folder_of(const std::string& path) const override { return inner_.folder_of(path); }
   std::string join(const std::string& folder, const std::string& name) const override {
     return inner_.join(folder, name);
@@ -111,6 +125,7 @@ private:
     std::lock_guard lock(mutex_);
     if (used_ + bytes > quota_) return false;
     used_ += bytes;
+    written_ += bytes;
     sizes_[path] += bytes;
     return true;
   }
@@ -137,6 +152,7 @@ private:
   const std::int64_t quota_;
   mutable std::mutex mutex_;
   std::int64_t used_ = 0;
+  std::int64_t written_ = 0;
   std::map<std::string, std::int64_t> sizes_;
 };
 

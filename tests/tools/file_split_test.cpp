@@ -112,15 +112,24 @@ TEST(SplitInputs, RefusesIncompleteInputAndSourcesNoLargerThanOnePiece) {
   const Case cases[] = {
       {"D:\\a.bin", "D:", "200", 204'801, 204'800},
       {"D:\\a.bin", "D:", " 10240 ", 20'971'521, 10'485'760},
+      // A typed piece size is read from its leading digits.
+      {"D:\\a.bin", "D:", "12abc", 204'801, 12 * 1024},
+      {"D:\\a.bin", "D:", "1.5", 204'801, 1024},
+      {"D:\\a.bin", "D:", "200KB", 204'801, 204'800},
+      {"D:\\a.bin", "D:", "+20 0", 204'801, 20 * 1024},
+      {"D:\\a.bin", "D:", "\xA1\xA1" "007", 204'801, 7 * 1024},
       {"", "D:", "200", 204'801, R::incomplete},
       {"D:\\a.bin", "", "200", 204'801, R::incomplete},
       {"D:\\a.bin", "D:\\a.bin", "200", 204'801, R::incomplete},
       {"D:\\a.bin", "D:", "", 204'801, R::incomplete},
-      // Typed piece sizes that are no positive whole number.
+      // Typed piece sizes whose leading digits give no positive whole number.
       {"D:\\a.bin", "D:", "0", 204'801, R::incomplete},
+      {"D:\\a.bin", "D:", "0.5", 204'801, R::incomplete},
       {"D:\\a.bin", "D:", "-200", 204'801, R::incomplete},
-      {"D:\\a.bin", "D:", "200KB", 204'801, R::incomplete},
       {"D:\\a.bin", "D:", "abc", 204'801, R::incomplete},
+      {"D:\\a.bin", "D:", "KB200", 204'801, R::incomplete},
+      {"D:\\a.bin", "D:", ".5", 204'801, R::incomplete},
+      {"D:\\a.bin", "D:", "- 5", 204'801, R::incomplete},
       {"D:\\a.bin", "D:", "99999999999999999999", 204'801, R::incomplete},
       {"D:\\a.bin", "D:", "200", 204'800, R::too_small},
       {"D:\\a.bin", "D:", "200", std::nullopt, R::too_small},

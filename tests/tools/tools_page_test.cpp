@@ -135,10 +135,10 @@ TEST_F(ToolsPage, SplitPicksSourceAndFolderInTheDialog) {
 TEST_F(ToolsPage, SplitRefusalsAndFailures) {
   folder_.write("work/a.bin", std::string(204'800, 'a'));
   const std::string before = log();
-  // Nothing filled in; a piece size that is no whole number; a source of exactly one piece.
+  // Nothing filled in; a piece size with no digits at its front; a source of exactly one piece.
   find("开始分割文件").click();
   main_window().drop_files(&main_->group(layout::split_group), {path("a.bin")});
-  find("split_size").type("2O0");
+  find("split_size").type("O20");
   find("开始分割文件").click();
   find("split_size").type("200");
   find("开始分割文件").click();
@@ -162,6 +162,32 @@ TEST_F(ToolsPage, SplitRefusalsAndFailures) {
   EXPECT_EQ(shown[3].text, "创建文件失败(1)！");
   EXPECT_EQ(shown[3].icon, Icon::warning);
   EXPECT_FALSE(std::filesystem::exists(folder_.file("gone")));
+  expect_idle();
+}
+
+TEST_F(ToolsPage, NamesGbkCannotHoldAreRefusedWhereverTheyCameFrom) {
+  // "?" stands in a path for each character GBK cannot hold. On Linux it may be part of a real
+  // name, so here are files for the tools to get wrong.
+  folder_.write("work/a?b.bin", std::string(300'000, 'x'));
+  std::filesystem::create_directories(folder_.file("r?t"));
+  folder_.write("work/ok.bin", std::string(300'000, 'y'));
+  main_window().drop_files(&main_->group(layout::md5_group), {path("a?b.bin")});
+  find("计算MD5").click();
+  EXPECT_EQ(find("md5_box").text(), path("a?b.bin"));
+  dialogs_.choose_next(path("a?b.bin"));
+  find("split_open").click();
+  find("split_size").type("200");
+  find("开始分割文件").click();
+  find("split_source").type(path("ok.bin"));
+  find("split_folder").type(folder_.path("r?t"));
+  find("开始分割文件").click();
+
+  const std::string unsupported = "文件名中含有本程序不支持的字符（GBK编码以外的字符），请给文件改名后再试！";
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>(3, unsupported));
+  EXPECT_EQ(folder_.names(), (std::set<std::string>{"program", "temp", "desktop", "work", "other", "r?t"}));
+  EXPECT_TRUE(std::filesystem::is_empty(folder_.file("r?t")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.file("work")), {}), 2);
+  EXPECT_EQ(log().find("分割"), std::string::npos);
   expect_idle();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/linux/linux_file_system.h"
+#include "support/quota_file_system.h"
 #include "support/temp_folder.h"
+#include "support/zip_fixture.h"
 #include "zip/entry_names.h"
 #include "zip/zip_reader.h"
 #include "zip/zip_records.h"
@@ -9,6 +11,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <random>
 #include <string>
 
@@ -51,6 +55,19 @@ protected:
   }
   ExtractResult unzip(const std::string& archive, const std::string& into) {
     return extract_all(files_, path(archive), make_folder(into));
+  }
+
+  // Every file and folder below a folder by its relative path: a file with its bytes, a folder
+  // (or anything else) as "<folder>".
+  std::map<std::string, std::string> tree(const std::string& name) const {
+    std::map<std::string, std::string> all;
+    const auto root = folder_.root() / name;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      all[std::filesystem::relative(entry.path(), root).string()] =
+          entry.is_regular_file() ? std::string(std::istreambuf_iterator<char>(in), {}) : "<folder>";
+    }
+    return all;
   }
 
   test_support::TempFolder folder_{"quillet-zip"};
@@ -254,6 +271,97 @@ TEST_F(Zip, DamagedArchivesLeaveNoPartialFileAndKeepTheOldOne) {
   // A good archive replaces the old file once it is complete.
   ASSERT_EQ(unzip("good.zip", "out"), ExtractResult::ok);
   EXPECT_EQ(read("out/data.txt"), original);
+}
+
+// The user's folder holds the archive being unpacked, the file it came from and files of their
+// own; an archive whose entries would land on one another or on those two writes nothing at all,
+// whatever the order of its entries.
+TEST_F(Zip, EntriesThatLandOnOneAnotherOrOnTheArchiveWriteNothing) {
+  using test_support::zip_archive;
+  const std::string precious = "the user's precious file";
+  struct Case {
+    std::string what;
+    std::vector<test_support::ZipEntry> entries;
+  };
+  const std::vector<Case> cases{
+      {"the encrypted file", {{"precious.txt", "replaced"}, {"victim.nez", "replaced"}}},
+      {"its name in other case, with a trailing dot", {{"precious.txt", "replaced"}, {"VICTIM.Nez.", "replaced"}}},
+      {"another name of the same file", {{"precious.txt", "replaced"}, {"alias.nez", "replaced"}}},
+      {"the archive itself", {{"precious.txt", "replaced"}, {"a.zip", "replaced"}}},
+      {"a file, then a path under it", {{"precious.txt", "replaced"}, {"a", "file a"}, {"a/b", "file b"}}},
+      {"a path, then a file in its way", {{"a/b", "file b"}, {"precious.txt", "replaced"}, {"a", "file a"}}},
+      {"a folder and a file", {{"d/", ""}, {"precious.txt", "replaced"}, {"d", "file d"}}},
+      {"one name twice", {{"precious.txt", "first"}, {"precious.txt", "second"}}},
+      {"names that differ in case", {{"Precious.TXT", "first"}, {"precious.txt", "second"}}},
+      {"names that differ by trailing dots and blanks", {{"precious.txt. .", "first"}, {"precious.txt", "second"}}},
+      {"folders that differ in case", {{"Sub/x", "first"}, {"precious.txt", "replaced"}, {"sub/X", "second"}}},
+  };
+  make_folder("out");
+  write("out/victim.nez", "the encrypted file");
+  write("out/precious.txt", precious);
+  write("out/a", "the user's a");
+  std::filesystem::create_hard_link(folder_.root() / "out/victim.nez", folder_.root() / "out/alias.nez");
+  const std::string nez = path("out/victim.nez");
+  for (const auto& [what, entries] : cases) {
+    write("out/a.zip", zip_archive(entries));
+    const auto before = tree("out");
+    EXPECT_EQ(extract_all(files_, path("out/a.zip"), path("out"), std::span(&nez, 1)), ExtractResult::damaged) << what;
+    EXPECT_EQ(tree("out"), before) << what;
+  }
+  // Apart, the same entries land where they say.
+  write("out/a.zip", zip_archive({{"sub/precious.txt", "new"}, {"sub/a/b", "file b"}, {"Sub/c", "file c"}}));
+  ASSERT_EQ(extract_all(files_, path("out/a.zip"), path("out"), std::span(&nez, 1)), ExtractResult::ok);
+  EXPECT_EQ(read("out/sub/a/b"), "file b");
+  EXPECT_EQ(read("out/Sub/c"), "file c");
+}
+
+// Every entry is unpacked before the first takes its place; when one cannot take it (a folder is
+// in its way here), the files replaced before it get their old contents back, and the folders
+// made for the entries go again.
+TEST_F(Zip, WhenOneEntryCannotTakeItsPlaceNoneDoes) {
+  make_folder("out/2.txt");
+  write("out/1.txt", "the user's 1.txt");
+  write("out/3.txt", "the user's 3.txt");
+  write("a.zip", test_support::zip_archive(
+                     {{"1.txt", "one"}, {"new/deeper/x.txt", "x"}, {"2.txt", "two"}, {"3.txt", "three"}}));
+  const auto before = tree("out");
+  EXPECT_EQ(extract_all(files_, path("a.zip"), path("out")), ExtractResult::write_failed);
+  EXPECT_EQ(tree("out"), before);
+
+  std::filesystem::remove(folder_.root() / "out/2.txt");
+  ASSERT_EQ(extract_all(files_, path("a.zip"), path("out")), ExtractResult::ok);
+  EXPECT_EQ(tree("out"), (std::map<std::string, std::string>{{"1.txt", "one"},
+                                                             {"2.txt", "two"},
+                                                             {"3.txt", "three"},
+                                                             {"new", "<folder>"},
+                                                             {"new/deeper", "<folder>"},
+                                                             {"new/deeper/x.txt", "x"}}));
+}
+
+// What an archive claims bounds what it writes: claims beyond the free space write nothing at all,
+// and an entry that inflates beyond its claim is stopped there.
+TEST_F(Zip, ClaimsBeyondTheFreeSpaceOrTheirOwnSizeWriteNothing) {
+  using test_support::zip_archive;
+  const std::string block(600 << 10, 'z');
+  write("two.zip", zip_archive({{"one.bin", block}, {"deep/two.bin", block}}));
+  write("bomb.zip", zip_archive({{"small.txt", "small"}, {"bomb.bin", std::string(10 << 20, '\0'), 0, 1000}}));
+  make_folder("out");
+  write("out/one.bin", "the user's one.bin");
+  const auto before = tree("out");
+
+  test_support::QuotaFileSystem tight(files_, 1 << 20);
+  EXPECT_EQ(extract_all(tight, path("two.zip"), path("out")), ExtractResult::no_space);
+  EXPECT_EQ(tight.written(), 0) << "nothing is written";
+  EXPECT_EQ(tree("out"), before);
+
+  test_support::QuotaFileSystem roomy(files_, 100 << 20);
+  EXPECT_EQ(extract_all(roomy, path("bomb.zip"), path("out")), ExtractResult::damaged);
+  EXPECT_LE(roomy.written(), 5 + 1000) << "no more than the archive claims";
+  EXPECT_EQ(tree("out"), before);
+
+  ASSERT_EQ(extract_all(roomy, path("two.zip"), path("out")), ExtractResult::ok);
+  EXPECT_EQ(read("out/deep/two.bin"), block);
+  EXPECT_EQ(read("out/one.bin"), block);
 }
 
 TEST_F(Zip, EncryptedEntriesAndOtherMethodsAreNotExtracted) {

@@ -47,8 +47,11 @@ public:
   FakeFolders(std::string program, std::string temporary, std::string desktop = {})
       : program_(std::move(program)), temporary_(std::move(temporary)), desktop_(std::move(desktop)) {}
   std::string program_folder() override { return program_; }
+  std::string program_file_name() override { return program_file; }
   std::string temporary_folder() override { return temporary_; }
   std::string desktop_folder() override { return desktop_; }
+
+  std::string program_file = "ravel.exe";
 
 private:
   std::string program_;

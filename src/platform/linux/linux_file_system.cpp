@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 namespace quillet::platform {
@@ -245,7 +247,7 @@ bool LinuxFileSystem::replace(const std::string& from, const std::string& to) {
 
 bool LinuxFileSystem::retire(const std::string&, const std::string&) { return replacing_ == Replacing::allowed; }
 
-std::vector<std::string> LinuxFileSystem::file_names(const std::string& folder) const {
+std::vector<std::string> LinuxFileSystem::entry_names(const std::string& folder) const {
   std::vector<std::string> names;
   const auto p = folder.empty() ? std::optional<std::string>(".") : native(folder);
   if (!p) return names;
@@ -255,12 +257,15 @@ std::vector<std::string> LinuxFileSystem::file_names(const std::string& folder) 
   const std::unique_ptr<DIR, CloseDir> dir(::opendir(p->c_str()));
   if (!dir) return names;
   while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
     struct stat st {};
-    const bool plain = entry->d_type == DT_REG ||
-                       (entry->d_type == DT_UNKNOWN && ::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                        S_ISREG(st.st_mode));
-    if (!plain) continue;
-    if (auto name = utf8_to_gbk(entry->d_name)) names.push_back(std::move(*name));
+    const bool listed = entry->d_type == DT_REG || entry->d_type == DT_DIR ||
+                        (entry->d_type == DT_UNKNOWN &&
+                         ::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)));
+    if (!listed) continue;
+    if (auto gbk = utf8_to_gbk(entry->d_name)) names.push_back(std::move(*gbk));
   }
   return names;
 }
@@ -309,6 +314,18 @@ bool LinuxFileSystem::create_folder(const std::string& path) {
   const auto p = native(path);
   if (!p) return false;
   return ::mkdir(p->c_str(), 0755) == 0 || (errno == EEXIST && is_directory(path));
+}
+
+bool LinuxFileSystem::remove_folder(const std::string& path) {
+  const auto p = native(path);
+  return p && ::rmdir(p->c_str()) == 0;
+}
+
+std::optional<std::uint64_t> LinuxFileSystem::free_space(const std::string& path) const {
+  const auto p = native(path);
+  struct statvfs st {};
+  if (!p || ::statvfs(p->c_str(), &st) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
 }
 
 std::string LinuxFileSystem::folder_of(const std::string& path) const {

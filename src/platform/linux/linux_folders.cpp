@@ -23,14 +23,27 @@ std::string without_trailing_slash(std::string path) {
   return path;
 }
 
-}  // namespace
-
-std::string LinuxFolders::program_folder() {
+// The path of the running executable (UTF-8); empty when it cannot be read.
+std::string program_path() {
   std::string path(4096, '\0');
   const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
   if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return {};
   path.resize(static_cast<std::size_t>(n));
+  return path;
+}
+
+}  // namespace
+
+std::string LinuxFolders::program_folder() {
+  const std::string path = program_path();
+  if (path.empty()) return {};
   return gbk_path(path.substr(0, path.find_last_of('/')));
+}
+
+std::string LinuxFolders::program_file_name() {
+  const std::string path = program_path();
+  if (path.empty()) return {};
+  return gbk_path(path.substr(path.find_last_of('/') + 1));
 }
 
 std::string LinuxFolders::temporary_folder() {

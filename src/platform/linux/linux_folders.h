@@ -9,6 +9,8 @@ class LinuxFolders final : public Folders {
 public:
   // The folder of /proc/self/exe.
   std::string program_folder() override;
+  // The name of /proc/self/exe.
+  std::string program_file_name() override;
   // $TMPDIR, else /tmp, with a trailing "/".
   std::string temporary_folder() override;
   // $XDG_DESKTOP_DIR, else $HOME/Desktop when that folder exists.

@@ -41,11 +41,12 @@ std::wstring to_wide(std::string_view gbk) {
 
 std::string from_wide(std::wstring_view wide) {
   if (wide.empty()) return {};
-  const int n = WideCharToMultiByte(gbk_code_page, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                    nullptr, nullptr);
+  // Without WC_NO_BEST_FIT_CHARS, "¥" would become its look-alike "￥": another file's name.
+  constexpr DWORD flags = WC_NO_BEST_FIT_CHARS;
+  const int size = static_cast<int>(wide.size());
+  const int n = WideCharToMultiByte(gbk_code_page, flags, wide.data(), size, nullptr, 0, "?", nullptr);
   std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(gbk_code_page, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr,
-                      nullptr);
+  WideCharToMultiByte(gbk_code_page, flags, wide.data(), size, out.data(), n, "?", nullptr);
   return out;
 }
 

@@ -240,15 +240,16 @@ bool Win32FileSystem::retire(const std::string& path, const std::string& spare) 
   return binned;
 }
 
-std::vector<std::string> Win32FileSystem::file_names(const std::string& folder) const {
+std::vector<std::string> Win32FileSystem::entry_names(const std::string& folder) const {
   std::vector<std::string> names;
   const std::wstring pattern = to_wide(folder.empty() ? std::string("*") : join(folder, "*"));
   WIN32_FIND_DATAW found{};
   HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
-    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0) {
-      names.push_back(from_wide(found.cFileName));
+    const std::wstring_view name = found.cFileName;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && name != L"." && name != L"..") {
+      names.push_back(from_wide(name));
     }
   } while (FindNextFileW(search, &found));
   FindClose(search);
@@ -302,6 +303,16 @@ bool Win32FileSystem::set_hidden(const std::string& path, bool hidden) {
 bool Win32FileSystem::create_folder(const std::string& path) {
   if (path.empty()) return false;
   return CreateDirectoryW(to_wide(path).c_str(), nullptr) != 0 || is_directory(path);
+}
+
+bool Win32FileSystem::remove_folder(const std::string& path) {
+  return !path.empty() && RemoveDirectoryW(to_wide(path).c_str()) != 0;
+}
+
+std::optional<std::uint64_t> Win32FileSystem::free_space(const std::string& path) const {
+  ULARGE_INTEGER available{};
+  if (path.empty() || !GetDiskFreeSpaceExW(to_wide(path).c_str(), &available, nullptr, nullptr)) return std::nullopt;
+  return available.QuadPart;
 }
 
 std::string Win32FileSystem::folder_of(const std::string& path) const {

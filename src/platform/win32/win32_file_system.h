@@ -15,13 +15,15 @@ public:
   bool remove(const std::string& path) override;
   bool replace(const std::string& from, const std::string& to) override;
   bool retire(const std::string& path, const std::string& spare) override;
-  std::vector<std::string> file_names(const std::string& folder) const override;
+  std::vector<std::string> entry_names(const std::string& folder) const override;
   bool remove_if_unused(const std::string& path) override;
   std::string final_path(const std::string& path) const override;
   bool same_file(const std::string& a, const std::string& b) const override;
   bool set_hidden(const std::string& path, bool hidden) override;
   bool is_read_only(const std::string& path) const override;
   bool create_folder(const std::string& path) override;
+  bool remove_folder(const std::string& path) override;
+  std::optional<std::uint64_t> free_space(const std::string& path) const override;
   std::string folder_of(const std::string& path) const override;
   std::string join(const std::string& folder, const std::string& name) const override;
 };

@@ -41,6 +41,20 @@ bool start(const wchar_t* application, std::wstring command, const std::wstring&
   return true;
 }
 
+// The path of the running executable; empty when it cannot be told.
+std::wstring program_path() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
 bool plain_file_name(std::string_view name) {
   if (name.empty()) return false;
   for (const char c : name) {
@@ -93,18 +107,17 @@ bool Win32Shell::run_script(const std::string& folder, const std::string& name, 
 }
 
 std::string Win32Folders::program_folder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
+  const std::wstring path = program_path();
   const auto slash = path.find_last_of(L"\\/");
   return from_wide(slash == std::wstring::npos ? std::wstring() : path.substr(0, slash));
+}
+
+std::string Win32Folders::program_file_name() {
+  const std::wstring path = program_path();
+  const auto slash = path.find_last_of(L"\\/");
+  if (path.empty() || slash == std::wstring::npos) return {};
+  // A name that GBK cannot hold would come back as another name: then none at all.
+  return from_utf16(gbk_code_page, std::wstring_view(path).substr(slash + 1)).value_or(std::string());
 }
 
 std::string Win32Folders::temporary_folder() {

@@ -17,6 +17,7 @@ public:
 class Win32Folders final : public Folders {
 public:
   std::string program_folder() override;
+  std::string program_file_name() override;
   std::string temporary_folder() override;
   std::string desktop_folder() override;
 };

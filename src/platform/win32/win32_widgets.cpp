@@ -191,6 +191,31 @@ LRESULT CALLBACK key_subclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
   return DefSubclassProc(hwnd, message, wparam, lparam);
 }
 
+// The first control in tab order (the order of the siblings from the top) that the keyboard can
+// reach inside container: a visible, enabled tab stop, looked for inside visible, enabled control
+// parents too; nullptr when there is none.
+HWND first_tab_stop(HWND container) {
+  for (HWND child = GetWindow(container, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    const LONG style = GetWindowLongW(child, GWL_STYLE);
+    if ((style & (WS_VISIBLE | WS_DISABLED)) != WS_VISIBLE) continue;
+    if (style & WS_TABSTOP) return child;
+    if (GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) {
+      if (HWND inner = first_tab_stop(child)) return inner;
+    }
+  }
+  return nullptr;
+}
+
+// Whether the user can see and use the control: it is shown, and neither it nor any window
+// between it and its top-level window root is disabled.
+bool reachable(HWND control, HWND root) {
+  if (!IsWindowVisible(control)) return false;
+  for (HWND w = control; w && w != root; w = GetAncestor(w, GA_PARENT)) {
+    if (!IsWindowEnabled(w)) return false;
+  }
+  return true;
+}
+
 // A stored picture: a bitmap resource of the program under that name.
 HBITMAP load_picture(const std::string& name) {
   if (name.empty()) return nullptr;
@@ -551,12 +576,23 @@ public:
   }
   int page_count() const override { return static_cast<int>(pages_.size()); }
   Container& page(int index) override { return *pages_.at(static_cast<std::size_t>(index)); }
+  // The focus never stays on a page that is hidden: while it is anywhere in the window, it moves
+  // to the first tab stop of the page shown, or to the window when that page has none. (Keys
+  // typed into a hidden control would change what the user cannot see.)
   void select(int index) override {
     if (index < 0 || index >= page_count()) return;
     window_.toolkit_.ui().run([&] {
       selected_ = index;
-      for (int i = 0; i < page_count(); ++i) {
-        ShowWindow(pages_[static_cast<std::size_t>(i)]->hwnd(), i == index ? SW_SHOW : SW_HIDE);
+      const HWND shown = pages_[static_cast<std::size_t>(index)]->hwnd();
+      ShowWindow(shown, SW_SHOW);
+      for (const auto& page : pages_) {
+        if (page->hwnd() != shown) ShowWindow(page->hwnd(), SW_HIDE);
+      }
+      const HWND window = window_.hwnd();
+      const HWND focus = GetFocus();
+      if (focus && (focus == window || IsChild(window, focus))) {
+        const HWND first = first_tab_stop(shown);
+        SetFocus(first ? first : window);
       }
     });
   }
@@ -982,9 +1018,21 @@ void Win32Toolkit::window_destroyed() {
 
 namespace {
 
+bool is_key_message(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
+
 // Keyboard navigation between a window's controls, then the usual dispatch.
+//
+// A key meant for a control the user cannot reach (on a hidden page, under a disabled parent) is
+// dropped and the focus goes to the window itself. The dialog navigation must never see such a
+// key: looking for the control whose access key it is, it walks the window's controls from the
+// focused one onwards, entering only shown and enabled parents, until it comes back to where it
+// started, which it never does from inside a hidden page: the window would hang there for good.
 void dispatch(MSG& msg) {
   HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+  if (root && msg.hwnd != root && is_key_message(msg.message) && !reachable(msg.hwnd, root)) {
+    SetFocus(root);
+    return;
+  }
   if (root && IsDialogMessageW(root, &msg)) return;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);

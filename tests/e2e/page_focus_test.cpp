@@ -1,0 +1,144 @@
+// ravel.exe end to end: the keyboard focus follows the page that is shown. Keys typed after a page
+// switch never reach a control of a hidden page, and the window keeps answering.
+//
+// The input here is real: mouse clicks and key presses go through the system's input queue to
+// the window under the pointer and the control with the focus, as a user's would.
+#include "driver.h"
+#include "ravel_program.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+namespace {
+
+using e2e::ravel::main_caption;
+using e2e::ravel::settings_key;
+
+constexpr std::string_view file_label = "文件加解密";
+constexpr std::array<std::string_view, 5> other_labels{"文本加解密", "其它功能", "浏览日志", "程序设置", "帮助关于"};
+
+class PageFocus : public ::testing::Test {
+protected:
+  void SetUp() override {
+    e2e::registry::delete_key(settings_key);
+    wchar_t temp[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH, temp);
+    e2e::delete_file(e2e::to_gbk(temp) + "quillet.tmp");
+    e2e::registry::write_string(settings_key, "firstrun", "1");
+  }
+  void TearDown() override { e2e::registry::delete_key(settings_key); }
+};
+
+HWND focus_of(const e2e::Window& window) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window.hwnd(), nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+// A left click at the middle of the control, with the real mouse.
+void click(const e2e::Window& window, const e2e::Control& control) {
+  SetForegroundWindow(window.hwnd());
+  const RECT r = control.rect();
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  INPUT input[2] = {};
+  input[0].type = INPUT_MOUSE;
+  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  input[1].type = INPUT_MOUSE;
+  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, input, sizeof(INPUT));
+}
+
+// Presses and releases a key on the real keyboard.
+void press(WORD key) {
+  INPUT input[2] = {};
+  input[0].type = INPUT_KEYBOARD;
+  input[0].ki.wVk = key;
+  input[1].type = INPUT_KEYBOARD;
+  input[1].ki.wVk = key;
+  input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, input, sizeof(INPUT));
+}
+
+// Whether the window's thread takes a message within three seconds.
+bool answers(const e2e::Window& window) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(window.hwnd(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 3000, &result) != 0;
+}
+
+// The page-area child that holds the control (the control itself for a window-level control).
+HWND page_of(const e2e::Window& window, HWND control) {
+  while (control && GetParent(control) != window.hwnd()) control = GetParent(control);
+  return control;
+}
+
+// A control the user can see: visible, with every window above it visible.
+bool shown(HWND control) { return control && IsWindowVisible(control); }
+
+// The check box under the caption label "加密前压缩文件": it lies just left of its label.
+e2e::Control compress_box(const e2e::Window& main) {
+  const RECT label = main.label("加密前压缩文件").rect();
+  for (const auto& c : main.controls()) {
+    const RECT r = c.rect();
+    if (c.visible() && c.class_name() == "Button" && r.right <= label.left && r.right >= label.left - 8 &&
+        r.top < label.bottom && r.bottom > label.top) {
+      return c;
+    }
+  }
+  ADD_FAILURE() << "no check box beside 加密前压缩文件";
+  return {};
+}
+
+TEST_F(PageFocus, AKeyAfterLeavingAFocusedCheckBoxsPageLeavesTheWindowAnswering) {
+  auto app = e2e::App::start(RAVEL_EXE);
+  const auto main = app.window(main_caption);
+  ASSERT_TRUE(main);
+  click(main, main.label(file_label));
+  const e2e::Control box = compress_box(main);
+  ASSERT_TRUE(box);
+  click(main, box);
+  ASSERT_TRUE(e2e::wait_until([&] { return focus_of(main) == box.hwnd(); })) << "the click gives the box the focus";
+  ASSERT_TRUE(e2e::wait_until([&] { return box.checked(); }));
+
+  click(main, main.label("文本加解密"));
+  ASSERT_TRUE(e2e::wait_until([&] { return main.find({.text = "开始文本加密", .class_name = "Button"}).has_value(); }));
+  press('N');
+  Sleep(500);
+  ASSERT_TRUE(answers(main)) << "the window stops answering after the key";
+  EXPECT_TRUE(shown(focus_of(main))) << "the focus is on a control the user sees";
+  EXPECT_TRUE(box.checked()) << "the key did not reach the hidden box";
+
+  main.click_label("退出");
+  EXPECT_EQ(app.wait_exit(), 0u);
+}
+
+TEST_F(PageFocus, TypingAfterASwitchNeverReachesAnEditBoxOfAHiddenPage) {
+  auto app = e2e::App::start(RAVEL_EXE);
+  const auto main = app.window(main_caption);
+  ASSERT_TRUE(main);
+  for (const std::string_view label : other_labels) {
+    SCOPED_TRACE(std::string(label));
+    click(main, main.label(file_label));
+    ASSERT_TRUE(main.button("开始加解密"));
+    const e2e::Control password = main.edit(0);
+    ASSERT_TRUE(password);
+    click(main, password);
+    ASSERT_TRUE(e2e::wait_until([&] { return focus_of(main) == password.hwnd(); }));
+
+    click(main, main.label(label));
+    ASSERT_TRUE(e2e::wait_until([&] { return !password.visible(); }));
+    press('X');
+    Sleep(300);
+    ASSERT_TRUE(answers(main));
+    EXPECT_EQ(password.text(), "") << "the hidden password box took the key";
+    const HWND focus = focus_of(main);
+    EXPECT_TRUE(focus == main.hwnd() || shown(focus)) << "the focus is on a control the user sees";
+    EXPECT_NE(page_of(main, focus), page_of(main, password.hwnd()));
+  }
+  main.click_label("退出");
+  EXPECT_EQ(app.wait_exit(), 0u);
+}
+
+}  // namespace
