@@ -32,6 +32,10 @@ public:
   bool same_file(const std::string& a, const std::string&) const override { return refuse(a); }
   bool set_hidden(const std::string& path, bool) override { return refuse(path); }
   bool create_folder(const std::string& path) override { return refuse(path); }
+  bool remove_folder(const std::string& path) override { return refuse(path); }
+  std::optional<std::uint64_t> free_space(const std::string& path) const override {
+    return (void)refuse(path), std::nullopt;
+  }
   std::string folder_of(const std::string&) const override { return {}; }
   std::string join(const std::string& folder, const std::string& name) const override { return folder + "/" + name; }
 
