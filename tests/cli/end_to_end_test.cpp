@@ -81,14 +81,16 @@ public:
     return finish(std::system(command.c_str()));
   }
 
-  // Runs quillet as run() does, and sends it signal_number once its unfinished output holds data.
-  // The output is readable by its owner only while it is unfinished.
-  Outcome interrupt(const std::string& arguments, int signal_number, const std::string& environment = "") {
+  // Runs quillet as run() does, and sends it signal_number once its unfinished output (one whose
+  // path holds within, when given) holds data. The output is readable by its owner only while it
+  // is unfinished.
+  Outcome interrupt(const std::string& arguments, int signal_number, const std::string& environment = "",
+                    const std::string& within = "") {
     write(".in", "");
     const pid_t pid = start(arguments, environment, -1);
     std::optional<fs::path> output;
     const bool writing = wait_until([&] {
-      output = unfinished_output(pid);
+      output = unfinished_output(pid, within);
       return output || ended(pid);
     });
     EXPECT_TRUE(writing && output) << "quillet ended before its output held data";
@@ -158,13 +160,13 @@ private:
     return pid;
   }
 
-  // The /proc entry of an output that the process has open in the folder, nameless or under a
-  // temporary name, once it holds data.
-  std::optional<fs::path> unfinished_output(pid_t pid) const {
+  // The /proc entry of an output that the process has open in the folder (and whose path holds
+  // within), nameless or under a temporary name, once it holds data.
+  std::optional<fs::path> unfinished_output(pid_t pid, const std::string& within) const {
     std::error_code error;
     for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
       const std::string target = fs::read_symlink(fd.path(), error).string();
-      if (error || !target.starts_with(root_.string() + "/")) continue;
+      if (error || !target.starts_with(root_.string() + "/") || target.find(within) == std::string::npos) continue;
       const bool unfinished = target.ends_with(" (deleted)") || fs::path(target).filename().string().starts_with("~");
       struct stat st {};
       if (unfinished && ::stat(fd.path().c_str(), &st) == 0 && st.st_size > 0) return fd.path();
@@ -268,6 +270,24 @@ TEST_F(Quillet, ALaterRunRemovesWhatAKilledOneLeft) {
   write("small", "small");
   ASSERT_EQ(run("encrypt --pass env:PW small").status, 0);
   EXPECT_EQ(names(), (std::set<std::string>{"big.bin", "small", "small.nef"}));
+}
+
+// A run killed while it unpacks a .nez leaves the decrypted archive and the files unpacked so far;
+// the next run that writes in the folder removes them.
+TEST_F(Quillet, ALaterRunRemovesThePlainTextOfARunKilledWhileUnpacking) {
+  {
+    std::ofstream big(file("big.bin"), std::ios::binary);
+    big.seekp(240'000'000).write("end", 3);
+  }
+  ASSERT_EQ(run("encrypt --zip --pass env:PW big.bin").status, 0);
+  fs::remove(file("big.bin"));
+  const Outcome killed = interrupt("decrypt --pass env:PW big.bin.nez", SIGKILL, "", "/~unpacking.");
+  EXPECT_EQ(killed.status, 137);
+  EXPECT_EQ(names().size(), 3u) << "the .nez, the archive and the folder being unpacked into";
+
+  write("small", "small");
+  ASSERT_EQ(run("encrypt --pass env:PW small").status, 0);
+  EXPECT_EQ(names(), (std::set<std::string>{"big.bin.nez", "small", "small.nef"}));
 }
 
 TEST_F(Quillet, EncryptsAndDecryptsTexts) {

@@ -168,7 +168,7 @@ std::uint32_t ended_process() {
   return static_cast<std::uint32_t>(child);
 }
 
-TEST_F(TempFolder, TheTemporaryFilesOfEndedProcessesAreRemovedWhenAnOutputIsMadeBesideThem) {
+TEST_F(TempFolder, WhatEndedProcessesLeftIsRemovedWhenAnOutputIsMadeBesideIt) {
   const std::string ended = std::to_string(ended_process());
   const std::string running = std::to_string(::getppid());
   const std::u8string_view plan = u8"~计划";  // on disk in UTF-8, seen by the program in GBK
@@ -181,15 +181,20 @@ TEST_F(TempFolder, TheTemporaryFilesOfEndedProcessesAreRemovedWhenAnOutputIsMade
       "~plan.doc." + ended + ".part", "~busy." + ended + "-1.part"};
   for (const auto& name : left) folder_.write(name, "leftover");
   for (const auto& name : kept) folder_.write(name, "kept");
-  fs::create_directory(folder_.file("~folder." + ended + "-2.part"));
+  // A scratch folder goes with its scratch files, but not with a file of anyone else's in it.
+  fs::create_directory(folder_.file("~unpacking." + ended + "-2.part"));
+  folder_.write("~unpacking." + ended + "-2.part/~entry.txt." + ended + "-3.part", "leftover");
+  fs::create_directory(folder_.file("~held." + ended + "-4.part"));
+  folder_.write("~held." + ended + "-4.part/mine.txt", "kept");
   const int busy = ::open(folder_.path("~busy." + ended + "-1.part").c_str(), O_RDONLY);
   ASSERT_EQ(::flock(busy, LOCK_EX), 0);
 
   ASSERT_TRUE(write_whole_file(files_, path("new.txt"), "new"));
   ::close(busy);
   std::set<std::string> expected = kept;
-  expected.insert({"new.txt", "~folder." + ended + "-2.part"});
+  expected.insert({"new.txt", "~held." + ended + "-4.part"});
   EXPECT_EQ(folder_.names(), expected);
+  EXPECT_EQ(folder_.read("~held." + ended + "-4.part/mine.txt"), "kept");
 }
 
 TEST_F(TempFolder, AScratchFolderGoesWithItsObjectOrWithTheProcess) {
