@@ -101,8 +101,9 @@ void check_decrypt(World& w, const std::string& file, const std::string& passwor
   require((count != nullptr) == right, "the password is right exactly when the verifier matches");
   require(!count || *count == trailer->count, "the count is the trailer's");
   if (!count) {
-    const auto failure = trailer ? core::PasswordCheckFailure::wrong_password : core::PasswordCheckFailure::not_encrypted;
-    require(std::get<core::PasswordCheckFailure>(check) == failure,
+    using Failure = core::PasswordCheckFailure;
+    const Failure failure = trailer ? Failure::wrong_password : Failure::not_encrypted;
+    require(std::get<Failure>(check) == failure,
             "only a file that ends in a trailer can have a wrong password");
   }
   require(w.boxes.shown().empty(), "the password check shows nothing");

@@ -130,11 +130,11 @@ public:
   [[nodiscard]] virtual std::string cell(int row, int column) const = 0;
 };
 
-// Looks for a row among rows by a key it holds (holds_key tells): first from near towards the
-// first row, since a row moves only up as rows above it are removed, then below near. -1 when no
-// row holds the key.
-[[nodiscard]] inline int find_keyed_row(int rows, int near, const std::function<bool(int row)>& holds_key) {
-  const int start = std::clamp(near, -1, rows - 1);
+// Looks for a row among rows by a key it holds (holds_key tells): first from last_seen towards
+// the first row, since a row moves only up as rows above it are removed, then below last_seen. -1
+// when no row holds the key.
+[[nodiscard]] inline int find_keyed_row(int rows, int last_seen, const std::function<bool(int row)>& holds_key) {
+  const int start = std::clamp(last_seen, -1, rows - 1);
   for (int row = start; row >= 0; --row) {
     if (holds_key(row)) return row;
   }
@@ -157,11 +157,11 @@ public:
   virtual int add_rows(const std::vector<std::vector<std::string>>& rows) = 0;
   [[nodiscard]] virtual std::string cell(int row, int column) const = 0;
   virtual void set_cell(int row, int column, std::string_view text) = 0;
-  // The row whose key_column reads key, as find_keyed_row looks for it from near; -1 when none.
-  [[nodiscard]] virtual int find_row(int key_column, std::string_view key, int near) const = 0;
+  // The row whose key_column reads key, as find_keyed_row looks for it from last_seen; -1 when none.
+  [[nodiscard]] virtual int find_row(int key_column, std::string_view key, int last_seen) const = 0;
   // Writes a cell of the row that find_row finds, found and written in one step, so that a row
   // removed meanwhile never hands the text to another row. That row, or -1 (nothing written).
-  virtual int set_cell_of(int key_column, std::string_view key, int near, int column, std::string_view text) = 0;
+  virtual int set_cell_of(int key_column, std::string_view key, int last_seen, int column, std::string_view text) = 0;
   virtual void remove_row(int row) = 0;
   virtual void clear() = 0;
   // In ascending order.

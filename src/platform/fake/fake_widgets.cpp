@@ -179,23 +179,24 @@ void FakeReportList::set_locked(int row, int column, std::string_view text) {
   cells[static_cast<std::size_t>(column)] = text;
 }
 
-int FakeReportList::find_row(int key_column, std::string_view key, int near) const {
+int FakeReportList::find_row(int key_column, std::string_view key, int last_seen) const {
   std::lock_guard lock(mutex_);
-  return find_locked(key_column, key, near);
+  return find_locked(key_column, key, last_seen);
 }
 
-int FakeReportList::find_locked(int key_column, std::string_view key, int near) const {
+int FakeReportList::find_locked(int key_column, std::string_view key, int last_seen) const {
   if (key_column < 0) return -1;
   const auto column = static_cast<std::size_t>(key_column);
-  return find_keyed_row(static_cast<int>(rows_.size()), near, [&](int row) {
+  return find_keyed_row(static_cast<int>(rows_.size()), last_seen, [&](int row) {
     const auto& cells = rows_[static_cast<std::size_t>(row)];
     return column < cells.size() && cells[column] == key;
   });
 }
 
-int FakeReportList::set_cell_of(int key_column, std::string_view key, int near, int column, std::string_view text) {
+int FakeReportList::set_cell_of(int key_column, std::string_view key, int last_seen, int column,
+                                std::string_view text) {
   std::lock_guard lock(mutex_);
-  const int row = find_locked(key_column, key, near);
+  const int row = find_locked(key_column, key, last_seen);
   set_locked(row, column, text);
   return row;
 }
