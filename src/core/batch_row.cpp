@@ -69,11 +69,11 @@ RowOutcome encrypt_compressed(const RowServices& s, const std::string& path, std
 
 RowOutcome decrypt_archive(const RowServices& s, const std::string& path, const std::string& output,
                            std::string_view password) {
-  const auto count = check_file_password(cipher(s), path, password);
+  const auto check = check_file_password(cipher(s), path, password);
   show(s, row_status::decrypting);
   const platform::ScratchFile archive(s.files, output + ".zip");
   step(s, 0, 2, path);
-  if (!archive.ok() || !decrypt_checked(s, path, archive.path(), password, count)) {
+  if (!archive.ok() || !decrypt_checked(s, path, archive.path(), password, check)) {
     return finish(s, row_status::decrypt_failed, lines::file_decrypt_failed, output);
   }
   show(s, row_status::unpacking);
