@@ -29,6 +29,7 @@ constexpr std::string_view chunk_not_written = "写出加密文件时出错！";
 constexpr std::string_view trailer_not_confirmed = "校验数据失败，加密没有完成！";
 constexpr std::string_view wrong_password = "您输入的密码错误！请重新输入或者尝试密码找回！";
 constexpr std::string_view bad_encrypted_file = "原始文件出错！";
+constexpr std::string_view not_an_encrypted_file = "文件损坏了...";
 constexpr std::string_view decrypted_target_not_created = "创建解密的文件失败，请确认你有此目录的操作权限！";
 constexpr std::string_view chunk_not_unsealed = "解密过程中出错,解密进程失败！";
 
@@ -154,28 +155,34 @@ bool encrypt_file(const FileCipherServices& services, std::string_view source_pa
   return true;
 }
 
-std::optional<int> check_file_password(const FileCipherServices& services, std::string_view path,
-                                       std::string_view password) {
-  std::optional<Trailer> trailer;
-  if (const auto file = services.files.open(std::string(path), OpenMode::read_exclusive)) {
-    std::string bytes(trailer_size, '\0');
-    if (file->seek(-trailer_size, platform::SeekFrom::end) && read_exactly(*file, crypto::byte_span(bytes))) {
-      trailer = parse_trailer(bytes);
-    }
+std::variant<int, PasswordCheckFailure> check_file_password(const FileCipherServices& services, std::string_view path,
+                                                            std::string_view password) {
+  const auto file = services.files.open(std::string(path), OpenMode::read_exclusive);
+  const auto length = file ? file->size() : std::nullopt;
+  if (!length) return PasswordCheckFailure::not_opened;
+  if (*length < trailer_size) return PasswordCheckFailure::not_encrypted;
+  std::string bytes(trailer_size, '\0');
+  if (!file->seek(-trailer_size, platform::SeekFrom::end) || !read_exactly(*file, crypto::byte_span(bytes))) {
+    return PasswordCheckFailure::not_opened;
   }
-  if (!trailer || trailer->verifier != crypto::key_verifier(crypto::derive_key_text(password, services.key_seed))) {
-    services.boxes.inform(wrong_password, Icon::warning);
-    return std::nullopt;
+  const auto trailer = parse_trailer(bytes);
+  if (!trailer) return PasswordCheckFailure::not_encrypted;
+  if (trailer->verifier != crypto::key_verifier(crypto::derive_key_text(password, services.key_seed))) {
+    return PasswordCheckFailure::wrong_password;
   }
   return trailer->count;
 }
 
-bool decrypt_file(const FileCipherServices& services, std::string_view path, std::string_view target_path,
-                  std::string_view password, std::optional<int> count) {
-  if (!count) {
-    services.boxes.inform(bad_encrypted_file, Icon::warning);
-    return false;
+void show_check_failure(platform::MessageBoxes& boxes, PasswordCheckFailure failure) {
+  switch (failure) {
+    case PasswordCheckFailure::not_opened: boxes.inform(source_not_opened); return;
+    case PasswordCheckFailure::not_encrypted: boxes.inform(not_an_encrypted_file, Icon::error); return;
+    case PasswordCheckFailure::wrong_password: boxes.inform(wrong_password, Icon::warning); return;
   }
+}
+
+bool decrypt_file(const FileCipherServices& services, std::string_view path, std::string_view target_path,
+                  std::string_view password, int count) {
   const std::string key = crypto::derive_key_text(password, services.key_seed);
   const std::string source(path);
   const std::string target(target_path);
@@ -188,7 +195,7 @@ bool decrypt_file(const FileCipherServices& services, std::string_view path, std
   }
   // The chunks are everything before the trailer. A count of 0 belongs to an empty plain file only.
   const std::int64_t data_end = *length - trailer_size;
-  if (*count == 0 && data_end != 0) {
+  if (count == 0 && data_end != 0) {
     services.boxes.inform(bad_encrypted_file, Icon::warning);
     return false;
   }
@@ -200,7 +207,7 @@ bool decrypt_file(const FileCipherServices& services, std::string_view path, std
   // buffer, the next piece read and the one before written meanwhile. A chunk whose size cannot be
   // right ends the plan; the pieces before it are still decrypted, as a loop would have.
   const auto buffer_size = static_cast<std::size_t>(std::clamp<std::int64_t>((data_end + 7) / 8 * 8, 0, sealed_chunk_size));
-  const auto plan = plan_pieces(*count, data_end, static_cast<std::int64_t>(buffer_size));
+  const auto plan = plan_pieces(count, data_end, static_cast<std::int64_t>(buffer_size));
   std::optional<crypto::DesUnsealer> unsealer;
   const ChunkStages stages{
       .read = [&](int i, std::span<std::uint8_t> buffer) {
