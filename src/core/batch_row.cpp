@@ -81,7 +81,7 @@ RowOutcome decrypt_archive(const RowServices& s, const std::string& path, const 
   // No entry may take the place of the encrypted file itself.
   const std::string kept[] = {path};
   if (zip::extract_all(s.files, archive.path(), s.files.folder_of(path), kept) != zip::ExtractResult::ok) {
-    s.boxes.inform(archive_damaged, platform::Icon::error);
+    s.boxes.inform(file_damaged, platform::Icon::error);
     return finish(s, row_status::unpack_failed, lines::file_unpack_failed, output);
   }
   return finish(s, row_status::unpacked, lines::file_decrypted, output);

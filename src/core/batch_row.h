@@ -30,8 +30,6 @@ inline constexpr std::string_view unpacked = "解压成功";
 inline constexpr std::string_view unpack_failed = "解压失败";
 }  // namespace row_status
 
-inline constexpr std::string_view archive_damaged = "文件损坏了...";
-
 struct RowServices {
   platform::FileSystem& files;
   platform::MessageBoxes& boxes;

@@ -29,7 +29,6 @@ constexpr std::string_view chunk_not_written = "写出加密文件时出错！";
 constexpr std::string_view trailer_not_confirmed = "校验数据失败，加密没有完成！";
 constexpr std::string_view wrong_password = "您输入的密码错误！请重新输入或者尝试密码找回！";
 constexpr std::string_view bad_encrypted_file = "原始文件出错！";
-constexpr std::string_view not_an_encrypted_file = "文件损坏了...";
 constexpr std::string_view decrypted_target_not_created = "创建解密的文件失败，请确认你有此目录的操作权限！";
 constexpr std::string_view chunk_not_unsealed = "解密过程中出错,解密进程失败！";
 
@@ -176,7 +175,7 @@ std::variant<int, PasswordCheckFailure> check_file_password(const FileCipherServ
 void show_check_failure(platform::MessageBoxes& boxes, PasswordCheckFailure failure) {
   switch (failure) {
     case PasswordCheckFailure::not_opened: boxes.inform(source_not_opened); return;
-    case PasswordCheckFailure::not_encrypted: boxes.inform(not_an_encrypted_file, Icon::error); return;
+    case PasswordCheckFailure::not_encrypted: boxes.inform(file_damaged, Icon::error); return;
     case PasswordCheckFailure::wrong_password: boxes.inform(wrong_password, Icon::warning); return;
   }
 }

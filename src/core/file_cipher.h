@@ -15,6 +15,9 @@
 
 namespace quillet::core {
 
+// What the user is told of a file that is damaged or was never encrypted, archives included.
+inline constexpr std::string_view file_damaged = "文件损坏了...";
+
 struct FileCipherServices {
   platform::FileSystem& files;
   platform::MessageBoxes& boxes;
