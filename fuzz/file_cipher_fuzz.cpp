@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <variant>
 
 namespace core = quillet::core;
 namespace crypto = quillet::crypto;
@@ -78,9 +79,10 @@ void check_round_trip(World& w, const std::string& plain, const std::string& pas
   require(platform::write_whole_file(w.files, w.folder.path("plain"), plain), "the input file is written");
   require(core::encrypt_file(w.services, w.folder.path("plain"), w.folder.path("sealed.nef"), password),
           "any small file encrypts");
-  const auto count = core::check_file_password(w.services, w.folder.path("sealed.nef"), password);
-  require(count == core::chunk_count_for(static_cast<std::int64_t>(plain.size())), "the stored chunk count");
-  require(core::decrypt_file(w.services, w.folder.path("sealed.nef"), w.folder.path("back"), password, count),
+  const auto check = core::check_file_password(w.services, w.folder.path("sealed.nef"), password);
+  const auto* count = std::get_if<int>(&check);
+  require(count && *count == core::chunk_count_for(static_cast<std::int64_t>(plain.size())), "the stored chunk count");
+  require(core::decrypt_file(w.services, w.folder.path("sealed.nef"), w.folder.path("back"), password, *count),
           "an encrypted file decrypts");
   require(read(w, "back") == plain, "decrypt(encrypt(f)) == f");
   require(w.folder.names() == std::set<std::string>{"plain", "sealed.nef", "back"}, "no temporary file is left");
@@ -89,16 +91,25 @@ void check_round_trip(World& w, const std::string& plain, const std::string& pas
 
 void check_decrypt(World& w, const std::string& file, const std::string& password, const std::string& key) {
   require(platform::write_whole_file(w.files, w.folder.path("in.nef"), file), "the input file is written");
-  const auto count = core::check_file_password(w.services, w.folder.path("in.nef"), password);
+  const auto check = core::check_file_password(w.services, w.folder.path("in.nef"), password);
   const std::string_view bytes = file;
   const auto trailer = bytes.size() >= core::trailer_size
                            ? core::parse_trailer(bytes.substr(bytes.size() - core::trailer_size))
                            : std::nullopt;
   const bool right = trailer && trailer->verifier == crypto::key_verifier(key);
-  require(count.has_value() == right, "the password is right exactly when the verifier matches");
-  require(!count || count == trailer->count, "the count is the trailer's");
+  const auto* count = std::get_if<int>(&check);
+  require((count != nullptr) == right, "the password is right exactly when the verifier matches");
+  require(!count || *count == trailer->count, "the count is the trailer's");
+  if (!count) {
+    using Failure = core::PasswordCheckFailure;
+    const Failure failure = trailer ? Failure::wrong_password : Failure::not_encrypted;
+    require(std::get<Failure>(check) == failure,
+            "only a file that ends in a trailer can have a wrong password");
+  }
+  require(w.boxes.shown().empty(), "the password check shows nothing");
 
-  const bool decrypted = core::decrypt_file(w.services, w.folder.path("in.nef"), w.folder.path("out"), password, count);
+  const bool decrypted =
+      count && core::decrypt_file(w.services, w.folder.path("in.nef"), w.folder.path("out"), password, *count);
   if (count) {
     const std::string_view body = bytes.substr(0, bytes.size() - core::trailer_size);
     // Every chunk but the last is a full sealed chunk, more than any input here.
@@ -107,8 +118,6 @@ void check_decrypt(World& w, const std::string& file, const std::string& passwor
     const bool expected_ok = (*count == 0 && body.empty()) || (*count == 1 && !expected.empty());
     require(decrypted == expected_ok, "decryption succeeds exactly when the chunks unseal");
     if (decrypted) require(read(w, "out") == expected, "the decrypted file is the unsealed chunk");
-  } else {
-    require(!decrypted, "no decryption without a password check");
   }
   const std::set<std::string> left = decrypted ? std::set<std::string>{"in.nef", "out"} : std::set<std::string>{"in.nef"};
   require(w.folder.names() == left, "no temporary or partial file is left");

@@ -13,13 +13,29 @@ namespace {
 
 using platform::Icon;
 
-// The bytes of every file in the queue as the job starts. A name GBK cannot hold is never asked for.
-std::int64_t batch_bytes(platform::FileSystem& files, ui::ReportList& queue, int rows) {
-  std::int64_t total = 0;
+// A file of the queue as the job starts, and where its row was last seen. The path is the row's
+// key: the queue path set holds no path twice. Rows move up as rows above them are removed, so
+// each is looked for again whenever the job needs it.
+struct QueuedFile {
+  std::string path;
+  int row;
+  std::int64_t bytes;  // its size as the job starts
+};
+
+std::vector<QueuedFile> queued_files(platform::FileSystem& files, ui::ReportList& queue, int rows) {
+  std::vector<QueuedFile> queued;
   for (int row = 0; row < rows; ++row) {
-    const std::string path = queue.cell(row, queue_column::path);
-    if (!platform::holds_unsupported_character(path)) total += files.file_size(path).value_or(0);
+    std::string path = queue.cell(row, queue_column::path);
+    // A name GBK cannot hold is never asked for.
+    const std::int64_t bytes = platform::holds_unsupported_character(path) ? 0 : files.file_size(path).value_or(0);
+    queued.push_back({std::move(path), row, bytes});
   }
+  return queued;
+}
+
+std::int64_t total_bytes(const std::vector<QueuedFile>& queued) {
+  std::int64_t total = 0;
+  for (const auto& file : queued) total += file.bytes;
   return total;
 }
 
@@ -38,24 +54,33 @@ void run_batch_job(platform::Services& services, log::ActivityLog& log, const Ba
   }
 
   const std::string key_seed = settings::key_texts_from(services.settings).key_seed;
-  BatchProgress progress(batch_bytes(services.files, controls.queue, rows),
-                         [&scope](int percent) { scope.progress(percent); });
+  std::vector<QueuedFile> queued = queued_files(services.files, controls.queue, rows);
+  BatchProgress progress(total_bytes(queued), [&scope](int percent) { scope.progress(percent); });
   ReadCountingFileSystem files(services.files, [&progress](std::int64_t bytes) { progress.read(bytes); });
-  int row = 0;
+  QueuedFile* current = nullptr;
   RowServices row_services{files, services.boxes, services.clock, key_seed};
-  row_services.status = [&](std::string_view text) { controls.queue.set_cell(row, queue_column::status, text); };
+  // A status goes to the current file's row wherever it now is, and nowhere once it is removed.
+  row_services.status = [&](std::string_view text) {
+    const int row = controls.queue.set_cell_of(queue_column::path, current->path, current->row,
+                                               queue_column::status, text);
+    if (row >= 0) current->row = row;
+  };
   row_services.step = [&](int index, int count, const std::string& input) {
     progress.start_step(index, count, files.file_size(input).value_or(0));
   };
 
-  for (; row < rows; ++row) {
-    // Rows removed while the job runs end it at the last row that is still there.
-    const std::string path = controls.queue.cell(row, queue_column::path);
-    if (path.empty() || row >= controls.queue.row_count()) break;
-    if (platform::holds_unsupported_character(path)) continue;  // its status says why
-    progress.start_row(files.file_size(path).value_or(0));
+  for (QueuedFile& file : queued) {
+    // A file whose row was removed before its turn is not handled, nor one whose name GBK cannot
+    // hold (its status says why).
+    file.row = file.path.empty() ? -1 : controls.queue.find_row(queue_column::path, file.path, file.row);
+    if (file.row < 0 || platform::holds_unsupported_character(file.path)) {
+      progress.start_row(file.bytes);
+      continue;
+    }
+    current = &file;
+    progress.start_row(files.file_size(file.path).value_or(0));
     const std::string password = controls.password.text();
-    const RowOutcome outcome = handle_row(row_services, path, password, controls.compress.checked());
+    const RowOutcome outcome = handle_row(row_services, file.path, password, controls.compress.checked());
     if (outcome.encrypted() && remember_password) remember_password(password);
     if (!controls.no_log.checked()) log.insert_log_line(outcome.line, outcome.object);
   }

@@ -28,6 +28,16 @@ std::string file_name(const platform::FileSystem& files, const std::string& path
   return std::string(name);
 }
 
+// Decrypts path into target after a password check: a failed check shows its one message instead.
+FileOutcome decrypt_checked(const RowServices& s, const std::string& path, const std::string& target,
+                     std::string_view password, const std::variant<int, PasswordCheckFailure>& check) {
+  if (const auto* failure = std::get_if<PasswordCheckFailure>(&check)) {
+    show_check_failure(s.boxes, *failure);
+    return false;
+  }
+  return decrypt_file(cipher(s), path, target, password, std::get<int>(check));
+}
+
 RowOutcome finish(const RowServices& s, std::string_view status, const log::ObjectLine& line, std::string object) {
   show(s, status);
   return {line, std::move(object)};
@@ -63,11 +73,11 @@ RowOutcome encrypt_compressed(const RowServices& s, const std::string& path, std
 
 RowOutcome decrypt_archive(const RowServices& s, const std::string& path, const std::string& output,
                            std::string_view password) {
-  const auto count = check_file_password(cipher(s), path, password);
+  const auto check = check_file_password(cipher(s), path, password);
   show(s, row_status::decrypting);
   const platform::ScratchFile archive(s.files, output + ".zip");
   step(s, 0, 2, path);
-  if (!archive.ok() || !decrypt_file(cipher(s), path, archive.path(), password, count)) {
+  if (!archive.ok() || !decrypt_checked(s, path, archive.path(), password, check)) {
     return finish(s, row_status::decrypt_failed, lines::file_decrypt_failed, output);
   }
   show(s, row_status::unpacking);
@@ -79,7 +89,7 @@ RowOutcome decrypt_archive(const RowServices& s, const std::string& path, const 
     return finish(s, row_status::target_kept, lines::file_unpack_failed, output);
   }
   if (unpacked != zip::ExtractResult::ok) {
-    s.boxes.inform(archive_damaged, platform::Icon::error);
+    s.boxes.inform(file_damaged, platform::Icon::error);
     return finish(s, row_status::unpack_failed, lines::file_unpack_failed, output);
   }
   return finish(s, row_status::unpacked, lines::file_decrypted, output);
@@ -95,16 +105,10 @@ RowOutcome encrypt_row(const RowServices& services, const std::string& path, std
 RowOutcome decrypt_row(const RowServices& services, const std::string& path, const DecryptionTarget& target,
                        std::string_view password) {
   if (target.kind == EncryptedKind::nez) return decrypt_archive(services, path, target.output, password);
-  std::optional<int> count;
-  if (target.kind == EncryptedKind::nef) {
-    count = check_file_password(cipher(services), path, password);
-    show(services, row_status::decrypting);
-  } else {
-    show(services, row_status::decrypting);
-    count = check_file_password(cipher(services), path, password);
-  }
+  const auto check = check_file_password(cipher(services), path, password);
+  show(services, row_status::decrypting);
   step(services, 0, 1, path);
-  const auto outcome = decrypt_file(cipher(services), path, target.output, password, count);
+  const auto outcome = decrypt_checked(services, path, target.output, password, check);
   if (outcome) return finish(services, row_status::decrypted, lines::file_decrypted, target.output);
   return finish(services, failed_status(outcome, row_status::decrypt_failed), lines::file_decrypt_failed,
                 target.output);

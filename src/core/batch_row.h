@@ -33,8 +33,6 @@ inline constexpr std::string_view unpack_failed = "解压失败";
 inline constexpr std::string_view target_kept = "旧文件未能放入回收站，未替换";
 }  // namespace row_status
 
-inline constexpr std::string_view archive_damaged = "文件损坏了...";
-
 struct RowServices {
   platform::FileSystem& files;
   platform::MessageBoxes& boxes;

@@ -155,28 +155,34 @@ FileOutcome encrypt_file(const FileCipherServices& services, std::string_view so
   return true;
 }
 
-std::optional<int> check_file_password(const FileCipherServices& services, std::string_view path,
-                                       std::string_view password) {
-  std::optional<Trailer> trailer;
-  if (const auto file = services.files.open(std::string(path), OpenMode::read_exclusive)) {
-    std::string bytes(trailer_size, '\0');
-    if (file->seek(-trailer_size, platform::SeekFrom::end) && read_exactly(*file, crypto::byte_span(bytes))) {
-      trailer = parse_trailer(bytes);
-    }
+std::variant<int, PasswordCheckFailure> check_file_password(const FileCipherServices& services, std::string_view path,
+                                                            std::string_view password) {
+  const auto file = services.files.open(std::string(path), OpenMode::read_exclusive);
+  const auto length = file ? file->size() : std::nullopt;
+  if (!length) return PasswordCheckFailure::not_opened;
+  if (*length < trailer_size) return PasswordCheckFailure::not_encrypted;
+  std::string bytes(trailer_size, '\0');
+  if (!file->seek(-trailer_size, platform::SeekFrom::end) || !read_exactly(*file, crypto::byte_span(bytes))) {
+    return PasswordCheckFailure::not_opened;
   }
-  if (!trailer || trailer->verifier != crypto::key_verifier(crypto::derive_key_text(password, services.key_seed))) {
-    services.boxes.inform(wrong_password, Icon::warning);
-    return std::nullopt;
+  const auto trailer = parse_trailer(bytes);
+  if (!trailer) return PasswordCheckFailure::not_encrypted;
+  if (trailer->verifier != crypto::key_verifier(crypto::derive_key_text(password, services.key_seed))) {
+    return PasswordCheckFailure::wrong_password;
   }
   return trailer->count;
 }
 
-FileOutcome decrypt_file(const FileCipherServices& services, std::string_view path, std::string_view target_path,
-                  std::string_view password, std::optional<int> count) {
-  if (!count) {
-    services.boxes.inform(bad_encrypted_file, Icon::warning);
-    return false;
+void show_check_failure(platform::MessageBoxes& boxes, PasswordCheckFailure failure) {
+  switch (failure) {
+    case PasswordCheckFailure::not_opened: boxes.inform(source_not_opened); return;
+    case PasswordCheckFailure::not_encrypted: boxes.inform(file_damaged, Icon::error); return;
+    case PasswordCheckFailure::wrong_password: boxes.inform(wrong_password, Icon::warning); return;
   }
+}
+
+FileOutcome decrypt_file(const FileCipherServices& services, std::string_view path, std::string_view target_path,
+                         std::string_view password, int count) {
   const std::string key = crypto::derive_key_text(password, services.key_seed);
   const std::string source(path);
   const std::string target(target_path);
@@ -189,7 +195,7 @@ FileOutcome decrypt_file(const FileCipherServices& services, std::string_view pa
   }
   // The chunks are everything before the trailer. A count of 0 belongs to an empty plain file only.
   const std::int64_t data_end = *length - trailer_size;
-  if (*count == 0 && data_end != 0) {
+  if (count == 0 && data_end != 0) {
     services.boxes.inform(bad_encrypted_file, Icon::warning);
     return false;
   }
@@ -201,7 +207,7 @@ FileOutcome decrypt_file(const FileCipherServices& services, std::string_view pa
   // buffer, the next piece read and the one before written meanwhile. A chunk whose size cannot be
   // right ends the plan; the pieces before it are still decrypted, as a loop would have.
   const auto buffer_size = static_cast<std::size_t>(std::clamp<std::int64_t>((data_end + 7) / 8 * 8, 0, sealed_chunk_size));
-  const auto plan = plan_pieces(*count, data_end, static_cast<std::int64_t>(buffer_size));
+  const auto plan = plan_pieces(count, data_end, static_cast<std::int64_t>(buffer_size));
   std::optional<crypto::DesUnsealer> unsealer;
   const ChunkStages stages{
       .read = [&](int i, std::span<std::uint8_t> buffer) {

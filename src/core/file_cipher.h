@@ -1,5 +1,6 @@
 // Encrypting files into the encrypted file format, testing a password against one, and
-// decrypting it. Each operation shows its own failure messages and reports by its result.
+// decrypting it. Encrypting and decrypting show their own failure messages and report by their
+// result; the password test shows nothing and says why it failed.
 //
 // Sources are only read. Outputs are written beside their target and replace it only when
 // complete, so a failure leaves neither a partial output nor a changed target behind.
@@ -9,10 +10,13 @@
 #include "platform/message_boxes.h"
 
 #include <functional>
-#include <optional>
 #include <string_view>
+#include <variant>
 
 namespace quillet::core {
+
+// What the user is told of a file that is damaged or was never encrypted, archives included.
+inline constexpr std::string_view file_damaged = "文件损坏了...";
 
 struct FileCipherServices {
   platform::FileSystem& files;
@@ -45,13 +49,25 @@ private:
 [[nodiscard]] FileOutcome encrypt_file(const FileCipherServices& services, std::string_view source,
                                 std::string_view target, std::string_view password);
 
-// The chunk count stored in the file when password is right (0 for an encrypted empty file);
-// nullopt, after the wrong-password message, when it is wrong or the file has no trailer.
-[[nodiscard]] std::optional<int> check_file_password(const FileCipherServices& services, std::string_view path,
-                                                     std::string_view password);
+// Why a password could not be tested against a file.
+enum class PasswordCheckFailure {
+  not_opened,      // the file cannot be opened or read (missing, locked, a folder)
+  not_encrypted,   // it does not end in a trailer: damaged, or not an encrypted file at all
+  wrong_password,  // the trailer's verifier is not the password's
+};
 
-// Decrypts path into target, given check_file_password's answer for path and password unchanged.
-[[nodiscard]] FileOutcome decrypt_file(const FileCipherServices& services, std::string_view path, std::string_view target,
-                                std::string_view password, std::optional<int> count);
+// The chunk count stored in the file when password is right (0 for an encrypted empty file), or
+// why there is none. Shows nothing: show_check_failure tells the user.
+[[nodiscard]] std::variant<int, PasswordCheckFailure> check_file_password(const FileCipherServices& services,
+                                                                          std::string_view path,
+                                                                          std::string_view password);
+
+// The one message box for a failed password test.
+void show_check_failure(platform::MessageBoxes& boxes, PasswordCheckFailure failure);
+
+// Decrypts path into target, given the chunk count that check_file_password found for path and
+// password.
+[[nodiscard]] FileOutcome decrypt_file(const FileCipherServices& services, std::string_view path,
+                                       std::string_view target, std::string_view password, int count);
 
 }  // namespace quillet::core

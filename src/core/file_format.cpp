@@ -1,8 +1,14 @@
 #include "core/file_format.h"
 
-#include "core/decimal.h"
+#include <algorithm>
 
 namespace quillet::core {
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+}  // namespace
 
 std::optional<int> chunk_count_for(std::int64_t plain_length) {
   if (plain_length < 0 || plain_length > max_plain_size) return std::nullopt;
@@ -18,7 +24,10 @@ std::string make_trailer(std::string_view verifier, int count) {
 
 std::optional<Trailer> parse_trailer(std::string_view bytes) {
   if (bytes.size() != static_cast<std::size_t>(trailer_size)) return std::nullopt;
-  return Trailer{std::string(bytes.substr(0, verifier_size)), leading_decimal(bytes.substr(verifier_size))};
+  const std::string_view verifier = bytes.substr(0, verifier_size);
+  const std::string_view count = bytes.substr(verifier_size);
+  if (!std::ranges::all_of(verifier, is_hex_digit) || !std::ranges::all_of(count, is_digit)) return std::nullopt;
+  return Trailer{std::string(verifier), (count[0] - '0') * 10 + (count[1] - '0')};
 }
 
 }  // namespace quillet::core

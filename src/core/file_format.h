@@ -27,9 +27,11 @@ inline constexpr std::int64_t max_plain_size = max_chunk_count * chunk_size;
 
 struct Trailer {
   std::string verifier;  // the 32 bytes as stored
-  int count = 0;         // the leading digits of the last two bytes; 0 when there are none
+  int count = 0;         // the two digits of the last two bytes
 };
-// Reads a trailer from its 34 bytes; nullopt for any other length.
+// Reads a trailer from its 34 bytes: 32 hexadecimal digits (in either case; only lowercase ones
+// can match a verifier) and two decimal digits. nullopt for anything else, which no encrypted
+// file ends with: the file is damaged or not an encrypted file.
 [[nodiscard]] std::optional<Trailer> parse_trailer(std::string_view bytes);
 
 }  // namespace quillet::core

@@ -1,6 +1,7 @@
 #include "core/file_queue.h"
 
 #include "core/file_format.h"
+#include "core/output_names.h"
 #include "platform/unsupported_names.h"
 #include "text/gbk.h"
 
@@ -30,7 +31,7 @@ std::string_view initial_status(std::string_view path, AddedBy how, std::optiona
   if (platform::holds_unsupported_character(path)) return unsupported_name;
   const std::string_view last_three = path.substr(path.size() < 3 ? 0 : path.size() - 3);
   const bool decrypt = last_three == "nef" || last_three == "nez" ||
-                       (how == AddedBy::dialog && text::contains(path, "_加密"));
+                       (how == AddedBy::dialog && has_older_marker(path));
   if (decrypt) return ready_to_decrypt;
   return size && *size > max_plain_size ? too_large_to_encrypt : ready_to_encrypt;
 }

@@ -40,9 +40,9 @@ inline constexpr std::string_view too_large_to_encrypt = "超过1980MB";
 enum class AddedBy { dialog, drop, command_line };
 
 // The status a row starts with. A name GBK cannot hold says so; otherwise a guess whether the job
-// will decrypt the file: its last three bytes are "nef" or "nez"; from the file dialog, a path
-// holding "_加密" counts as well. A file to be encrypted that is larger than the format holds (size
-// in bytes, nullopt for no file) says so.
+// will decrypt the file: its last three bytes are "nef" or "nez"; from the file dialog, a file
+// name holding "_加密" counts as well. A file to be encrypted that is larger than the format holds
+// (size in bytes, nullopt for no file) says so.
 [[nodiscard]] std::string_view initial_status(std::string_view path, AddedBy how,
                                               std::optional<std::int64_t> size = std::nullopt);
 

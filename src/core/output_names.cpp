@@ -26,6 +26,13 @@ std::size_t name_start(std::string_view path) {
   return start;
 }
 
+// Where the last "_加密" of the file's name begins in path; npos when the name holds none.
+std::size_t older_marker_at(std::string_view path) {
+  const std::size_t start = name_start(path);
+  const std::size_t found = text::find_last(path.substr(start), older_marker);
+  return found == std::string_view::npos ? found : start + found;
+}
+
 // name_加密.ext.xyz gives name_解密.ext: the part before the last "_加密", "_解密", and the
 // name without its last four bytes from its first ".". The dot is looked for in the file's name
 // only, so that a dot in a folder name does not send the output into another folder; a name
@@ -39,11 +46,13 @@ std::string older_output(std::string_view path, std::size_t marker) {
 
 }  // namespace
 
+bool has_older_marker(std::string_view path) { return older_marker_at(path) != std::string_view::npos; }
+
 std::optional<DecryptionTarget> decryption_target(std::string_view path) {
   const std::string_view ext = extension(path);
   if (ext == "nef") return DecryptionTarget{EncryptedKind::nef, std::string(without_last_four(path))};
   if (ext == "nez") return DecryptionTarget{EncryptedKind::nez, std::string(without_last_four(path))};
-  if (const std::size_t marker = text::find_last(path, older_marker); marker != std::string_view::npos) {
+  if (const std::size_t marker = older_marker_at(path); marker != std::string_view::npos) {
     return DecryptionTarget{EncryptedKind::older_naming, older_output(path, marker)};
   }
   return std::nullopt;

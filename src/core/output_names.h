@@ -11,7 +11,7 @@ namespace quillet::core {
 enum class EncryptedKind {
   nef,            // an encrypted file
   nez,            // an encrypted zip archive
-  older_naming,   // a name containing "_加密"
+  older_naming,   // a file name containing "_加密"
 };
 
 struct DecryptionTarget {
@@ -20,6 +20,10 @@ struct DecryptionTarget {
   // this name followed by ".zip").
   std::string output;
 };
+
+// Whether the file's own name holds "_加密", the mark of the older naming. A folder's name does
+// not count: a plain file in a folder named "备份_加密" is a file to encrypt.
+[[nodiscard]] bool has_older_marker(std::string_view path);
 
 // What decrypting path produces; nullopt when the path names a file to encrypt instead.
 [[nodiscard]] std::optional<DecryptionTarget> decryption_target(std::string_view path);

@@ -5,6 +5,7 @@
 // the window and returns only when it has been done there.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -129,6 +130,20 @@ public:
   [[nodiscard]] virtual std::string cell(int row, int column) const = 0;
 };
 
+// Looks for a row among rows by a key it holds (holds_key tells): first from last_seen towards
+// the first row, since a row moves only up as rows above it are removed, then below last_seen. -1
+// when no row holds the key.
+[[nodiscard]] inline int find_keyed_row(int rows, int last_seen, const std::function<bool(int row)>& holds_key) {
+  const int start = std::clamp(last_seen, -1, rows - 1);
+  for (int row = start; row >= 0; --row) {
+    if (holds_key(row)) return row;
+  }
+  for (int row = start + 1; row < rows; ++row) {
+    if (holds_key(row)) return row;
+  }
+  return -1;
+}
+
 // A list in report view: rows of texts under column headers; several rows can be selected.
 class ReportList {
 public:
@@ -142,6 +157,11 @@ public:
   virtual int add_rows(const std::vector<std::vector<std::string>>& rows) = 0;
   [[nodiscard]] virtual std::string cell(int row, int column) const = 0;
   virtual void set_cell(int row, int column, std::string_view text) = 0;
+  // The row whose key_column reads key, as find_keyed_row looks for it from last_seen; -1 when none.
+  [[nodiscard]] virtual int find_row(int key_column, std::string_view key, int last_seen) const = 0;
+  // Writes a cell of the row that find_row finds, found and written in one step, so that a row
+  // removed meanwhile never hands the text to another row. That row, or -1 (nothing written).
+  virtual int set_cell_of(int key_column, std::string_view key, int last_seen, int column, std::string_view text) = 0;
   virtual void remove_row(int row) = 0;
   virtual void clear() = 0;
   // In ascending order.

@@ -65,7 +65,7 @@ TEST_F(JobsTogether, TwoTextJobsAndABatchJobEachFinish) {
   // The batch: a file under another password first, where the job waits on its message, then
   // sixty files to encrypt.
   std::string dropped;
-  folder_.write("program/locked.nef", std::string(42, 'x'));
+  folder_.write("program/locked.nef", std::string(8, 'x') + std::string(32, '0') + "01");
   dropped += program("locked.nef") + "\r\n";
   for (int i = 0; i < 60; ++i) {
     folder_.write("program/f" + std::to_string(i), std::string(static_cast<std::size_t>(i * 97), 'q'));
@@ -98,7 +98,7 @@ TEST_F(JobsTogether, TwoTextJobsAndABatchJobEachFinish) {
   ASSERT_EQ(queue.row_count(), 61);
   EXPECT_EQ(queue.cell(0, 3), "解密失败");
   for (int i = 0; i < 60; ++i) ASSERT_EQ(queue.cell(i + 1, 3), "加密成功") << i;
-  EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{std::string(wrong_password), "原始文件出错！",
+  EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{std::string(wrong_password),
                                                       "所有操作已经完成，请查看状态一栏的提示。"}));
 
   // Every job's lines are there: none was lost to another job writing at the same moment.

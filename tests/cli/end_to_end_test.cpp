@@ -243,14 +243,25 @@ TEST_F(Quillet, AFailedFileDoesNotStopTheOthers) {
   ASSERT_EQ(run("encrypt --pass env:PW a").status, 0);
   ASSERT_EQ(run("encrypt --pass env:PW b", "", "PW=other").status, 0);
   write("a", "existing a");
-  const Outcome r = run("decrypt --force --pass env:PW b.nef missing.nef plain.txt a.nef");
+  write("renamed.nef", "a text file, not an encrypted one");
+  fs::create_directory(root_ / fs::u8path(utf8(u8"备份_加密")));
+  write(utf8(u8"备份_加密/photo.jpg"), "a photo");
+  write(utf8(u8"备份_解密"), "the user's own file");
+  const Outcome r = run("decrypt --force --pass env:PW b.nef missing.nef renamed.nef plain.txt '" + utf8(u8"备份_加密/photo.jpg") +
+                        "' a.nef");
   EXPECT_EQ(r.status, 1);
-  // The wrong password shows both of the file cipher's messages; the last file still decrypts.
-  EXPECT_NE(r.err.find(utf8(u8"您输入的密码错误！请重新输入或者尝试密码找回！")), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find(utf8(u8"原始文件出错！")), std::string::npos);
-  EXPECT_NE(r.err.find("plain.txt: not an encrypted file name"), std::string::npos);
+  // One message for each failed file, and the last file still decrypts.
+  const auto line = [&](const std::string& text) { return r.err.find("quillet: " + text + "\n") != std::string::npos; };
+  EXPECT_TRUE(line(utf8(u8"b: 解密失败: 您输入的密码错误！请重新输入或者尝试密码找回！"))) << r.err;
+  EXPECT_TRUE(line(utf8(u8"missing: 解密失败: 打开原始文件出错，请确认它没有被锁定"))) << r.err;
+  EXPECT_TRUE(line(utf8(u8"renamed: 解密失败: 文件损坏了..."))) << r.err;
+  EXPECT_TRUE(line(utf8(u8"备份_加密/photo.jpg: not an encrypted file name (.nef, .nez, or a name with \"_加密\")")))
+      << r.err;
+  EXPECT_TRUE(line(utf8(u8"a: 解密成功"))) << r.err;
+  EXPECT_EQ(r.err.find(utf8(u8"原始文件出错！")), std::string::npos) << r.err;
   EXPECT_EQ(read("b"), "second");
   EXPECT_EQ(read("a"), "first");
+  EXPECT_EQ(read(utf8(u8"备份_解密")), "the user's own file");
 }
 
 // A run killed while it compresses leaves its empty scratch archive (made under the run's process

@@ -2,8 +2,10 @@
 #include "crypto/key_texts.h"
 #include "file_page_harness.h"
 #include "settings/remembered_password.h"
+#include "platform/encoding.h"
 #include "settings/setting_names.h"
 
+#include <algorithm>
 
 namespace quillet::core {
 namespace {
@@ -11,7 +13,7 @@ namespace {
 using platform::Icon;
 
 const std::string wrong_password = "您输入的密码错误！请重新输入或者尝试密码找回！";
-const std::string bad_file = "原始文件出错！";
+const std::string damaged = "文件损坏了...";
 const std::string finished = "所有操作已经完成，请查看状态一栏的提示。";
 
 std::string text_of_size(std::size_t n) {
@@ -130,21 +132,43 @@ TEST_F(BatchJobTest, ReplacedFilesGoToTheRecycleBinAndOneTheBinDoesNotTakeStays)
             (std::vector<std::string>{path("a") + "|解密失败", path("r.txt") + "|解压失败", path("r.txt") + "|加密失败"}));
 }
 
-TEST_F(BatchJobTest, AWrongPasswordFailsItsRowOnlyAfterTwoMessages) {
+TEST_F(BatchJobTest, EveryFailedRowShowsOneMessage) {
   write("a", "first");
   write("b", "second");
   encrypt("a", "a.nef", "other");
+  encrypt("a", "x.nez", "other");
+  encrypt("a", "y_加密.doc.bak", "other");
   encrypt("b", "b.nez", "pw");  // not an archive inside: unpacking fails
+  write("d.nef", "a text file renamed: no trailer");
   write("c", "third");
   std::filesystem::remove(folder_.root() / "a");
-  drop({"a.nef", "b.nez", "c"});
+  drop({"a.nef", "x.nez", "y_加密.doc.bak", "b.nez", "d.nef", "c"});
   run("pw");
-  EXPECT_EQ(statuses(), (std::vector<std::string>{"解密失败", "解压失败", "加密成功"}));
-  EXPECT_EQ(box_texts(), (std::vector<std::string>{wrong_password, bad_file, "文件损坏了...", finished}));
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"解密失败", "解密失败", "解密失败", "解压失败", "解密失败", "加密成功"}));
+  EXPECT_EQ(box_texts(), (std::vector<std::string>{wrong_password, wrong_password, wrong_password, damaged, damaged,
+                                                   finished}));
   EXPECT_EQ(boxes_.shown()[0].icon, Icon::warning);
-  EXPECT_EQ(boxes_.shown()[2].icon, Icon::error);
-  EXPECT_EQ(file_lines(), (std::vector<std::string>{path("a") + "|解密失败", path("b") + "|解压失败", path("c") + "|加密成功"}));
-  EXPECT_EQ(names(), (std::set<std::string>{"a.nef", "b", "b.nez", "c", "c.nef"})) << "no archive is left behind";
+  EXPECT_EQ(boxes_.shown()[4].icon, Icon::error);
+  EXPECT_EQ(file_lines(), (std::vector<std::string>{path("a") + "|解密失败", path("x") + "|解密失败",
+                                                    path("y_解密.doc") + "|解密失败", path("b") + "|解压失败",
+                                                    path("d") + "|解密失败", path("c") + "|加密成功"}));
+  EXPECT_EQ(names(), (std::set<std::string>{"a.nef", "x.nez", *platform::gbk_to_utf8("y_加密.doc.bak"), "b", "b.nez",
+                                            "d.nef", "c", "c.nef"}))
+      << "no archive is left behind";
+}
+
+TEST_F(BatchJobTest, AFolderNamedLikeTheOlderNamingHoldsOrdinaryFiles) {
+  ASSERT_TRUE(files_.create_folder(path("备份_加密")));
+  write("备份_加密/photo.jpg", "a photo");
+  write("备份_解密", "the user's own file beside the folder");
+  drop({"备份_加密/photo.jpg"});
+  EXPECT_EQ(statuses(), std::vector<std::string>{"准备加密"});
+  run();
+  EXPECT_EQ(statuses(), std::vector<std::string>{"加密成功"});
+  EXPECT_EQ(box_texts(), std::vector<std::string>{finished});
+  EXPECT_EQ(read("备份_解密"), "the user's own file beside the folder");
+  EXPECT_EQ(read("备份_加密/photo.jpg"), "a photo");
+  EXPECT_TRUE(exists("备份_加密/photo.jpg.nef"));
 }
 
 TEST_F(BatchJobTest, EncryptionsRememberTheirPasswordDecryptionsDoNot) {
@@ -215,11 +239,65 @@ TEST_F(BatchJobTest, WhileTheJobRunsItsButtonIsOffAndRowsMayGo) {
   };
   run("pw");
   EXPECT_EQ(statuses(), std::vector<std::string>{"解密失败"});
-  EXPECT_EQ(box_texts(), (std::vector<std::string>{wrong_password, bad_file, finished}));
-  EXPECT_EQ(during, (std::vector<std::pair<bool, bool>>(3, {false, true})));
+  EXPECT_EQ(box_texts(), (std::vector<std::string>{wrong_password, finished}));
+  EXPECT_EQ(during, (std::vector<std::pair<bool, bool>>(2, {false, true})));
   EXPECT_FALSE(exists("b.nef"));
   EXPECT_FALSE(exists("c.nef"));
+  EXPECT_EQ(file_lines(), std::vector<std::string>{path("a") + "|解密失败"});
   EXPECT_TRUE(control("开始加解密").enabled());
+}
+
+// A row removed while the job runs takes its results with it: the job's texts go to the row of
+// the file they are about, wherever that row now is, and a file whose row went before its turn is
+// left alone. The user removes a row while the job waits on the wrong-password message of x.nef.
+TEST_F(BatchJobTest, RemovingARowNeverLabelsAnotherFile) {
+  struct Case {
+    std::vector<std::string> queue;
+    std::string removed;
+    std::vector<std::string> statuses;  // of the rows left
+    std::vector<std::string> handled;   // the files that were worked on, as the log names them
+  };
+  const Case cases[] = {
+      {{"x.nef", "b", "c"}, "x.nef", {"加密成功", "加密成功"}, {"x", "b", "c"}},   // the row being handled
+      {{"a", "x.nef", "c"}, "a", {"解密失败", "加密成功"}, {"a", "x", "c"}},       // a row done before it
+      {{"a", "x.nef", "c"}, "c", {"加密成功", "解密失败"}, {"a", "x"}},            // a row still to come
+      {{"x.nef", "b", "c"}, "b", {"解密失败", "加密成功"}, {"x", "c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.removed);
+    for (const char* name : {"a", "b", "c"}) write(name, std::string("the file ") + name);
+    write("x", "the file x");
+    encrypt("x", "x.nef", "other");
+    std::filesystem::remove(folder_.root() / "x");
+    for (const char* name : {"a.nef", "b.nef", "c.nef"}) std::filesystem::remove(folder_.root() / name);
+    const auto lines_before = file_lines();
+    control("移去全部文件").click();
+    drop(c.queue);
+    watched_boxes_.on_show = [&](std::string_view text) {
+      if (text != wrong_password) return;
+      const auto rows = column(queue_column::path);
+      list().select({static_cast<int>(std::find(rows.begin(), rows.end(), path(c.removed)) - rows.begin())});
+      control("移去文件").click();
+    };
+    run("pw");
+    EXPECT_EQ(statuses(), c.statuses);
+    std::vector<std::string> queued;
+    for (const auto& name : c.queue) {
+      if (name != c.removed) queued.push_back(path(name));
+    }
+    EXPECT_EQ(column(queue_column::path), queued);
+    EXPECT_EQ(column(queue_column::number), (std::vector<std::string>{"1", "2"}));
+    // A row says 加密成功 exactly when its file's output is there.
+    for (const char* name : {"a", "b", "c"}) {
+      const bool handled = std::find(c.handled.begin(), c.handled.end(), name) != c.handled.end();
+      EXPECT_EQ(exists(std::string(name) + ".nef"), handled) << name;
+    }
+    std::vector<std::string> lines = lines_before;
+    for (const auto& name : c.handled) lines.push_back(path(name) + (name == "x" ? "|解密失败" : "|加密成功"));
+    EXPECT_EQ(file_lines(), lines);
+    EXPECT_EQ(box_texts().back(), finished);
+    boxes_.clear();
+  }
 }
 
 }  // namespace

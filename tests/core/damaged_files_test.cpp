@@ -20,6 +20,7 @@ namespace {
 
 const std::string wrong_password = "您输入的密码错误！请重新输入或者尝试密码找回！";
 const std::string bad_file = "原始文件出错！";
+const std::string not_encrypted = "文件损坏了...";
 const std::string not_unsealed = "解密过程中出错,解密进程失败！";
 const std::string damaged = "文件损坏了...";
 const std::string plain = "Hushmark test data: 0123456789\n";
@@ -66,19 +67,20 @@ TEST_F(DamagedFiles, EncryptedFilesDecryptOrFailWithTheirMessageAndLeaveTheTarge
   const std::vector<Case> cases{
       {"good.nef", "解密成功", {}, plain},
       {"empty-plain.nef", "解密成功", {}, ""},
-      {"truncated-trailer.nef", "解密失败", {wrong_password, bad_file}, {}},
+      // Its last 34 bytes happen to look like a trailer, with another verifier.
+      {"truncated-trailer.nef", "解密失败", {wrong_password}, {}},
       {"count-larger.nef", "解密失败", {not_unsealed}, {}},
       {"count-smaller.nef", "解密失败", {bad_file}, {}},
       {"length-field-flipped.nef", "解密失败", {not_unsealed}, {}},
       // The format has nothing that notices a damaged data block: its 8 bytes come out garbled.
       {"data-bit-flipped.nef", "解密成功", {}, "Hushmark tes????????0123456789\n"},
-      {"verifier-flipped.nef", "解密失败", {wrong_password, bad_file}, {}},
+      {"verifier-flipped.nef", "解密失败", {wrong_password}, {}},
       {"count-digit-flipped.nef", "解密失败", {not_unsealed}, {}},
       {"last-chunk-ragged.nef", "解密失败", {not_unsealed}, {}},
-      {"zero-length.nef", "解密失败", {wrong_password, bad_file}, {}},
-      {"33-bytes.nef", "解密失败", {wrong_password, bad_file}, {}},
-      {"trailer-non-digits.nef", "解密失败", {bad_file}, {}},
-      {"trailer-digit-then-letter.nef", "解密成功", {}, plain},  // only the leading digits count
+      {"zero-length.nef", "解密失败", {not_encrypted}, {}},
+      {"33-bytes.nef", "解密失败", {not_encrypted}, {}},
+      {"trailer-non-digits.nef", "解密失败", {not_encrypted}, {}},
+      {"trailer-digit-then-letter.nef", "解密失败", {not_encrypted}, {}},  // a count is two digits
   };
   for (const Case& c : cases) {
     const std::string target = c.file.substr(0, c.file.size() - 4);

@@ -10,11 +10,13 @@
 
 #include <filesystem>
 #include <string>
+#include <variant>
 
 namespace quillet::core {
 namespace {
 
 using platform::Icon;
+using Check = std::variant<int, PasswordCheckFailure>;
 
 const std::string& seed() {
   static const std::string value = crypto::default_key_texts().key_seed;
@@ -50,10 +52,14 @@ protected:
   bool encrypt(const std::string& from, const std::string& to, const std::string& password = "pw") {
     return encrypt_file(services(), path(from), path(to), password);
   }
-  // The batch job's way: the password check's answer goes to decrypt_file unchanged.
+  // The batch job's way: the password check first, then its message or the decryption.
   bool decrypt(const std::string& from, const std::string& to, const std::string& password = "pw") {
-    const auto count = check_file_password(services(), path(from), password);
-    return decrypt_file(services(), path(from), path(to), password, count);
+    const Check check = check_file_password(services(), path(from), password);
+    if (const auto* failure = std::get_if<PasswordCheckFailure>(&check)) {
+      show_check_failure(boxes_, *failure);
+      return false;
+    }
+    return decrypt_file(services(), path(from), path(to), password, std::get<int>(check));
   }
   std::string verifier(const std::string& password = "pw") {
     return crypto::key_verifier(crypto::derive_key_text(password, seed()));
@@ -122,7 +128,7 @@ TEST_F(FileCipher, EmptySourceRoundTrips) {
   write("empty", "");
   ASSERT_TRUE(encrypt("empty", "empty.nef"));
   EXPECT_EQ(read("empty.nef"), verifier() + "00");
-  EXPECT_EQ(check_file_password(services(), path("empty.nef"), "pw"), 0);
+  EXPECT_EQ(check_file_password(services(), path("empty.nef"), "pw"), Check(0));
   write("out", "old content");
   ASSERT_TRUE(decrypt("empty.nef", "out"));
   EXPECT_EQ(read("out"), "");
@@ -175,27 +181,55 @@ TEST_F(FileCipher, PathsAreTrimmedOfAsciiAndFullWidthSpaces) {
   EXPECT_TRUE(decrypt("plain.nef", "back"));
 }
 
-TEST_F(FileCipher, WrongPasswordShowsBothMessagesAndWritesNothing) {
+TEST_F(FileCipher, AWrongPasswordIsOneMessageAndWritesNothing) {
   write("plain", "data");
   ASSERT_TRUE(encrypt("plain", "plain.nef"));
   write("out", "existing");
-  EXPECT_EQ(check_file_password(services(), path("plain.nef"), "wrong"), std::nullopt);
+  EXPECT_EQ(check_file_password(services(), path("plain.nef"), "wrong"), Check(PasswordCheckFailure::wrong_password));
+  EXPECT_TRUE(shown().empty()) << "the check shows nothing itself";
   EXPECT_FALSE(decrypt("plain.nef", "out", "wrong"));
-  const auto wrong = box("您输入的密码错误！请重新输入或者尝试密码找回！", Icon::warning);
-  EXPECT_EQ(shown(), (std::vector{wrong, wrong, box("原始文件出错！", Icon::warning)}));
+  EXPECT_EQ(shown(), std::vector{box("您输入的密码错误！请重新输入或者尝试密码找回！", Icon::warning)});
   EXPECT_EQ(read("out"), "existing");
 }
 
-TEST_F(FileCipher, TrailersThatDoNotMatchExactlyAreWrongPasswords) {
+// Only a file that ends in 32 hexadecimal digits and two decimal digits can have a wrong password;
+// any other is damaged or not an encrypted file, and one that cannot be read says so.
+TEST_F(FileCipher, ThePasswordCheckTellsAWrongPasswordFromABadFile) {
+  const std::string chunk = crypto::des_seal("x", crypto::derive_key_text("pw", seed()));
   std::string upper = verifier();
   for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   ASSERT_NE(upper, verifier());
-  write("upper.nef", crypto::des_seal("x", crypto::derive_key_text("pw", seed())) + upper + "01");
-  write("short.nef", verifier());  // 32 bytes: no room for a trailer
-  EXPECT_EQ(check_file_password(services(), path("upper.nef"), "pw"), std::nullopt);
-  EXPECT_EQ(check_file_password(services(), path("short.nef"), "pw"), std::nullopt);
-  EXPECT_EQ(check_file_password(services(), path("missing.nef"), "pw"), std::nullopt);
-  EXPECT_EQ(shown().size(), 3u);
+  std::string not_hex = verifier();
+  not_hex[7] = 'g';
+  const auto wrong = PasswordCheckFailure::wrong_password;
+  const auto bad = PasswordCheckFailure::not_encrypted;
+  const auto unread = PasswordCheckFailure::not_opened;
+  const std::pair<std::string, Check> cases[] = {
+      {chunk + verifier() + "01", Check(1)},
+      {chunk + verifier("other") + "01", wrong},
+      {chunk + upper + "01", wrong},  // hexadecimal, but the comparison is exact
+      {chunk + verifier() + "1x", bad},
+      {chunk + verifier() + "ab", bad},
+      {chunk + verifier() + " 1", bad},
+      {chunk + not_hex + "01", bad},
+      {chunk + verifier() + "01" + "\n", bad},  // a line end added by a text editor
+      {verifier(), bad},                         // 32 bytes: no room for a trailer
+      {"", bad},
+      {std::string(4000, '\xFF'), bad},  // a photo renamed
+  };
+  for (const auto& [content, expected] : cases) {
+    write("file.nef", content);
+    EXPECT_EQ(check_file_password(services(), path("file.nef"), "pw"), expected) << testing::PrintToString(content);
+  }
+  std::filesystem::create_directory(path("folder.nef"));
+  EXPECT_EQ(check_file_password(services(), path("missing.nef"), "pw"), Check(unread));
+  EXPECT_EQ(check_file_password(services(), path("folder.nef"), "pw"), Check(unread));
+  EXPECT_TRUE(shown().empty());
+
+  for (const auto failure : {wrong, bad, unread}) show_check_failure(boxes_, failure);
+  EXPECT_EQ(shown(), (std::vector{box("您输入的密码错误！请重新输入或者尝试密码找回！", Icon::warning),
+                                  box("文件损坏了...", Icon::error),
+                                  box("打开原始文件出错，请确认它没有被锁定", Icon::none)}));
 }
 
 TEST_F(FileCipher, DamagedFilesFailWithoutTouchingTheTarget) {
@@ -267,7 +301,7 @@ TEST_F(FileCipher, TellsTheCallerBeforeTheLastChunk) {
 TEST_F(FileCipher, DecryptionFailuresBeforeReading) {
   write("plain", "data");
   ASSERT_TRUE(encrypt("plain", "plain.nef"));
-  const auto count = check_file_password(services(), path("plain.nef"), "pw");
+  const int count = std::get<int>(check_file_password(services(), path("plain.nef"), "pw"));
   EXPECT_FALSE(decrypt_file(services(), path("missing.nef"), path("out"), "pw", count));
   EXPECT_FALSE(decrypt_file(services(), path("plain.nef"), path("no such folder/out"), "pw", count));
   EXPECT_FALSE(decrypt_file(services(), path("plain.nef"), path("plain.nef"), "pw", count));
@@ -287,9 +321,9 @@ TEST_F(FileCipher, LongChineseNamesRoundTrip) {
     const std::string plain = path("") + name;
     ASSERT_TRUE(platform::write_whole_file(files_, plain, "data")) << lead;
     ASSERT_TRUE(encrypt_file(services(), plain, plain + ".nef", "pw")) << lead;
-    ASSERT_TRUE(decrypt_file(services(), plain + ".nef", plain + ".back", "pw",
-                             check_file_password(services(), plain + ".nef", "pw")))
-        << lead;
+    const Check check = check_file_password(services(), plain + ".nef", "pw");
+    ASSERT_EQ(check, Check(1)) << lead;
+    ASSERT_TRUE(decrypt_file(services(), plain + ".nef", plain + ".back", "pw", 1)) << lead;
     EXPECT_EQ(platform::read_whole_file(files_, plain + ".back"), "data");
   }
   EXPECT_TRUE(boxes_.shown().empty());

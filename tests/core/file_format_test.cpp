@@ -27,9 +27,12 @@ TEST(FileFormat, TrailerIsTheVerifierAndTwoDigits) {
   EXPECT_EQ(make_trailer(verifier, 99), verifier + "99");
   EXPECT_EQ(parse_trailer(verifier + "42")->count, 42);
   EXPECT_EQ(parse_trailer(verifier + "42")->verifier, verifier);
-  EXPECT_EQ(parse_trailer(verifier + "7x")->count, 7);  // leading digits only
-  EXPECT_EQ(parse_trailer(verifier + "x7")->count, 0);
-  EXPECT_EQ(parse_trailer(verifier + "4"), std::nullopt);
+  EXPECT_EQ(parse_trailer("0123456789abcdefABCDEF0123456789" "07")->count, 7);
+  // Anything else is no trailer: not two decimal digits, not 32 hexadecimal ones, not 34 bytes.
+  for (const std::string& bytes : {verifier + "7x", verifier + "x7", verifier + " 7", verifier + "4",
+                                  verifier + "042", std::string(31, 'a') + "g" + "42", std::string(34, '\xFF')}) {
+    EXPECT_EQ(parse_trailer(bytes), std::nullopt) << bytes;
+  }
 }
 
 TEST(LeadingDecimal, ReadsTheDigitsAtTheStart) {

@@ -84,6 +84,7 @@ TEST(FileQueueTexts, StatusGuessAndDroppedPaths) {
   EXPECT_EQ(initial_status("D:\\a\\plan_加密.doc.bak", AddedBy::dialog), ready_to_decrypt);
   EXPECT_EQ(initial_status("D:\\a\\plan_加密.doc.bak", AddedBy::drop), ready_to_encrypt);
   EXPECT_EQ(initial_status("D:\\a\\plan_加密.doc.bak", AddedBy::command_line), ready_to_encrypt);
+  EXPECT_EQ(initial_status("D:\\备份_加密\\photo.jpg", AddedBy::dialog), ready_to_encrypt) << "a folder's name";
   EXPECT_EQ(initial_status("ef", AddedBy::drop), ready_to_encrypt);
 
   EXPECT_EQ(dropped_paths("D:\\a.txt"), std::vector<std::string>{"D:\\a.txt"});

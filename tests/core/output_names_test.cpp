@@ -20,6 +20,12 @@ TEST(OutputNames, DecryptionFollowsTheExtensionThenTheOlderNaming) {
       {"D:\\v1.2\\plan_加密.bak", EncryptedKind::older_naming, "D:\\v1.2\\plan_解密"},
       {"x_加密_加密.txt.bak", EncryptedKind::older_naming, "x_加密_解密.txt"},
       {"report_加密.nef", EncryptedKind::nef, "report_加密"},
+      // Only the file's own name counts: a folder named *_加密 holds ordinary files.
+      {"D:\\备份_加密\\photo.jpg", std::nullopt, ""},
+      {"/home/u/备份_加密/photo.jpg", std::nullopt, ""},
+      {"D:\\备份_加密/photo", std::nullopt, ""},
+      {"D:\\备份_加密\\plan_加密.doc.bak", EncryptedKind::older_naming, "D:\\备份_加密\\plan_解密.doc"},
+      {"D:\\备份_加密\\photo.jpg.nef", EncryptedKind::nef, "D:\\备份_加密\\photo.jpg"},
       {"REPORT.NEF", std::nullopt, ""},  // exact, case-sensitive
       {"nef", EncryptedKind::nef, ""},   // no dot: the whole path is the extension
       {"plain.doc", std::nullopt, ""},

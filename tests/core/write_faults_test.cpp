@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace quillet::core {
@@ -21,8 +22,6 @@ namespace {
 using test_support::FaultPath;
 using test_support::run_fault_matrix;
 
-const std::string wrong_password = "您输入的密码错误！请重新输入或者尝试密码找回！";
-const std::string bad_file = "原始文件出错！";
 const std::string finished = "所有操作已经完成，请查看状态一栏的提示。";
 
 // A few kilobytes that compress well, in one chunk.
@@ -30,12 +29,6 @@ std::string plain_text() {
   std::string text;
   for (int i = 0; text.size() < 5000; ++i) text += "line " + std::to_string(i) + " of a small report\r\n";
   return text;
-}
-
-// Whether the messages of one failed file are one clear message: a single box, or the
-// wrong-password box and the bad-file box that follows it when the trailer could not be read.
-bool one_message(const std::vector<std::string>& texts) {
-  return texts.size() == 1 || texts == std::vector<std::string>{wrong_password, bad_file};
 }
 
 // Services over the faulty files; every other service faked.
@@ -100,7 +93,7 @@ TEST(WriteFaults, TheFileCipherLosesNothing) {
   const FileCipherServices cipher{s.files, s.fake.boxes, seed};
   const auto boxes_check = [&](bool ok) {
     const auto texts = s.fake.boxes.texts();
-    EXPECT_TRUE(ok ? texts.empty() : one_message(texts)) << testing::PrintToString(texts);
+    EXPECT_EQ(texts.size(), ok ? 0u : 1u) << testing::PrintToString(texts);
   };
 
   const auto encrypting = run_fault_matrix(
@@ -114,15 +107,18 @@ TEST(WriteFaults, TheFileCipherLosesNothing) {
                 .log = "",
                 .prepare = [&] { s.reset({{"a.txt.nef", encrypted}, {"a.txt", "an older decryption"}}); },
                 .run =
-                    [&] {
-                      const auto count = check_file_password(cipher, s.path("a.txt.nef"), "pw");
-                      return decrypt_file(cipher, s.path("a.txt.nef"), s.path("a.txt"), "pw", count);
+                    [&]() -> bool {
+                      const auto check = check_file_password(cipher, s.path("a.txt.nef"), "pw");
+                      if (const auto* failure = std::get_if<PasswordCheckFailure>(&check)) {
+                        show_check_failure(s.fake.boxes, *failure);
+                        return false;
+                      }
+                      return decrypt_file(cipher, s.path("a.txt.nef"), s.path("a.txt"), "pw", std::get<int>(check));
                     },
                 .check = [&](bool ok) {
                   // A piece that cannot be written has no message of its own.
                   const auto texts = s.fake.boxes.texts();
-                  EXPECT_TRUE(ok ? texts.empty() : texts.size() <= 1 || one_message(texts))
-                      << testing::PrintToString(texts);
+                  EXPECT_TRUE(ok ? texts.empty() : texts.size() <= 1) << testing::PrintToString(texts);
                 }});
   EXPECT_GT(encrypting.failed, 0);
   EXPECT_GT(decrypting.failed, 0);
@@ -172,7 +168,7 @@ TEST_P(BatchJobFaults, ARowLosesNothing) {
          texts.pop_back();
          // A failed compression, and a decrypted piece that could not be written, show only their
          // status; every other failure one clear message.
-         EXPECT_TRUE(ok ? texts.empty() : texts.size() <= 1 || one_message(texts)) << testing::PrintToString(texts);
+         EXPECT_TRUE(ok ? texts.empty() : texts.size() <= 1) << testing::PrintToString(texts);
          EXPECT_TRUE(queued.fake.find("开始加解密").enabled());
        }});
   EXPECT_GT(size.failed, 0);

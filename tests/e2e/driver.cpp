@@ -397,6 +397,27 @@ std::string Control::list_cell(int row, int column) const {
   return text;
 }
 
+void Control::list_select(int row) const {
+  if (!hwnd_) return;
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, process_of(hwnd_));
+  if (process == nullptr) return;
+  // The item states, in the program's address space.
+  void* lent = VirtualAllocEx(process, nullptr, sizeof(LVITEMW), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (lent != nullptr) {
+    LVITEMW item = {};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    if (WriteProcessMemory(process, lent, &item, sizeof item, nullptr)) {
+      send(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(lent));  // every row off
+    }
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    if (WriteProcessMemory(process, lent, &item, sizeof item, nullptr)) {
+      send(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(lent));
+    }
+    VirtualFreeEx(process, lent, 0, MEM_RELEASE);
+  }
+  CloseHandle(process);
+}
+
 std::string Control::describe() const {
   if (!hwnd_) return "(no control)";
   std::ostringstream line;

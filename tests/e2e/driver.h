@@ -123,6 +123,8 @@ class Control {
   // through memory lent in the program's own process.
   int list_row_count() const;
   std::string list_cell(int row, int column) const;
+  // Makes row the one selected row, as a click on it does.
+  void list_select(int row) const;
 
   // One line in UTF-8: class, id, text, flags; for failure messages.
   std::string describe() const;

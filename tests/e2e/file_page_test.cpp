@@ -272,9 +272,7 @@ TEST_F(FilePage, TheQueueButtonsTheMenuAndAJobWaitingOnAMessage) {
                                   .class_name = "Static"});
   EXPECT_TRUE(overlay.has_value()) << "the busy overlay shows";
   box.ok();
-  box = app.message_box();
-  EXPECT_EQ(box.text(), "原始文件出错！");
-  box.ok();
+  // One message for the wrong password, then the closing one.
   box = app.message_box();
   EXPECT_EQ(box.text(), finished);
   box.ok();
@@ -292,6 +290,35 @@ TEST_F(FilePage, TheQueueButtonsTheMenuAndAJobWaitingOnAMessage) {
   ASSERT_TRUE(menu);
   EXPECT_TRUE(menu.choose(2));
   EXPECT_TRUE(e2e::wait_until([&] { return list.list_row_count() == 0; }));
+  leave(app, main);
+}
+
+// A row removed while the job waits on its message takes the row's result with it: the next
+// file's row shows only that file's own result.
+TEST_F(FilePage, ARowRemovedDuringTheJobTakesItsResultWithIt) {
+  ASSERT_EQ(run_quillet("encrypt --pass env:PW \"" + data_ + "\"", "another password"), 0u);
+  auto app = start({data_ + ".nef", report_});
+  const auto main = app.window(main_caption);
+  ASSERT_TRUE(main);
+  const auto list = queue(main);
+  ASSERT_TRUE(e2e::wait_until([&] { return list.list_row_count() == 2; }));
+
+  main.edit(0).set_text("pw");
+  main.edit(1).set_text("pw");
+  main.click_button("开始加解密");
+  auto box = app.message_box();
+  EXPECT_EQ(box.text(), "您输入的密码错误！请重新输入或者尝试密码找回！");
+  list.list_select(0);
+  main.click_button("移去文件");
+  ASSERT_TRUE(e2e::wait_until([&] { return list.list_row_count() == 1; }));
+  box.ok();
+  box = app.message_box();
+  EXPECT_EQ(box.text(), finished);
+  box.ok();
+  EXPECT_TRUE(e2e::wait_until([&] { return main.button("开始加解密").enabled(); }));
+  EXPECT_EQ(list.list_cell(0, path_column), report_);
+  EXPECT_EQ(statuses(main), std::vector<std::string>{"加密成功"});
+  EXPECT_TRUE(e2e::file_exists(report_ + ".nef"));
   leave(app, main);
 }
 

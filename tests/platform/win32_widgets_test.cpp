@@ -201,6 +201,12 @@ TEST(Win32Widgets, ReportListRowsCellsAndSelection) {
   list.remove_row(0);
   EXPECT_EQ(list.row_count(), 2);
   EXPECT_EQ(list.cell(0, 1), "D:\\b.nef");
+  // A row is found by its key wherever removals above it have moved it, and written in one go.
+  EXPECT_EQ(list.find_row(1, "D:\\c.txt", 2), 1);
+  EXPECT_EQ(list.set_cell_of(1, "D:\\c.txt", 2, 2, "加密成功"), 1);
+  EXPECT_EQ(list.cell(1, 2), "加密成功");
+  EXPECT_EQ(list.set_cell_of(1, "D:\\加密\\a.txt", 0, 2, "加密成功"), -1);
+  EXPECT_EQ(list.cell(0, 2), "解密成功");
   list.clear();
   EXPECT_EQ(list.row_count(), 0);
 

@@ -169,10 +169,36 @@ std::string FakeReportList::cell(int row, int column) const {
 
 void FakeReportList::set_cell(int row, int column, std::string_view text) {
   std::lock_guard lock(mutex_);
+  set_locked(row, column, text);
+}
+
+void FakeReportList::set_locked(int row, int column, std::string_view text) {
   if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0) return;
   auto& cells = rows_[static_cast<std::size_t>(row)];
   if (column >= static_cast<int>(cells.size())) cells.resize(static_cast<std::size_t>(column) + 1);
   cells[static_cast<std::size_t>(column)] = text;
+}
+
+int FakeReportList::find_row(int key_column, std::string_view key, int last_seen) const {
+  std::lock_guard lock(mutex_);
+  return find_locked(key_column, key, last_seen);
+}
+
+int FakeReportList::find_locked(int key_column, std::string_view key, int last_seen) const {
+  if (key_column < 0) return -1;
+  const auto column = static_cast<std::size_t>(key_column);
+  return find_keyed_row(static_cast<int>(rows_.size()), last_seen, [&](int row) {
+    const auto& cells = rows_[static_cast<std::size_t>(row)];
+    return column < cells.size() && cells[column] == key;
+  });
+}
+
+int FakeReportList::set_cell_of(int key_column, std::string_view key, int last_seen, int column,
+                                std::string_view text) {
+  std::lock_guard lock(mutex_);
+  const int row = find_locked(key_column, key, last_seen);
+  set_locked(row, column, text);
+  return row;
 }
 
 void FakeReportList::remove_row(int row) {

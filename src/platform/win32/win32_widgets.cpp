@@ -493,6 +493,23 @@ void Win32ReportList::set_cell(int row, int column, std::string_view text) {
   });
 }
 
+int Win32ReportList::find_row(int key_column, std::string_view key, int last_seen) const {
+  // On the user-interface thread the calls inside run in place: the rows cannot change meanwhile.
+  return ui_.get<int>([&] {
+    const int rows = static_cast<int>(SendMessageW(hwnd_, LVM_GETITEMCOUNT, 0, 0));
+    return find_keyed_row(rows, last_seen, [&](int row) { return cell(row, key_column) == key; });
+  });
+}
+
+int Win32ReportList::set_cell_of(int key_column, std::string_view key, int last_seen, int column,
+                                 std::string_view text) {
+  return ui_.get<int>([&] {
+    const int row = find_row(key_column, key, last_seen);
+    if (row >= 0) set_cell(row, column, text);
+    return row;
+  });
+}
+
 void Win32ReportList::remove_row(int row) {
   if (spec_.virtual_rows) return;
   ui_.run([&] { SendMessageW(hwnd_, LVM_DELETEITEM, static_cast<WPARAM>(row), 0); });

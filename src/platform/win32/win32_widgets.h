@@ -85,6 +85,8 @@ public:
   int add_rows(const std::vector<std::vector<std::string>>& rows) override;
   std::string cell(int row, int column) const override;
   void set_cell(int row, int column, std::string_view text) override;
+  int find_row(int key_column, std::string_view key, int last_seen) const override;
+  int set_cell_of(int key_column, std::string_view key, int last_seen, int column, std::string_view text) override;
   void remove_row(int row) override;
   void clear() override;
   std::vector<int> selected_rows() const override;
