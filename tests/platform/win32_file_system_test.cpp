@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -126,6 +127,58 @@ TEST_F(Win32FilesTest, AReplacedFileGoesToTheRecycleBin) {
   EXPECT_EQ(files_.entry_names(folder_), std::vector<std::string>{name}) << "no second name is left";
   (void)files_.remove(*bin + "\\files\\" + name);
   (void)files_.remove(*bin + "\\info\\" + name + ".trashinfo");
+}
+
+// The id of a process that has ended.
+DWORD ended_process() {
+  wchar_t command[] = L"cmd.exe /c exit";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                      &process)) {
+    return 0;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  return process.dwProcessId;
+}
+
+TEST_F(Win32FilesTest, WhatEndedProcessesLeftIsRemovedWhenAnOutputIsMadeBesideIt) {
+  const DWORD ended_id = ended_process();
+  ASSERT_NE(ended_id, 0u);
+  const std::string ended = std::to_string(ended_id);
+  const std::string running = std::to_string(GetCurrentProcessId());
+  // A folder no output of this process has been made in yet.
+  const std::string folder = path("sweep");
+  ASSERT_TRUE(files_.create_folder(folder));
+  const auto in = [&](const std::string& name) { return files_.join(folder, name); };
+  const std::string unpacking = in("~unpacking." + ended + "-1.part");
+  ASSERT_TRUE(files_.create_folder(unpacking));
+  // Made as another process would, not through an output, which would sweep the folder first.
+  const auto make = [&](const std::string& file) {
+    const auto made = files_.open(file, OpenMode::create);
+    return made && made->write(bytes("left"));
+  };
+  ASSERT_TRUE(make(in("~a.txt." + ended + "-0.part")));
+  ASSERT_TRUE(make(files_.join(unpacking, "~b.txt." + ended + "-2.part")));
+  const std::vector<std::string> kept = {"~a.txt." + running + "-0.part", "~a.txt.12345678.part",
+                                         "~held." + ended + "-3.part", "a.txt." + ended + "-0.part"};
+  for (const auto& name : kept) ASSERT_TRUE(make(in(name)));
+  {
+    const auto held = files_.open(in("~held." + ended + "-3.part"), OpenMode::read);
+    ASSERT_TRUE(write_whole_file(files_, in("new.txt"), "new"));
+  }
+  auto names = files_.entry_names(folder);
+  std::sort(names.begin(), names.end());
+  auto expected = kept;
+  expected.push_back("new.txt");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  for (const auto& name : names) (void)files_.remove(in(name));
+  RemoveDirectoryW(to_wide(unpacking).c_str());
+  RemoveDirectoryW(to_wide(folder).c_str());
 }
 
 // A folder on another volume than the bin, which the bin cannot take files from.
