@@ -92,8 +92,8 @@ PiecePlan plan_pieces(int count, std::int64_t data_end, std::int64_t buffer_size
 
 }  // namespace
 
-FileOutcome encrypt_file(const FileCipherServices& services, std::string_view source_path, std::string_view target_path,
-                  std::string_view password) {
+FileOutcome encrypt_file(const FileCipherServices& services, std::string_view source_path,
+                         std::string_view target_path, std::string_view password) {
   const std::string key = crypto::derive_key_text(password, services.key_seed);
   const std::string source(text::trim(source_path));
   const std::string target(text::trim(target_path));
@@ -181,8 +181,8 @@ void show_check_failure(platform::MessageBoxes& boxes, PasswordCheckFailure fail
   }
 }
 
-FileOutcome decrypt_file(const FileCipherServices& services, std::string_view path, std::string_view target_path,
-                         std::string_view password, int count) {
+FileOutcome decrypt_file(const FileCipherServices& services, std::string_view path,
+                         std::string_view target_path, std::string_view password, int count) {
   const std::string key = crypto::derive_key_text(password, services.key_seed);
   const std::string source(path);
   const std::string target(target_path);

@@ -47,7 +47,7 @@ private:
 
 // Encrypts source into target (both trimmed of ASCII and full-width spaces) under password.
 [[nodiscard]] FileOutcome encrypt_file(const FileCipherServices& services, std::string_view source,
-                                std::string_view target, std::string_view password);
+                                       std::string_view target, std::string_view password);
 
 // Why a password could not be tested against a file.
 enum class PasswordCheckFailure {

@@ -44,9 +44,8 @@ std::optional<std::uint32_t> temporary_owner(std::string_view name) {
     const std::size_t at = name.find_last_of(separator);
     if (at == std::string_view::npos) return std::nullopt;
     const std::string_view digits = name.substr(at + 1);
-    if (digits.empty() || digits.size() > 10 || !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; })) {
-      return std::nullopt;
-    }
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (digits.empty() || digits.size() > 10 || !std::ranges::all_of(digits, digit)) return std::nullopt;
     name = name.substr(0, at);
     return std::stoull(std::string(digits));
   };
@@ -80,7 +79,9 @@ void remove_stale_temporaries(FileSystem& fs, const std::string& near) {
     if (!first_time && now >= last->second && now - last->second < 60) return;
     last->second = now;
   }
-  const auto in = [&fs](const std::string& at, const std::string& name) { return at.empty() ? name : fs.join(at, name); };
+  const auto in = [&fs](const std::string& at, const std::string& name) {
+    return at.empty() ? name : fs.join(at, name);
+  };
   for (const auto& name : fs.entry_names(folder)) {
     const auto owner = temporary_owner(name);
     if (!owner || *owner == current_process_id() || process_running(*owner)) continue;
@@ -117,7 +118,8 @@ public:
     return true;
   }
   // Gives the open temporary file (recorded as path) target's place.
-  Way keep(FileSystem& fs, TemporaryFile& file, const std::string& path, const std::string& target, Existing existing) {
+  Way keep(FileSystem& fs, TemporaryFile& file, const std::string& path, const std::string& target,
+           Existing existing) {
     std::lock_guard lock(mutex_);
     if (!paths_.contains(path)) return Way::blocked;  // removed with the unfinished outputs
     const Way way = make_way(fs, target, existing);
@@ -152,7 +154,8 @@ public:
     std::lock_guard lock(mutex_);
     std::optional<std::pair<std::size_t, Way>> failed;
     for (std::size_t i = 0; i < moves.size() && !failed; ++i) {
-      const Way way = paths_.contains(moves[i].temporary) ? make_way(fs, moves[i].target, moves[i].existing) : Way::blocked;
+      const auto& [temporary, target, existing] = moves[i];
+      const Way way = paths_.contains(temporary) ? make_way(fs, target, existing) : Way::blocked;
       if (way != Way::clear) failed.emplace(i, way);
     }
     std::vector<std::string> backups;  // of moves[i]'s old target, or "" when there was none
@@ -291,7 +294,9 @@ bool OutputFile::commit(Flush flush) {
     way = unfinished().finish(fs_, temporary_, target_, existing_);
     closed_ = false;
   } else {
-    if (flush == Flush::cache_only || file_->flush()) way = unfinished().keep(fs_, *file_, temporary_, target_, existing_);
+    if (flush == Flush::cache_only || file_->flush()) {
+      way = unfinished().keep(fs_, *file_, temporary_, target_, existing_);
+    }
     file_.reset();
     if (way != Way::clear) unfinished().forget(temporary_);
   }
@@ -361,6 +366,7 @@ std::optional<std::size_t> move_together(std::span<const std::pair<ScratchFile*,
 }
 
 ScratchFolder::ScratchFolder(FileSystem& fs, const std::string& near) : fs_(fs) {
+  remove_stale_temporaries(fs_, near);
   for (unsigned attempt = 0; attempt < 16 && path_.empty(); ++attempt) {
     std::string path = path_beside(fs_, near);
     if (unfinished().create_folder(fs_, path)) path_ = std::move(path);

@@ -110,10 +110,10 @@ private:
 };
 
 // Moves scratch files (of one file system) over their targets all together, as commit_together
-// moves outputs (retiring the files there first): nullopt when all took their places, else the index of the one that could not,
-// with every target as it was and every scratch file removed. Each scratch file is spent, but
-// when one was spent already or is of another file system: its index comes back at once, and
-// nothing is moved.
+// moves outputs (retiring the files there first): nullopt when all took their places, else the
+// index of the one that could not, with every target as it was and every scratch file removed.
+// Each scratch file is spent, but when one was spent already or is of another file system: its
+// index comes back at once, and nothing is moved.
 [[nodiscard]] std::optional<std::size_t> move_together(std::span<const std::pair<ScratchFile*, std::string>> moves);
 
 // A folder of a job's own for scratch files: made under a fresh name in the folder of near (named

@@ -247,8 +247,8 @@ TEST_F(Quillet, AFailedFileDoesNotStopTheOthers) {
   fs::create_directory(root_ / fs::u8path(utf8(u8"备份_加密")));
   write(utf8(u8"备份_加密/photo.jpg"), "a photo");
   write(utf8(u8"备份_解密"), "the user's own file");
-  const Outcome r = run("decrypt --force --pass env:PW b.nef missing.nef renamed.nef plain.txt '" + utf8(u8"备份_加密/photo.jpg") +
-                        "' a.nef");
+  const Outcome r = run("decrypt --force --pass env:PW b.nef missing.nef renamed.nef plain.txt '" +
+                        utf8(u8"备份_加密/photo.jpg") + "' a.nef");
   EXPECT_EQ(r.status, 1);
   // One message for each failed file, and the last file still decrypts.
   const auto line = [&](const std::string& text) { return r.err.find("quillet: " + text + "\n") != std::string::npos; };

@@ -129,7 +129,8 @@ TEST_F(BatchJobTest, ReplacedFilesGoToTheRecycleBinAndOneTheBinDoesNotTakeStays)
   EXPECT_EQ(names(), (std::set<std::string>{"a", "a.nef", "r.txt", "r.txt.nez"}));
   const auto lines = file_lines();
   EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
-            (std::vector<std::string>{path("a") + "|解密失败", path("r.txt") + "|解压失败", path("r.txt") + "|加密失败"}));
+            (std::vector<std::string>{path("a") + "|解密失败", path("r.txt") + "|解压失败",
+                                      path("r.txt") + "|加密失败"}));
 }
 
 TEST_F(BatchJobTest, EveryFailedRowShowsOneMessage) {

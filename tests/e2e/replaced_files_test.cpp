@@ -145,7 +145,8 @@ TEST_F(ReplacedFiles, AKilledDecryptionLeavesNoPlainText) {
   const bool writing = e2e::wait_until(
       [&] {
         const auto entries = entries_of(folder_.path());
-        return std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.first.starts_with("~") && e.second > 0; }) ||
+        const auto holds_data = [](const auto& e) { return e.first.starts_with("~") && e.second > 0; };
+        return std::any_of(entries.begin(), entries.end(), holds_data) ||
                WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0;
       },
       60'000);
@@ -157,8 +158,8 @@ TEST_F(ReplacedFiles, AKilledDecryptionLeavesNoPlainText) {
   EXPECT_EQ(code, 9u) << "quillet.exe ended before it was killed";
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
-  EXPECT_TRUE(e2e::wait_until([&] { return names_in(folder_.path()) == std::vector<std::string>{"big.bin.nef"}; }, 5000))
-      << "left: " << names_in(folder_.path()).size() << " files";
+  const auto only_the_source = [&] { return names_in(folder_.path()) == std::vector<std::string>{"big.bin.nef"}; };
+  EXPECT_TRUE(e2e::wait_until(only_the_source, 5000)) << "left: " << names_in(folder_.path()).size() << " files";
 }
 
 }  // namespace

@@ -93,7 +93,10 @@ bool rename_open_file(HANDLE file, const std::wstring& path) {
 class HandleTemporary final : public TemporaryFile {
 public:
   HandleTemporary(HANDLE h, std::wstring name, bool deleted_on_close)
-      : file_(std::make_unique<HandleFile>(h)), handle_(h), name_(std::move(name)), deleted_on_close_(deleted_on_close) {}
+      : file_(std::make_unique<HandleFile>(h)),
+        handle_(h),
+        name_(std::move(name)),
+        deleted_on_close_(deleted_on_close) {}
   ~HandleTemporary() override {
     if (deleted_on_close_ || kept_) return;
     // A file system without the deletion on close: the file is removed by its name.
@@ -259,7 +262,8 @@ std::vector<std::string> Win32FileSystem::entry_names(const std::string& folder)
 bool Win32FileSystem::remove_if_unused(const std::string& path) {
   if (path.empty()) return false;
   // Shared with nobody: the open fails while any other handle has the file open.
-  HANDLE h = CreateFileW(to_wide(path).c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  HANDLE h =
+      CreateFileW(to_wide(path).c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   const bool removed = set_delete_on_close(h, true);
   CloseHandle(h);
