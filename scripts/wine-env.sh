@@ -12,6 +12,7 @@
 #
 # Environment:
 #   QUILLET_WINEPREFIX   the prefix (default: <repo>/build/windows/wineprefix); created on first use
+#   XDG_DATA_HOME        set to the session's own folder (its Trash is the programs' Recycle Bin)
 #   QUILLET_WINE_IDLE    seconds without any run after which the session stops itself (default 120)
 #
 # A session belongs to one prefix and lives in "$QUILLET_WINEPREFIX.session/": the Xvfb display,
@@ -49,6 +50,9 @@ export WINEDEBUG=-all
 # winemenubuilder would write menu entries and icons into $HOME; it is switched off too.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 QUILLET_WINE_SESSION="$QUILLET_WINEPREFIX.session"
+# Wine's Recycle Bin is the freedesktop trash in $XDG_DATA_HOME/Trash: the session has one of its
+# own, so what a program puts in the bin never reaches the user's.
+export XDG_DATA_HOME="$QUILLET_WINE_SESSION/data"
 
 # Milliseconds since the epoch.
 _qw_now_ms() { date +%s%3N; }
@@ -274,7 +278,8 @@ quillet_wine_run() {
   [ $# -ge 1 ] || { echo "usage: quillet_wine_run PROGRAM [ARGS...]" >&2; return 2; }
   local s="$QUILLET_WINE_SESSION" crlf=keep arg
   for arg in "$@"; do [ "$arg" = --gtest_list_tests ] && crlf=strip; done
-  mkdir -p "$s" || return 1
+  # Without its folder Wine has no trash, and the shell deletes what it is asked to recycle.
+  mkdir -p "$s" "$XDG_DATA_HOME" || return 1
   (
     exec 8>>"$s/active.lock" 9>>"$s/session.lock"
     flock 9 || exit 1

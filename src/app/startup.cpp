@@ -72,7 +72,7 @@ void Application::decide() {
 void Application::first_run() {
   services_.boxes.inform(first_run_message);
   const std::string readme = services_.files.join(services_.folders.program_folder(), "readme.txt");
-  (void)platform::write_whole_file(services_.files, readme, help::user_guide_text());
+  (void)platform::write_whole_file(services_.files, readme, help::user_guide_text(), platform::Existing::replace);
   services_.shell.open(readme);
   services_.settings.write_setting(settings::names::locker, state_.no_password_locker_value);
   services_.settings.write_setting(settings::names::first_run, "0");

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "cli/replacing_files.h"
 #include "cli/stderr_message_boxes.h"
 #include "cli/terminal_text.h"
 #include "core/batch_row.h"
@@ -89,21 +90,25 @@ private:
 };
 
 // The file page's steps for one file, without a window: statuses and progress are not shown.
-core::RowServices row_services(CommandContext& context, RowMessages& messages) {
-  return {context.files, messages, context.clock, context.keys.key_seed};
+core::RowServices row_services(CommandContext& context, ReplacingFiles& files, RowMessages& messages) {
+  return {files, messages, context.clock, context.keys.key_seed};
 }
 
-// One line per file: its result, and why when it failed.
-int report(CommandContext& context, const core::RowOutcome& outcome, RowMessages& messages, std::string_view success) {
+// One line per file: its result, and why when it failed; then a line for each file it left in
+// place of its output.
+int report(CommandContext& context, const core::RowOutcome& outcome, RowMessages& messages, ReplacingFiles& files,
+           std::string_view success) {
   std::string line = outcome.object + ": " + std::string(outcome.line.result);
   if (const std::string why = messages.take(); !why.empty()) line += ": " + why;
   print_line(context.err, line);
+  for (const auto& kept : files.take_kept_lines()) print_line(context.err, kept);
   return outcome.line.result == success ? exit_success : exit_failure;
 }
 
 int encrypt_files(const Options& options, CommandContext& context, const std::string& password) {
   RowMessages messages;
-  const auto services = row_services(context, messages);
+  ReplacingFiles files(context.files, options.force);
+  const auto services = row_services(context, files, messages);
   int status = exit_success;
   for (const auto& file : options.files) {
     if (const auto refused = refusal(context, file, true)) {
@@ -112,14 +117,15 @@ int encrypt_files(const Options& options, CommandContext& context, const std::st
       continue;
     }
     const auto outcome = core::encrypt_row(services, file, password, options.zip);
-    if (report(context, outcome, messages, core::row_status::encrypted) != exit_success) status = exit_failure;
+    if (report(context, outcome, messages, files, core::row_status::encrypted) != exit_success) status = exit_failure;
   }
   return status;
 }
 
 int decrypt_files(const Options& options, CommandContext& context, const std::string& password) {
   RowMessages messages;
-  const auto services = row_services(context, messages);
+  ReplacingFiles files(context.files, options.force);
+  const auto services = row_services(context, files, messages);
   int status = exit_success;
   for (const auto& file : options.files) {
     const auto target = core::decryption_target(file);
@@ -129,7 +135,7 @@ int decrypt_files(const Options& options, CommandContext& context, const std::st
     } else if (const auto refused = refusal(context, file, false)) {
       print_line(context.err, file + ": " + *refused);
       status = exit_failure;
-    } else if (report(context, core::decrypt_row(services, file, *target, password), messages,
+    } else if (report(context, core::decrypt_row(services, file, *target, password), messages, files,
                       core::row_status::decrypted) != exit_success) {
       status = exit_failure;
     }

@@ -24,9 +24,13 @@ namespace {
 #ifdef _WIN32
 using NativeFileSystem = quillet::platform::win32::Win32FileSystem;
 using NativeClock = quillet::platform::win32::Win32Clock;
+// A replaced file goes to the Recycle Bin first.
+NativeFileSystem native_file_system() { return {}; }
 #else
 using NativeFileSystem = quillet::platform::LinuxFileSystem;
 using NativeClock = quillet::platform::LinuxClock;
+// Nothing would keep a replaced file, so none is replaced but with --force (see ReplacingFiles).
+NativeFileSystem native_file_system() { return NativeFileSystem(quillet::platform::Replacing::refused); }
 #endif
 
 // QUILLET_KEYSEED for the setting "keyseed", and so on.
@@ -79,7 +83,7 @@ int main(int argc, char** argv) {
   }
   const auto& arguments = std::get<std::vector<std::string>>(read);
   if (!arguments.empty() && is_tool_command(arguments.front())) {
-    NativeFileSystem files;
+    NativeFileSystem files = native_file_system();
     const int status = run_tool_command(arguments, files, std::cout, std::cerr);
     std::cout.flush();
     return status;
@@ -100,7 +104,7 @@ int main(int argc, char** argv) {
     print_line(std::cerr, *malformed);
     return exit_usage;
   }
-  NativeFileSystem files;
+  NativeFileSystem files = native_file_system();
   StderrMessageBoxes boxes(std::cerr);
   const auto keys = quillet::crypto::load_key_texts(key_text_variable);
   NativeClock clock;

@@ -51,6 +51,8 @@ std::variant<Options, UsageError> parse_options(const std::vector<std::string>& 
       }
     } else if (argument == "--zip" && options.action == Action::encrypt) {
       options.zip = true;
+    } else if (argument == "--force" && takes_files(options.action)) {
+      options.force = true;
     } else if (argument == "--raw" && !takes_files(options.action)) {
       options.raw = true;
     } else {
@@ -65,11 +67,11 @@ const char* help_text() {
   return R"(quillet - encrypt and decrypt files and texts
 
 Usage:
-  quillet encrypt [--zip] [--pass SPEC] FILE...
-      Encrypts each FILE into FILE.nef beside it, replacing an earlier FILE.nef.
-      --zip compresses each FILE into a zip archive first and encrypts that
-      into FILE.nez.
-  quillet decrypt [--pass SPEC] FILE...
+  quillet encrypt [--zip] [--force] [--pass SPEC] FILE...
+      Encrypts each FILE into FILE.nef beside it, replacing an earlier FILE.nef
+      (see Files for what becomes of it). --zip compresses each FILE into a zip
+      archive first and encrypts that into FILE.nez.
+  quillet decrypt [--force] [--pass SPEC] FILE...
       Decrypts each FILE beside it, named as the file page names them:
         NAME.nef                  -> NAME
         NAME.nez                  -> the archive's files, unpacked beside it
@@ -85,7 +87,7 @@ Usage:
   quillet md5 [--upper] FILE...
       Prints the MD5 digest of each FILE as md5sum does: 32 hexadecimal digits
       (capitals with --upper), two blanks, the name.
-  quillet split --size KB [--out DIR] FILE
+  quillet split --size KB [--out DIR] [--force] FILE
       Cuts FILE into pieces of KB kilobytes named FILE.1, FILE.2, ... in DIR
       (default: the file's folder), with the batch script 双击合并FILE.bat that
       joins them again. Prints the paths written, one per line.
@@ -119,11 +121,18 @@ Key texts:
 
 Files:
   Names are used exactly as given. Only plain files are encrypted or decrypted.
-  An output replaces its target only when it is complete, and an interrupted
-  run removes it; a read-only target is refused. On Linux an output is
-  readable by its owner only while it is written, then takes the permissions
-  of the file it replaces, or those of any new file; a target that is a
-  symbolic link stays one, and the file it points to is replaced.
+  An output replaces its target only when it is complete; until then it has
+  no name in its folder where the system allows it (on Windows it is deleted
+  when the tool ends), so an interrupted or killed run leaves nothing behind,
+  and temporary files (~NAME.ID-N.part) that an ended run did leave are
+  removed by the next run that writes in their folder. A read-only target is
+  refused. A file that an output would replace is kept: on Windows it goes to
+  the Recycle Bin first, and when the bin does not take it (a network drive,
+  a bin switched off) it stays and the file fails; on Linux an existing file
+  is never replaced. --force replaces such a file all the same. On Linux an
+  output is readable by its owner only while it is written, then takes the
+  permissions of the file it replaces, or those of any new file; a target
+  that is a symbolic link stays one, and the file it points to is replaced.
 
 Messages go to standard error, one line per file: its result, and after a
 failure why it failed. Exit status: 0 when everything succeeded,

@@ -16,6 +16,7 @@ struct Options {
   std::vector<std::string> files;
   bool zip = false;
   bool raw = false;
+  bool force = false;  // an output replaces a file that cannot be retired first
   CipherChoice cipher = CipherChoice::random;
   std::optional<std::string> pass;  // "env:NAME" or "file:PATH"
 };

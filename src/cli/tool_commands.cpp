@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "cli/replacing_files.h"
 #include "cli/stderr_message_boxes.h"
 #include "cli/terminal_text.h"
 #include "text/gbk.h"
@@ -64,13 +65,14 @@ int md5(const std::vector<std::string>& arguments, platform::FileSystem& files, 
   return status;
 }
 
-// quillet split --size KB [--out DIR] FILE
-int split(const std::vector<std::string>& arguments, platform::FileSystem& files, std::ostream& out,
+// quillet split --size KB [--out DIR] [--force] FILE
+int split(const std::vector<std::string>& arguments, platform::FileSystem& system, std::ostream& out,
           std::ostream& err) {
   std::optional<std::string> size;
   std::optional<std::string> folder;
   std::vector<std::string> paths;
   bool only_files = false;
+  bool force = false;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (only_files || !argument.starts_with("--")) {
@@ -80,6 +82,8 @@ int split(const std::vector<std::string>& arguments, platform::FileSystem& files
     } else if (argument == "--size" || argument == "--out") {
       if (i + 1 == arguments.size()) return usage(err, argument + " needs a value");
       (argument == "--size" ? size : folder) = arguments[++i];
+    } else if (argument == "--force") {
+      force = true;
     } else {
       return usage(err, "unknown option " + argument);
     }
@@ -92,6 +96,7 @@ int split(const std::vector<std::string>& arguments, platform::FileSystem& files
   }
   if (paths.size() != 1) return usage(err, "split takes one file");
   const std::string& source = paths.front();
+  ReplacingFiles files(system, force);
   if (!folder) folder = files.folder_of(source).empty() ? std::string(".") : files.folder_of(source);
   const auto checked = tools::check_split_inputs(source, *folder, *size, files.file_size(source));
   if (const auto* refusal = std::get_if<tools::SplitRefusal>(&checked)) {
@@ -104,6 +109,7 @@ int split(const std::vector<std::string>& arguments, platform::FileSystem& files
   const auto result = tools::split_file(files, source, *folder, std::get<std::int64_t>(checked));
   if (const auto* failure = std::get_if<tools::SplitFailure>(&result)) {
     print_line(err, source + ": " + std::string(tools::split_failure_message(*failure)));
+    for (const auto& kept : files.take_kept_lines()) print_line(err, kept);
     return exit_failure;
   }
   const auto& done = std::get<tools::SplitDone>(result);

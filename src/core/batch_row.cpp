@@ -29,7 +29,7 @@ std::string file_name(const platform::FileSystem& files, const std::string& path
 }
 
 // Decrypts path into target after a password check: a failed check shows its one message instead.
-bool decrypt_checked(const RowServices& s, const std::string& path, const std::string& target,
+FileOutcome decrypt_checked(const RowServices& s, const std::string& path, const std::string& target,
                      std::string_view password, const std::variant<int, PasswordCheckFailure>& check) {
   if (const auto* failure = std::get_if<PasswordCheckFailure>(&check)) {
     show_check_failure(s.boxes, *failure);
@@ -43,13 +43,18 @@ RowOutcome finish(const RowServices& s, std::string_view status, const log::Obje
   return {line, std::move(object)};
 }
 
+// The status of a row whose file operation failed: its own, unless the failure was a file kept at
+// the output's place.
+std::string_view failed_status(const FileOutcome& outcome, std::string_view failed) {
+  return outcome.target_kept() ? row_status::target_kept : failed;
+}
+
 RowOutcome encrypt_plain(const RowServices& s, const std::string& path, std::string_view password) {
   show(s, row_status::encrypting);
   step(s, 0, 1, path);
-  if (encrypt_file(cipher(s), path, encryption_target(path, false), password)) {
-    return finish(s, row_status::encrypted, lines::file_encrypted, path);
-  }
-  return finish(s, row_status::encrypt_failed, lines::file_encrypt_failed, path);
+  const auto outcome = encrypt_file(cipher(s), path, encryption_target(path, false), password);
+  if (outcome) return finish(s, row_status::encrypted, lines::file_encrypted, path);
+  return finish(s, failed_status(outcome, row_status::encrypt_failed), lines::file_encrypt_failed, path);
 }
 
 RowOutcome encrypt_compressed(const RowServices& s, const std::string& path, std::string_view password) {
@@ -61,10 +66,9 @@ RowOutcome encrypt_compressed(const RowServices& s, const std::string& path, std
     return finish(s, row_status::compress_failed, lines::file_compress_failed, path);
   }
   step(s, 1, 2, archive.path());
-  if (encrypt_file(cipher(s), archive.path(), encryption_target(path, true), password)) {
-    return finish(s, row_status::encrypted, lines::file_encrypted, path);
-  }
-  return finish(s, row_status::encrypt_failed, lines::file_encrypt_failed, path);
+  const auto outcome = encrypt_file(cipher(s), archive.path(), encryption_target(path, true), password);
+  if (outcome) return finish(s, row_status::encrypted, lines::file_encrypted, path);
+  return finish(s, failed_status(outcome, row_status::encrypt_failed), lines::file_encrypt_failed, path);
 }
 
 RowOutcome decrypt_archive(const RowServices& s, const std::string& path, const std::string& output,
@@ -80,7 +84,11 @@ RowOutcome decrypt_archive(const RowServices& s, const std::string& path, const 
   step(s, 1, 2, archive.path());
   // No entry may take the place of the encrypted file itself.
   const std::string kept[] = {path};
-  if (zip::extract_all(s.files, archive.path(), s.files.folder_of(path), kept) != zip::ExtractResult::ok) {
+  const auto unpacked = zip::extract_all(s.files, archive.path(), s.files.folder_of(path), kept);
+  if (unpacked == zip::ExtractResult::target_kept) {
+    return finish(s, row_status::target_kept, lines::file_unpack_failed, output);
+  }
+  if (unpacked != zip::ExtractResult::ok) {
     s.boxes.inform(file_damaged, platform::Icon::error);
     return finish(s, row_status::unpack_failed, lines::file_unpack_failed, output);
   }
@@ -100,10 +108,10 @@ RowOutcome decrypt_row(const RowServices& services, const std::string& path, con
   const auto check = check_file_password(cipher(services), path, password);
   show(services, row_status::decrypting);
   step(services, 0, 1, path);
-  if (decrypt_checked(services, path, target.output, password, check)) {
-    return finish(services, row_status::decrypted, lines::file_decrypted, target.output);
-  }
-  return finish(services, row_status::decrypt_failed, lines::file_decrypt_failed, target.output);
+  const auto outcome = decrypt_checked(services, path, target.output, password, check);
+  if (outcome) return finish(services, row_status::decrypted, lines::file_decrypted, target.output);
+  return finish(services, failed_status(outcome, row_status::decrypt_failed), lines::file_decrypt_failed,
+                target.output);
 }
 
 RowOutcome handle_row(const RowServices& services, const std::string& path, std::string_view password,

@@ -28,6 +28,9 @@ inline constexpr std::string_view decrypted = "解密成功";
 inline constexpr std::string_view decrypt_failed = "解密失败";
 inline constexpr std::string_view unpacked = "解压成功";
 inline constexpr std::string_view unpack_failed = "解压失败";
+// The file already at the output's place could not be put in the Recycle Bin, so it was kept and
+// the row's output was not written.
+inline constexpr std::string_view target_kept = "旧文件未能放入回收站，未替换";
 }  // namespace row_status
 
 struct RowServices {

@@ -92,8 +92,8 @@ PiecePlan plan_pieces(int count, std::int64_t data_end, std::int64_t buffer_size
 
 }  // namespace
 
-bool encrypt_file(const FileCipherServices& services, std::string_view source_path, std::string_view target_path,
-                  std::string_view password) {
+FileOutcome encrypt_file(const FileCipherServices& services, std::string_view source_path,
+                         std::string_view target_path, std::string_view password) {
   const std::string key = crypto::derive_key_text(password, services.key_seed);
   const std::string source(text::trim(source_path));
   const std::string target(text::trim(target_path));
@@ -148,6 +148,7 @@ bool encrypt_file(const FileCipherServices& services, std::string_view source_pa
   }
   // The finished output could not take the target's place (a read-only or locked file, a folder).
   if (!output->commit()) {
+    if (output->target_kept()) return FileOutcome::kept();
     services.boxes.inform(encrypted_target_not_created, Icon::error);
     return false;
   }
@@ -180,8 +181,8 @@ void show_check_failure(platform::MessageBoxes& boxes, PasswordCheckFailure fail
   }
 }
 
-bool decrypt_file(const FileCipherServices& services, std::string_view path, std::string_view target_path,
-                  std::string_view password, int count) {
+FileOutcome decrypt_file(const FileCipherServices& services, std::string_view path,
+                         std::string_view target_path, std::string_view password, int count) {
   const std::string key = crypto::derive_key_text(password, services.key_seed);
   const std::string source(path);
   const std::string target(target_path);
@@ -231,6 +232,7 @@ bool decrypt_file(const FileCipherServices& services, std::string_view path, std
     return false;
   }
   if (!output->commit()) {
+    if (output->target_kept()) return FileOutcome::kept();
     services.boxes.inform(decrypted_target_not_created, Icon::error);
     return false;
   }

@@ -26,9 +26,28 @@ struct FileCipherServices {
   std::function<void()> before_last_chunk = {};
 };
 
+// How an encryption or a decryption ended: done, or failed. It is the bool it stands for, both ways.
+class FileOutcome {
+public:
+  FileOutcome(bool done) : done_(done) {}  // NOLINT(google-explicit-constructor)
+  // Failed only because the file already at the target could not be retired (platform::OutputFile),
+  // so it was kept as it was; no message has been shown for it.
+  [[nodiscard]] static FileOutcome kept() {
+    FileOutcome outcome(false);
+    outcome.target_kept_ = true;
+    return outcome;
+  }
+  operator bool() const { return done_; }  // NOLINT(google-explicit-constructor)
+  [[nodiscard]] bool target_kept() const { return target_kept_; }
+
+private:
+  bool done_;
+  bool target_kept_ = false;
+};
+
 // Encrypts source into target (both trimmed of ASCII and full-width spaces) under password.
-[[nodiscard]] bool encrypt_file(const FileCipherServices& services, std::string_view source,
-                                std::string_view target, std::string_view password);
+[[nodiscard]] FileOutcome encrypt_file(const FileCipherServices& services, std::string_view source,
+                                       std::string_view target, std::string_view password);
 
 // Why a password could not be tested against a file.
 enum class PasswordCheckFailure {
@@ -48,7 +67,7 @@ void show_check_failure(platform::MessageBoxes& boxes, PasswordCheckFailure fail
 
 // Decrypts path into target, given the chunk count that check_file_password found for path and
 // password.
-[[nodiscard]] bool decrypt_file(const FileCipherServices& services, std::string_view path, std::string_view target,
-                                std::string_view password, int count);
+[[nodiscard]] FileOutcome decrypt_file(const FileCipherServices& services, std::string_view path,
+                                       std::string_view target, std::string_view password, int count);
 
 }  // namespace quillet::core

@@ -178,7 +178,8 @@ void TextPage::open_file() {
 void TextPage::save_file() {
   const auto path = services_.dialogs.save_file(file_filter, save_initial_name);
   if (!path || platform::refuse_unsupported_name(services_.boxes, *path)) return;
-  if (!platform::write_whole_file(services_.files, *path, editor_->text())) {
+  // The save dialog has asked before a file is replaced.
+  if (!platform::write_whole_file(services_.files, *path, editor_->text(), platform::Existing::replace)) {
     services_.boxes.inform(save_failed, Icon::error);
   }
 }

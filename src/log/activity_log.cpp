@@ -43,7 +43,7 @@ enum class Attempt { done, failed, busy };
 Attempt insert_once(platform::FileSystem& files, const std::string& path, std::string_view line) {
   auto existing = files.open(path, platform::OpenMode::read_exclusive);
   if (!existing) return Attempt::busy;
-  platform::OutputFile output(files, path);
+  platform::OutputFile output(files, path, platform::Existing::replace);
   if (!output.ok()) return Attempt::failed;
   if (!output.file().write(bytes_of(line)) || !copy_rest(*existing, output.file())) return Attempt::failed;
   existing.reset();
@@ -51,7 +51,7 @@ Attempt insert_once(platform::FileSystem& files, const std::string& path, std::s
 }
 
 Attempt rewrite_once(platform::FileSystem& files, const std::string& path, std::string_view contents) {
-  platform::OutputFile output(files, path);
+  platform::OutputFile output(files, path, platform::Existing::replace);
   if (!output.ok()) return Attempt::failed;
   if (!output.file().write(bytes_of(contents))) return Attempt::failed;
   return output.commit() ? Attempt::done : Attempt::busy;

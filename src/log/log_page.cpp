@@ -127,7 +127,9 @@ void LogPage::clear_log_file() {
 void LogPage::export_rows() {
   const auto path = services_.dialogs.save_file(export_filter, "");
   if (!path || platform::refuse_unsupported_name(services_.boxes, *path)) return;
-  const bool written = platform::write_whole_file(services_.files, *path, export_text(*list_));
+  // The save dialog has asked before a file is replaced.
+  const bool written =
+      platform::write_whole_file(services_.files, *path, export_text(*list_), platform::Existing::replace);
   services_.boxes.inform(written ? exported_message : export_failed_message, Icon::information);
 }
 

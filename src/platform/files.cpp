@@ -32,8 +32,8 @@ bool read_whole_file(FileSystem& fs, const std::string& path, std::string& conte
   }
 }
 
-bool write_whole_file(FileSystem& fs, const std::string& path, std::string_view data) {
-  OutputFile out(fs, path);
+bool write_whole_file(FileSystem& fs, const std::string& path, std::string_view data, Existing existing) {
+  OutputFile out(fs, path, existing);
   if (!out.ok()) return false;
   if (!out.file().write({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()})) return false;
   return out.commit();

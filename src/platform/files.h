@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillet::platform {
 
@@ -38,12 +39,27 @@ public:
   [[nodiscard]] virtual bool flush() = 0;
 };
 
+// A new file that goes away when it is closed or the process ends, however it ends, unless it is
+// kept: on Linux it has no name at all until then (where the file system allows that), on Windows
+// the system deletes it when its last handle closes.
+class TemporaryFile : public File {
+public:
+  // Gives the file the name path for good, replacing a file there as FileSystem::replace does
+  // (path may be the name the file was made under). False leaves path as it was and the file
+  // temporary. The file stays open either way.
+  [[nodiscard]] virtual bool keep(const std::string& path) = 0;
+};
+
 // The file system under GBK paths. On Linux the paths are converted to UTF-8 at this boundary;
 // on Windows to UTF-16 through code page 936.
 class FileSystem {
 public:
   virtual ~FileSystem() = default;
   [[nodiscard]] virtual std::unique_ptr<File> open(const std::string& path, OpenMode mode) = 0;
+  // A temporary file in the folder of path, readable and writable by the process only, named path
+  // where it needs a name while it is written (path must not exist then); nullptr when none can
+  // be made.
+  [[nodiscard]] virtual std::unique_ptr<TemporaryFile> create_temporary(const std::string& path) = 0;
   [[nodiscard]] virtual bool exists(const std::string& path) const = 0;
   [[nodiscard]] virtual bool is_directory(const std::string& path) const = 0;
   // The size of a plain file; nullopt for a missing path and for anything else (a folder, a pipe, a device).
@@ -59,6 +75,18 @@ public:
   // Whether two paths name the same existing file (hard links and different spellings included).
   [[nodiscard]] virtual bool same_file(const std::string& a, const std::string& b) const = 0;
   [[nodiscard]] virtual bool set_hidden(const std::string& path, bool hidden) = 0;
+  // Makes way for a job that is about to replace the existing file at path without a question, so
+  // that the file is not lost: on Windows it goes to the Recycle Bin; on Linux nothing moves, and
+  // the answer is whether replacing was allowed. False when that cannot be done; the file is then
+  // where it was and must not be replaced. spare is a free name in the same folder that the file
+  // may take for a moment.
+  [[nodiscard]] virtual bool retire(const std::string& path, const std::string& spare) = 0;
+  // The names of the plain files and folders directly in folder ("" for the current folder); none
+  // when it cannot be read.
+  [[nodiscard]] virtual std::vector<std::string> entry_names(const std::string& folder) const = 0;
+  // Removes the file at path unless another handle has it open (on Linux: holds a lock on it);
+  // false when it stays.
+  [[nodiscard]] virtual bool remove_if_unused(const std::string& path) = 0;
   // Whether path names an existing file that replace would refuse to replace for being read-only.
   [[nodiscard]] virtual bool is_read_only(const std::string& path) const {
     (void)path;
@@ -83,8 +111,15 @@ public:
 // The same into contents, in the memory it already holds where that is large enough (a caller
 // that reads a large file again and again then touches no fresh memory); false on failure.
 [[nodiscard]] bool read_whole_file(FileSystem& fs, const std::string& path, std::string& contents);
+// What becomes of a file already at the place of an output.
+enum class Existing {
+  retire,   // a user's file that a job replaces without a question: FileSystem::retire first
+  replace,  // the program's own file, or one the user has just agreed to replace: replaced outright
+};
+
 // Writes data as the whole content of path through a temporary file in the same folder,
 // replacing path only when everything was written.
-[[nodiscard]] bool write_whole_file(FileSystem& fs, const std::string& path, std::string_view data);
+[[nodiscard]] bool write_whole_file(FileSystem& fs, const std::string& path, std::string_view data,
+                                    Existing existing = Existing::retire);
 
 }  // namespace quillet::platform

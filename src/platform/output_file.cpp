@@ -1,11 +1,14 @@
 #include "platform/output_file.h"
 
+#include "platform/process.h"
 #include "text/gbk.h"
 
+#include <algorithm>
 #include <atomic>
+#include <ctime>
+#include <map>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -14,69 +17,165 @@
 namespace quillet::platform {
 namespace {
 
-// "~" and the start of the target's name (whole characters only), then a number that differs
-// between processes and between calls.
-std::string temporary_name(std::string_view target_name) {
+// The end of the name of a temporary file that the process makes, and of a second name it gives a
+// user's file for a moment. Only the first kind is ever removed as a leftover: the second may be
+// all that is left of the user's file when the process was ended at the wrong moment.
+constexpr std::string_view temporary_suffix = ".part";
+constexpr std::string_view second_name_suffix = ".old";
+
+// "~" and the start of the target's name (whole characters only), then the process's id and a
+// number that differs between calls, then suffix.
+std::string temporary_name(std::string_view target_name, std::string_view suffix) {
   static std::atomic<unsigned> counter{0};
-  static const unsigned salt = std::random_device{}();
   std::string name = "~";
   name.append(text::clip(target_name, 24)).append(".");
-  name.append(std::to_string((salt + counter++) % 100000000u));
-  return name.append(".part");
+  name.append(std::to_string(current_process_id())).append("-").append(std::to_string(counter++));
+  return name.append(suffix);
+}
+
+// The id of the process that made the temporary file of that name; nullopt for any other name.
+// (Digits, "-" and "." never stand in the second byte of a GBK character, so the name is read from
+// its end.)
+std::optional<std::uint32_t> temporary_owner(std::string_view name) {
+  if (!name.starts_with('~') || !name.ends_with(temporary_suffix)) return std::nullopt;
+  name.remove_suffix(temporary_suffix.size());
+  // The number taken last from the end of name, when digits run back to the separator.
+  const auto take_number = [&name](char separator) -> std::optional<std::uint64_t> {
+    const std::size_t at = name.find_last_of(separator);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::string_view digits = name.substr(at + 1);
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (digits.empty() || digits.size() > 10 || !std::ranges::all_of(digits, digit)) return std::nullopt;
+    name = name.substr(0, at);
+    return std::stoull(std::string(digits));
+  };
+  if (!take_number('-')) return std::nullopt;
+  const auto owner = take_number('.');
+  if (!owner || name.size() < 2 || *owner > 0xFFFFFFFFu) return std::nullopt;
+  return static_cast<std::uint32_t>(*owner);
 }
 
 // A fresh temporary name in the folder of target.
-std::string path_beside(const FileSystem& fs, const std::string& target) {
+std::string path_beside(const FileSystem& fs, const std::string& target,
+                        std::string_view suffix = temporary_suffix) {
   const std::string folder = fs.folder_of(target);
   std::string_view name = target;
   name.remove_prefix(folder.size());
   while (name.starts_with('/') || name.starts_with('\\')) name.remove_prefix(1);
-  return folder.empty() ? temporary_name(name) : fs.join(folder, temporary_name(name));
+  return folder.empty() ? temporary_name(name, suffix) : fs.join(folder, temporary_name(name, suffix));
 }
 
-// Temporary files written but not yet committed or abandoned, by file system. Each file is created
-// and recorded, or moved and forgotten, in one step under the lock, so removing them all never
-// misses one that is just being made or finished.
+// Removes the temporary files and scratch folders that processes which have ended left in the
+// folder of near, with the scratch files in those folders; a folder is looked through at most once
+// a minute.
+void remove_stale_temporaries(FileSystem& fs, const std::string& near) {
+  static std::mutex& mutex = *new std::mutex;
+  static auto& swept = *new std::map<std::string, std::time_t>;
+  const std::string folder = fs.folder_of(near);
+  {
+    const std::lock_guard lock(mutex);
+    const std::time_t now = std::time(nullptr);
+    const auto [last, first_time] = swept.try_emplace(folder, now);
+    if (!first_time && now >= last->second && now - last->second < 60) return;
+    last->second = now;
+  }
+  const auto in = [&fs](const std::string& at, const std::string& name) {
+    return at.empty() ? name : fs.join(at, name);
+  };
+  for (const auto& name : fs.entry_names(folder)) {
+    const auto owner = temporary_owner(name);
+    if (!owner || *owner == current_process_id() || process_running(*owner)) continue;
+    const std::string path = in(folder, name);
+    if (!fs.is_directory(path)) {
+      (void)fs.remove_if_unused(path);
+      continue;
+    }
+    for (const auto& inside : fs.entry_names(path)) {
+      if (temporary_owner(inside) == owner) (void)fs.remove_if_unused(in(path, inside));
+    }
+    (void)fs.remove_folder(path);
+  }
+}
+
+// Whether the way to a target is clear for a file to take its place.
+enum class Way { clear, blocked, kept };
+
+// Temporary and scratch files not yet committed or abandoned, by path. Each file is created and
+// recorded, or moved and forgotten, in one step under the lock, so removing them all never misses
+// one that is just being made or finished.
 class Unfinished {
 public:
-  std::unique_ptr<File> create(FileSystem& fs, const std::string& path) {
+  std::unique_ptr<TemporaryFile> create_temporary(FileSystem& fs, const std::string& path) {
     std::lock_guard lock(mutex_);
-    auto file = fs.open(path, OpenMode::create_new);
-    if (file) paths_.emplace(&fs, path);
+    auto file = fs.create_temporary(path);
+    if (file) paths_.emplace(path, &fs);
     return file;
   }
-  // Moves path over target; when that fails, path is removed instead.
-  bool finish(FileSystem& fs, const std::string& path, const std::string& target) {
+  bool create_scratch(FileSystem& fs, const std::string& path) {
     std::lock_guard lock(mutex_);
-    const bool moved = fs.replace(path, target);
-    if (!moved) (void)fs.remove(path);
-    paths_.erase({&fs, path});
-    return moved;
+    if (!fs.open(path, OpenMode::create_new)) return false;
+    paths_.emplace(path, &fs);
+    return true;
   }
-  // Moves each temporary over its target, all or none: a target is first moved aside, and when
-  // one move fails, every target replaced so far gets its old file back.
-  std::optional<std::size_t> finish_together(FileSystem& fs,
-                                             const std::vector<std::pair<std::string, std::string>>& moves) {
+  // Gives the open temporary file (recorded as path) target's place.
+  Way keep(FileSystem& fs, TemporaryFile& file, const std::string& path, const std::string& target,
+           Existing existing) {
     std::lock_guard lock(mutex_);
+    if (!paths_.contains(path)) return Way::blocked;  // removed with the unfinished outputs
+    const Way way = make_way(fs, target, existing);
+    if (way != Way::clear) return way;
+    if (!file.keep(target)) return Way::blocked;
+    paths_.erase(path);
+    return Way::clear;
+  }
+  // Gives the open temporary file (recorded as path) that name for good.
+  bool name(TemporaryFile& file, const std::string& path) {
+    std::lock_guard lock(mutex_);
+    return paths_.contains(path) && file.keep(path);
+  }
+  // Moves the closed file at path over target; when that fails, path is removed instead.
+  Way finish(FileSystem& fs, const std::string& path, const std::string& target, Existing existing) {
+    std::lock_guard lock(mutex_);
+    Way way = paths_.contains(path) ? make_way(fs, target, existing) : Way::blocked;
+    if (way == Way::clear && !fs.replace(path, target)) way = Way::blocked;
+    if (way != Way::clear) (void)fs.remove(path);
+    paths_.erase(path);
+    return way;
+  }
+  struct Move {
+    std::string temporary;
+    std::string target;
+    Existing existing;
+  };
+  // Moves each closed temporary over its target, all or none: every target is first checked and
+  // retired where it must be; then each target is moved aside, and when one move fails, every
+  // target replaced so far gets its old file back. The failed move and its way, if one failed.
+  std::optional<std::pair<std::size_t, Way>> finish_together(FileSystem& fs, const std::vector<Move>& moves) {
+    std::lock_guard lock(mutex_);
+    std::optional<std::pair<std::size_t, Way>> failed;
+    for (std::size_t i = 0; i < moves.size() && !failed; ++i) {
+      const auto& [temporary, target, existing] = moves[i];
+      const Way way = paths_.contains(temporary) ? make_way(fs, target, existing) : Way::blocked;
+      if (way != Way::clear) failed.emplace(i, way);
+    }
     std::vector<std::string> backups;  // of moves[i]'s old target, or "" when there was none
     std::size_t placed = 0;
-    for (; placed < moves.size(); ++placed) {
-      const auto& [temporary, target] = moves[placed];
+    for (; !failed && placed < moves.size(); ++placed) {
+      const auto& [temporary, target, existing] = moves[placed];
       std::string backup;
       if (fs.exists(target)) {
         // A folder or a device is never moved aside, nor a file that may not be replaced.
         if (!fs.file_size(target) || fs.is_read_only(target)) break;
-        for (unsigned attempt = 0; attempt < 16 && (backup.empty() || fs.exists(backup)); ++attempt) {
-          backup = path_beside(fs, target);
-        }
-        if (fs.exists(backup) || !fs.replace(target, backup)) break;
+        backup = fresh_path_beside(fs, target, second_name_suffix);
+        if (backup.empty() || !fs.replace(target, backup)) break;
       }
       backups.push_back(std::move(backup));
       if (!fs.replace(temporary, target)) break;
     }
-    const bool complete = placed == moves.size();
+    const bool complete = !failed && placed == moves.size();
+    if (!complete && !failed) failed.emplace(placed, Way::blocked);
     for (std::size_t i = backups.size(); i-- > 0;) {
-      const std::string& target = moves[i].second;
+      const std::string& target = moves[i].target;
       if (complete) {
         if (!backups[i].empty()) (void)fs.remove(backups[i]);
         continue;
@@ -85,16 +184,20 @@ public:
       if (!backups[i].empty()) (void)fs.replace(backups[i], target);
     }
     for (std::size_t i = 0; i < moves.size(); ++i) {
-      if (i >= placed) (void)fs.remove(moves[i].first);
-      paths_.erase({&fs, moves[i].first});
+      if (!complete && i >= placed) (void)fs.remove(moves[i].temporary);
+      paths_.erase(moves[i].temporary);
     }
-    if (complete) return std::nullopt;
-    return placed;
+    return failed;
   }
   void abandon(FileSystem& fs, const std::string& path) {
     std::lock_guard lock(mutex_);
     (void)fs.remove(path);
-    paths_.erase({&fs, path});
+    paths_.erase(path);
+  }
+  // Forgets a temporary file that went with its handle.
+  void forget(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    paths_.erase(path);
   }
   // A folder made fresh at path: false when something is there already.
   bool create_folder(FileSystem& fs, const std::string& path) {
@@ -111,7 +214,7 @@ public:
   }
   void remove_all(const std::function<void()>& then) {
     std::lock_guard lock(mutex_);
-    for (const auto& [fs, path] : paths_) (void)fs->remove(path);
+    for (const auto& [path, fs] : paths_) (void)fs->remove(path);
     paths_.clear();
     for (const auto& [fs, path] : folders_) (void)fs->remove_folder(path);
     folders_.clear();
@@ -119,8 +222,29 @@ public:
   }
 
 private:
+  // A fresh name beside target that no file has; "" when none was found.
+  static std::string fresh_path_beside(const FileSystem& fs, const std::string& target, std::string_view suffix) {
+    for (unsigned attempt = 0; attempt < 16; ++attempt) {
+      std::string path = path_beside(fs, target, suffix);
+      if (!fs.exists(path)) return path;
+    }
+    return {};
+  }
+
+  // Clears the way to target: a file there is retired unless existing says it is replaced outright
+  // or it is a temporary or scratch file of this process. A folder, a device or a read-only file
+  // blocks the way.
+  Way make_way(FileSystem& fs, const std::string& target, Existing existing) const {
+    if (!fs.exists(target)) return Way::clear;
+    if (!fs.file_size(target) || fs.is_read_only(target)) return Way::blocked;
+    if (existing == Existing::replace || paths_.contains(target)) return Way::clear;
+    const std::string spare = fresh_path_beside(fs, target, second_name_suffix);
+    if (spare.empty()) return Way::blocked;
+    return fs.retire(target, spare) ? Way::clear : Way::kept;
+  }
+
   std::mutex mutex_;
-  std::set<std::pair<FileSystem*, std::string>> paths_;
+  std::map<std::string, FileSystem*> paths_;
   std::set<std::pair<FileSystem*, std::string>> folders_;  // scratch folders, removed after the files
 };
 
@@ -130,29 +254,26 @@ Unfinished& unfinished() {
   return outputs;
 }
 
-// A new file under a fresh temporary name beside target, listed among the unfinished outputs;
-// nullptr and an empty path when none could be made.
-std::unique_ptr<File> create_temporary(FileSystem& fs, const std::string& target, std::string& path) {
-  std::unique_ptr<File> file;
-  for (unsigned attempt = 0; attempt < 16 && !file; ++attempt) {
-    path = path_beside(fs, target);
-    file = unfinished().create(fs, path);
-  }
-  if (!file) path.clear();
-  return file;
-}
-
 }  // namespace
 
 void remove_unfinished_outputs(const std::function<void()>& end_process) { unfinished().remove_all(end_process); }
 
-OutputFile::OutputFile(FileSystem& fs, const std::string& target) : fs_(fs), target_(fs.final_path(target)) {
-  file_ = create_temporary(fs_, target_, temporary_);
+OutputFile::OutputFile(FileSystem& fs, const std::string& target, Existing existing)
+    : fs_(fs), target_(fs.final_path(target)), existing_(existing) {
+  remove_stale_temporaries(fs_, target_);
+  for (unsigned attempt = 0; attempt < 16 && !file_; ++attempt) {
+    temporary_ = path_beside(fs_, target_);
+    file_ = unfinished().create_temporary(fs_, temporary_);
+  }
+  if (!file_) temporary_.clear();
 }
 
 OutputFile::~OutputFile() {
-  if (!committed_ && (file_ || closed_)) {
+  if (committed_) return;
+  if (file_) {
     file_.reset();
+    unfinished().forget(temporary_);
+  } else if (closed_) {
     unfinished().abandon(fs_, temporary_);
   }
 }
@@ -160,46 +281,64 @@ OutputFile::~OutputFile() {
 bool OutputFile::close(Flush flush) {
   if (!file_ || committed_) return closed_;
   const bool flushed = flush == Flush::cache_only || file_->flush();
+  closed_ = flushed && unfinished().name(*file_, temporary_);
   file_.reset();
-  if (!flushed) {
-    unfinished().abandon(fs_, temporary_);
-    return false;
-  }
-  closed_ = true;
-  return true;
+  if (!closed_) unfinished().forget(temporary_);
+  return closed_;
 }
 
 bool OutputFile::commit(Flush flush) {
-  if (committed_ || !close(flush)) return false;
-  committed_ = unfinished().finish(fs_, temporary_, target_);
+  if (committed_ || (!file_ && !closed_)) return false;
+  Way way = Way::blocked;
+  if (closed_) {
+    way = unfinished().finish(fs_, temporary_, target_, existing_);
+    closed_ = false;
+  } else {
+    if (flush == Flush::cache_only || file_->flush()) {
+      way = unfinished().keep(fs_, *file_, temporary_, target_, existing_);
+    }
+    file_.reset();
+    if (way != Way::clear) unfinished().forget(temporary_);
+  }
+  committed_ = way == Way::clear;
+  target_kept_ = way == Way::kept;
   return committed_;
 }
 
 std::optional<std::size_t> commit_together(std::span<OutputFile* const> outputs) {
-  std::vector<std::pair<std::string, std::string>> moves;
+  std::vector<Unfinished::Move> moves;
   FileSystem* fs = nullptr;
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const OutputFile& output = *outputs[i];
     if (!output.closed_ || output.committed_ || (fs && fs != &output.fs_)) return i;
     fs = &output.fs_;
-    moves.emplace_back(output.temporary_, output.target_);
+    moves.push_back({output.temporary_, output.target_, output.existing_});
   }
   if (!fs) return std::nullopt;
   const auto failed = unfinished().finish_together(*fs, moves);
-  for (OutputFile* output : outputs) output->committed_ = true;  // moved, or removed with the rest
-  return failed;
+  for (OutputFile* output : outputs) {
+    output->committed_ = true;  // moved, or removed with the rest
+    output->target_kept_ = false;
+  }
+  if (!failed) return std::nullopt;
+  outputs[failed->first]->target_kept_ = failed->second == Way::kept;
+  return failed->first;
 }
 
 ScratchFile::ScratchFile(FileSystem& fs, const std::string& near) : fs_(fs) {
-  // Closed at once, so that the steps can open it by its path.
-  (void)create_temporary(fs_, near, path_);
+  remove_stale_temporaries(fs_, near);
+  for (unsigned attempt = 0; attempt < 16 && path_.empty(); ++attempt) {
+    path_ = path_beside(fs_, near);
+    if (!unfinished().create_scratch(fs_, path_)) path_.clear();
+  }
 }
 
 bool ScratchFile::move_to(const std::string& target) {
   if (path_.empty()) return false;
-  const bool moved = unfinished().finish(fs_, path_, target);
+  const Way way = unfinished().finish(fs_, path_, target, Existing::retire);
+  target_kept_ = way == Way::kept;
   path_.clear();
-  return moved;
+  return way == Way::clear;
 }
 
 ScratchFile::~ScratchFile() {
@@ -207,21 +346,27 @@ ScratchFile::~ScratchFile() {
 }
 
 std::optional<std::size_t> move_together(std::span<const std::pair<ScratchFile*, std::string>> moves) {
-  std::vector<std::pair<std::string, std::string>> paths;
+  std::vector<Unfinished::Move> paths;
   FileSystem* fs = nullptr;
   for (std::size_t i = 0; i < moves.size(); ++i) {
     const ScratchFile& file = *moves[i].first;
     if (file.path_.empty() || (fs && fs != &file.fs_)) return i;
     fs = &file.fs_;
-    paths.emplace_back(file.path_, moves[i].second);
+    paths.push_back({file.path_, moves[i].second, Existing::retire});
   }
   if (!fs) return std::nullopt;
   const auto failed = unfinished().finish_together(*fs, paths);
-  for (const auto& move : moves) move.first->path_.clear();  // moved, or removed with the rest
-  return failed;
+  for (const auto& move : moves) {
+    move.first->path_.clear();  // moved, or removed with the rest
+    move.first->target_kept_ = false;
+  }
+  if (!failed) return std::nullopt;
+  moves[failed->first].first->target_kept_ = failed->second == Way::kept;
+  return failed->first;
 }
 
 ScratchFolder::ScratchFolder(FileSystem& fs, const std::string& near) : fs_(fs) {
+  remove_stale_temporaries(fs_, near);
   for (unsigned attempt = 0; attempt < 16 && path_.empty(); ++attempt) {
     std::string path = path_beside(fs_, near);
     if (unfinished().create_folder(fs_, path)) path_ = std::move(path);

@@ -65,7 +65,8 @@ std::unique_ptr<platform::File> start_clean_script(platform::FileSystem& files, 
   auto lock = files.open(lock_path, platform::OpenMode::create);
   // Without its lock the script would not wait for the program to end.
   if (!lock) return nullptr;
-  if (platform::write_whole_file(files, files.join(folder, std::string(clean_script_name)), *script) &&
+  if (platform::write_whole_file(files, files.join(folder, std::string(clean_script_name)), *script,
+                                 platform::Existing::replace) &&
       shell.run_script(folder, std::string(clean_script_name), script_idle_wait_ms)) {
     return lock;
   }

@@ -179,6 +179,7 @@ std::variant<SplitDone, SplitFailure> split_file(platform::FileSystem& files, co
   std::vector<platform::OutputFile*> all;
   for (const auto& output : outputs) all.push_back(output.get());
   if (const auto failed = platform::commit_together(all)) {
+    if (all[*failed]->target_kept()) return SplitFailure::target_kept;
     const auto index = static_cast<std::int64_t>(*failed);
     if (index == count) return SplitFailure::write_script;
     return index + 1 == count ? SplitFailure::create_last_piece : SplitFailure::create_piece;
@@ -202,6 +203,7 @@ std::string_view split_failure_message(SplitFailure failure) {
     case SplitFailure::write_piece: return "写入文件数据失败！";
     case SplitFailure::read_source: return "读取原始文件失败！";
     case SplitFailure::write_script: return "写入合并批处理文件失败！";
+    case SplitFailure::target_kept: return "同名的旧文件未能放入回收站，没有替换它，分割未完成！";
   }
   return {};
 }

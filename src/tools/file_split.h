@@ -56,6 +56,8 @@ enum class SplitFailure {
   write_piece,        // writing a piece failed (disk full)
   read_source,        // reading the source failed, or it ended early
   write_script,       // the merge script cannot be written
+  target_kept,        // a file of a piece's or the script's name could not be retired before being
+                      // replaced (platform::OutputFile), so nothing was replaced
 };
 
 struct SplitDone {

@@ -38,7 +38,9 @@ bool StagingFolder::place(std::span<const std::string> folders, std::span<const 
   if (placed) {
     std::vector<std::pair<platform::ScratchFile*, std::string>> moves;
     for (std::size_t i = 0; i < files_.size(); ++i) moves.emplace_back(files_[i].get(), targets[i]);
-    placed = !platform::move_together(moves).has_value();
+    const auto failed = platform::move_together(moves);
+    placed = !failed;
+    target_kept_ = failed && *failed < files_.size() && files_[*failed]->target_kept();
   }
   if (!placed) {
     for (auto folder = made.rbegin(); folder != made.rend(); ++folder) (void)fs_.remove_folder(*folder);

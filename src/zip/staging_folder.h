@@ -28,11 +28,15 @@ public:
   // folder cannot be made or a file cannot take its place; then every target is as it was and
   // every folder made here is removed again.
   [[nodiscard]] bool place(std::span<const std::string> folders, std::span<const std::string> targets);
+  // Whether place failed because a file at a target could not be retired first
+  // (platform::OutputFile), and so was kept.
+  [[nodiscard]] bool target_kept() const { return target_kept_; }
 
 private:
   platform::FileSystem& fs_;
   platform::ScratchFolder folder_;
   std::vector<std::unique_ptr<platform::ScratchFile>> files_;  // removed before the folder
+  bool target_kept_ = false;
 };
 
 }  // namespace quillet::zip

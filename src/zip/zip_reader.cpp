@@ -370,7 +370,8 @@ ExtractResult extract_all(platform::FileSystem& files, const std::string& archiv
     if (r != Result::ok) return r;
     targets.push_back(files.join(at, e.path.parts.back()));
   }
-  return staging.place(folders, targets) ? Result::ok : Result::write_failed;
+  if (staging.place(folders, targets)) return Result::ok;
+  return staging.target_kept() ? Result::target_kept : Result::write_failed;
 }
 
 }  // namespace quillet::zip

@@ -31,6 +31,8 @@ enum class ExtractResult {
   unsupported,  // encrypted entries, a compression method other than stored or deflated, split archives
   write_failed, // a folder or file in the destination could not be made or replaced
   no_space,     // the sizes the entries claim add up to more than the destination's free space
+  target_kept,  // a file in the destination could not be retired before its entry replaced it
+                // (platform::OutputFile), so it was kept
 };
 
 // Extracts archive into folder. No entry may land on the archive or on one of kept (the file the

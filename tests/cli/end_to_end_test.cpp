@@ -81,22 +81,23 @@ public:
     return finish(std::system(command.c_str()));
   }
 
-  // Runs quillet as run() does, and sends it signal_number once its unfinished output holds data.
-  // The output is readable by its owner only while it is unfinished.
-  Outcome interrupt(const std::string& arguments, int signal_number, const std::string& environment = "") {
+  // Runs quillet as run() does, and sends it signal_number once its unfinished output (one whose
+  // path holds within, when given) holds data. The output is readable by its owner only while it
+  // is unfinished.
+  Outcome interrupt(const std::string& arguments, int signal_number, const std::string& environment = "",
+                    const std::string& within = "") {
     write(".in", "");
     const pid_t pid = start(arguments, environment, -1);
-    fs::path part;
+    std::optional<fs::path> output;
     const bool writing = wait_until([&] {
-      std::error_code error;
-      for (const auto& entry : fs::directory_iterator(root_, error)) {
-        if (entry.path().extension() == ".part" && entry.file_size(error) > 0) part = entry.path();
-      }
-      return !part.empty() || ended(pid);
+      output = unfinished_output(pid, within);
+      return output || ended(pid);
     });
-    EXPECT_TRUE(writing && !part.empty()) << "quillet ended before its output held data";
-    if (!part.empty()) {
-      EXPECT_EQ(mode(part.filename().string()), 0600u);
+    EXPECT_TRUE(writing && output) << "quillet ended before its output held data";
+    if (output) {
+      struct stat st {};
+      EXPECT_EQ(::stat(output->c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777u, 0600u);
     }
     ::kill(pid, signal_number);
     int status = 0;
@@ -157,6 +158,20 @@ private:
       ::_exit(127);
     }
     return pid;
+  }
+
+  // The /proc entry of an output that the process has open in the folder (and whose path holds
+  // within), nameless or under a temporary name, once it holds data.
+  std::optional<fs::path> unfinished_output(pid_t pid, const std::string& within) const {
+    std::error_code error;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+      const std::string target = fs::read_symlink(fd.path(), error).string();
+      if (error || !target.starts_with(root_.string() + "/") || target.find(within) == std::string::npos) continue;
+      const bool unfinished = target.ends_with(" (deleted)") || fs::path(target).filename().string().starts_with("~");
+      struct stat st {};
+      if (unfinished && ::stat(fd.path().c_str(), &st) == 0 && st.st_size > 0) return fd.path();
+    }
+    return std::nullopt;
   }
 
   Outcome finish(int wait_status) {
@@ -232,8 +247,8 @@ TEST_F(Quillet, AFailedFileDoesNotStopTheOthers) {
   fs::create_directory(root_ / fs::u8path(utf8(u8"备份_加密")));
   write(utf8(u8"备份_加密/photo.jpg"), "a photo");
   write(utf8(u8"备份_解密"), "the user's own file");
-  const Outcome r = run("decrypt --pass env:PW b.nef missing.nef renamed.nef plain.txt '" + utf8(u8"备份_加密/photo.jpg") +
-                        "' a.nef");
+  const Outcome r = run("decrypt --force --pass env:PW b.nef missing.nef renamed.nef plain.txt '" +
+                        utf8(u8"备份_加密/photo.jpg") + "' a.nef");
   EXPECT_EQ(r.status, 1);
   // One message for each failed file, and the last file still decrypts.
   const auto line = [&](const std::string& text) { return r.err.find("quillet: " + text + "\n") != std::string::npos; };
@@ -247,6 +262,43 @@ TEST_F(Quillet, AFailedFileDoesNotStopTheOthers) {
   EXPECT_EQ(read("b"), "second");
   EXPECT_EQ(read("a"), "first");
   EXPECT_EQ(read(utf8(u8"备份_解密")), "the user's own file");
+}
+
+// A run killed while it compresses leaves its empty scratch archive (made under the run's process
+// id); the next run that writes in the folder removes it.
+TEST_F(Quillet, ALaterRunRemovesWhatAKilledOneLeft) {
+  {
+    std::ofstream big(file("big.bin"), std::ios::binary);
+    big.seekp(240'000'000).write("end", 3);
+  }
+  const Outcome killed = interrupt("encrypt --zip --pass env:PW big.bin", SIGKILL);
+  EXPECT_EQ(killed.status, 137);
+  std::set<std::string> left = names();
+  left.erase("big.bin");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(left.begin()->starts_with("~big.bin.zip.") && left.begin()->ends_with(".part")) << *left.begin();
+
+  write("small", "small");
+  ASSERT_EQ(run("encrypt --pass env:PW small").status, 0);
+  EXPECT_EQ(names(), (std::set<std::string>{"big.bin", "small", "small.nef"}));
+}
+
+// A run killed while it unpacks a .nez leaves the decrypted archive and the files unpacked so far;
+// the next run that writes in the folder removes them.
+TEST_F(Quillet, ALaterRunRemovesThePlainTextOfARunKilledWhileUnpacking) {
+  {
+    std::ofstream big(file("big.bin"), std::ios::binary);
+    big.seekp(240'000'000).write("end", 3);
+  }
+  ASSERT_EQ(run("encrypt --zip --pass env:PW big.bin").status, 0);
+  fs::remove(file("big.bin"));
+  const Outcome killed = interrupt("decrypt --pass env:PW big.bin.nez", SIGKILL, "", "/~unpacking.");
+  EXPECT_EQ(killed.status, 137);
+  EXPECT_EQ(names().size(), 3u) << "the .nez, the archive and the folder being unpacked into";
+
+  write("small", "small");
+  ASSERT_EQ(run("encrypt --pass env:PW small").status, 0);
+  EXPECT_EQ(names(), (std::set<std::string>{"big.bin.nez", "small", "small.nef"}));
 }
 
 TEST_F(Quillet, EncryptsAndDecryptsTexts) {
@@ -389,6 +441,7 @@ const std::string decrypted = utf8(u8"解密成功");
 const std::string decrypted_target_not_created = utf8(u8"创建解密的文件失败，请确认你有此目录的操作权限！");
 const std::string encrypted_target_not_created = utf8(u8"创建临时文件失败，请确认有此文件夹的读写权限！");
 const std::string not_decrypted_text = "not an encrypted text, or it is damaged";
+const std::string kept = "exists, so it was kept and nothing replaced it (--force replaces it)";
 using Run = Case::Run;
 
 const Case cases[] = {
@@ -398,6 +451,8 @@ const Case cases[] = {
      .run = Run::interrupted, .signal_number = SIGTERM, .status = 143, .files = {"big.bin.nef"}},
     {.name = "SighupDuringDecrypt", .prepare = large_sparse_file, .arguments = "decrypt --pass env:PW big.bin.nef",
      .run = Run::interrupted, .signal_number = SIGHUP, .status = 129, .files = {"big.bin.nef"}},
+    {.name = "SigkillDuringDecrypt", .prepare = large_sparse_file, .arguments = "decrypt --pass env:PW big.bin.nef",
+     .run = Run::interrupted, .signal_number = SIGKILL, .status = 137, .files = {"big.bin.nef"}},
     {.name = "CtrlCAtThePrompt", .prepare = [](Quillet& q) { q.write("a", "plain"); }, .arguments = "encrypt a",
      .input = "\x03", .run = Run::at_prompt, .status = 130, .files = {"a"}},
     {.name = "EndOfInputAtThePrompt", .prepare = [](Quillet& q) { q.write("a", "plain"); }, .arguments = "encrypt a",
@@ -409,7 +464,7 @@ const Case cases[] = {
            q.write("a", "older plain");
            fs::permissions(q.file("a"), fs::perms::owner_read | fs::perms::owner_write);
          },
-     .arguments = "decrypt --pass env:PW a.nef", .status = 0, .message = decrypted, .files = {"a", "a.nef"},
+     .arguments = "decrypt --force --pass env:PW a.nef", .status = 0, .message = decrypted, .files = {"a", "a.nef"},
      .check =
          [](Quillet& q) {
            EXPECT_EQ(q.read("a"), "plain");
@@ -444,7 +499,8 @@ const Case cases[] = {
            q.write("store/real", "older plain");
            fs::create_symlink("store/real", q.file("a"));
          },
-     .arguments = "decrypt --pass env:PW a.nef", .status = 0, .message = decrypted, .files = {"a", "a.nef", "store"},
+     .arguments = "decrypt --force --pass env:PW a.nef", .status = 0, .message = decrypted,
+     .files = {"a", "a.nef", "store"},
      .check =
          [](Quillet& q) {
            EXPECT_TRUE(fs::is_symlink(q.file("a")));
@@ -452,6 +508,47 @@ const Case cases[] = {
            EXPECT_EQ(fs::directory_entry(q.file("store/real")).file_size(), 5u);
            EXPECT_EQ(std::distance(fs::directory_iterator(q.file("store")), {}), 1);
          }},
+    {.name = "DecryptionKeepsAnExistingFile",
+     .prepare =
+         [](Quillet& q) {
+           encrypted(q, "a", "plain");
+           q.write("a", "edited since");
+         },
+     .arguments = "decrypt --pass env:PW a.nef", .status = 1, .message = "a: " + kept, .files = {"a", "a.nef"},
+     .check = [](Quillet& q) { EXPECT_EQ(q.read("a"), "edited since"); }},
+    {.name = "EncryptionKeepsAnEarlierNef",
+     .prepare =
+         [](Quillet& q) {
+           q.write("a", "plain");
+           q.write("a.nef", "earlier");
+         },
+     .arguments = "encrypt --pass env:PW a", .status = 1, .message = "a.nef: " + kept, .files = {"a", "a.nef"},
+     .check = [](Quillet& q) { EXPECT_EQ(q.read("a.nef"), "earlier"); }},
+    {.name = "UnpackingKeepsAnExistingFile",
+     .prepare =
+         [](Quillet& q) {
+           q.write("r.txt", "report");
+           ASSERT_EQ(q.run("encrypt --zip --pass env:PW r.txt").status, 0);
+           q.write("r.txt", "edited since");
+         },
+     .arguments = "decrypt --pass env:PW r.txt.nez", .status = 1, .message = "r.txt: " + kept,
+     .files = {"r.txt", "r.txt.nez"}, .check = [](Quillet& q) { EXPECT_EQ(q.read("r.txt"), "edited since"); }},
+    {.name = "SplitKeepsAnExistingPiece",
+     .prepare =
+         [](Quillet& q) {
+           q.write("s.bin", std::string(2500, 's'));
+           q.write("s.bin.2", "mine");
+         },
+     .arguments = "split --size 1 s.bin", .status = 1, .message = "s.bin.2: " + kept, .files = {"s.bin", "s.bin.2"},
+     .check = [](Quillet& q) { EXPECT_EQ(q.read("s.bin.2"), "mine"); }},
+    {.name = "ForceReplacesAnExistingFile",
+     .prepare =
+         [](Quillet& q) {
+           encrypted(q, "a", "plain");
+           q.write("a", "edited since");
+         },
+     .arguments = "decrypt --force --pass env:PW a.nef", .status = 0, .message = "a: " + decrypted,
+     .files = {"a", "a.nef"}, .check = [](Quillet& q) { EXPECT_EQ(q.read("a"), "plain"); }},
     {.name = "FifoSourceIsRefused", .prepare = [](Quillet& q) { ::mkfifo(q.file("pipe").c_str(), 0600); },
      .arguments = "encrypt --pass env:PW pipe", .status = 1, .message = "pipe: not a plain file", .files = {"pipe"}},
     {.name = "FifoEncryptedFileIsRefused", .prepare = [](Quillet& q) { ::mkfifo(q.file("pipe.nef").c_str(), 0600); },

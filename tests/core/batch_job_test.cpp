@@ -93,6 +93,46 @@ TEST_F(BatchJobTest, AFileAndItsEncryptedFileInOneQueue) {
   EXPECT_EQ(box_texts(), std::vector<std::string>{finished});
 }
 
+TEST_F(BatchJobTest, ReplacedFilesGoToTheRecycleBinAndOneTheBinDoesNotTakeStays) {
+  write("a", "first");
+  write("r.txt", "report");
+  encrypt("a", "a.nef", "pw");
+  control("加密前压缩文件").click();
+  drop({"r.txt"});
+  run();
+  control("加密前压缩文件").click();
+  control("移去全部文件").click();
+  write("a", "edited since");
+  write("r.txt", "edited since");
+  drop({"a.nef", "r.txt.nez"});
+  run();
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"解密成功", "解压成功"}));
+  EXPECT_EQ(read("a"), "first");
+  EXPECT_EQ(read("r.txt"), "report");
+  EXPECT_EQ(platform::read_whole_file(files_, bin_.binned("a")), "edited since");
+  EXPECT_EQ(platform::read_whole_file(files_, bin_.binned("r.txt")), "edited since");
+
+  // A bin that takes nothing: the rows fail with their own status and leave the files be.
+  bin_.refuse(true);
+  write("a", "edited again");
+  write("r.txt", "edited again");
+  boxes_.clear();
+  control("移去全部文件").click();
+  control("加密前压缩文件").click();
+  drop({"a.nef", "r.txt.nez", "r.txt"});
+  run();
+  const std::string kept = "旧文件未能放入回收站，未替换";
+  EXPECT_EQ(statuses(), (std::vector<std::string>{kept, kept, kept}));
+  EXPECT_EQ(box_texts(), std::vector<std::string>{finished}) << "the status says it all";
+  EXPECT_EQ(read("a"), "edited again");
+  EXPECT_EQ(read("r.txt"), "edited again");
+  EXPECT_EQ(names(), (std::set<std::string>{"a", "a.nef", "r.txt", "r.txt.nez"}));
+  const auto lines = file_lines();
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+            (std::vector<std::string>{path("a") + "|解密失败", path("r.txt") + "|解压失败",
+                                      path("r.txt") + "|加密失败"}));
+}
+
 TEST_F(BatchJobTest, EveryFailedRowShowsOneMessage) {
   write("a", "first");
   write("b", "second");

@@ -4,6 +4,7 @@
 #include "core/file_page.h"
 #include "core/file_queue.h"
 #include "support/fake_services.h"
+#include "support/recycle_bin_files.h"
 
 #include <gtest/gtest.h>
 
@@ -58,10 +59,10 @@ protected:
     return platform::read_whole_file(files_, path(name)).value_or("<missing>");
   }
   bool exists(const std::string& name) const { return files_.exists(path(name)); }
-  // What the folder holds besides the program's own folders.
+  // What the folder holds besides the program's own folders and the Recycle Bin.
   std::set<std::string> names() const {
     auto all = folder_.names();
-    for (const char* own : {"program", "temp", "desktop"}) all.erase(own);
+    for (const char* own : {"program", "temp", "desktop", "bin"}) all.erase(own);
     return all;
   }
 
@@ -115,8 +116,10 @@ protected:
   platform::FakeFileDialogs& dialogs_ = fake_.dialogs;
   ui::FakeToolkit& toolkit_ = fake_.toolkit;
   WatchedBoxes watched_boxes_{boxes_};
-  // The faked services, with boxes a test can watch.
-  platform::Services services_ = fake_.with({.boxes = &watched_boxes_});
+  // Files replaced by a job go to the folder "bin".
+  test_support::RecycleBinFiles bin_{files_, (folder_.root() / "bin").string()};
+  // The faked services, with boxes a test can watch and a Recycle Bin.
+  platform::Services services_ = fake_.with({.files = &bin_, .boxes = &watched_boxes_});
   log::ActivityLog log_{files_, fake_.clock, (folder_.root() / "program").string()};
   std::set<std::string> queue_paths_;
   std::unique_ptr<ui::Window> window_;

@@ -28,6 +28,14 @@ public:
   bool is_directory(const std::string& path) const override { return refuse(path); }
   bool remove(const std::string& path) override { return refuse(path); }
   bool replace(const std::string& from, const std::string&) override { return refuse(from); }
+  std::unique_ptr<platform::TemporaryFile> create_temporary(const std::string& path) override {
+    return (void)refuse(path), nullptr;
+  }
+  bool retire(const std::string& path, const std::string&) override { return refuse(path); }
+  std::vector<std::string> entry_names(const std::string& folder) const override {
+    return (void)refuse(folder), std::vector<std::string>{};
+  }
+  bool remove_if_unused(const std::string& path) override { return refuse(path); }
   std::string final_path(const std::string& path) const override { return (void)refuse(path), path; }
   bool same_file(const std::string& a, const std::string&) const override { return refuse(a); }
   bool set_hidden(const std::string& path, bool) override { return refuse(path); }

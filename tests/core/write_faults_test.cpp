@@ -107,7 +107,7 @@ TEST(WriteFaults, TheFileCipherLosesNothing) {
                 .log = "",
                 .prepare = [&] { s.reset({{"a.txt.nef", encrypted}, {"a.txt", "an older decryption"}}); },
                 .run =
-                    [&] {
+                    [&]() -> bool {
                       const auto check = check_file_password(cipher, s.path("a.txt.nef"), "pw");
                       if (const auto* failure = std::get_if<PasswordCheckFailure>(&check)) {
                         show_check_failure(s.fake.boxes, *failure);

@@ -3,8 +3,15 @@
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <set>
+#include <string_view>
 
 namespace quillet::platform {
 namespace {
@@ -29,24 +36,49 @@ TEST_F(TempFolder, GbkNamesReachTheDiskAsUtf8) {
   EXPECT_EQ(files_.file_size(gbk_name), 3);
 }
 
-TEST_F(TempFolder, OutputReplacesTargetOnlyOnCommit) {
+std::span<const std::uint8_t> bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// The files this process has open in folder, by the paths /proc gives for them.
+std::set<std::string> open_files_in(const fs::path& folder) {
+  std::set<std::string> open;
+  for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const auto target = fs::read_symlink(fd.path(), error).string();
+    if (!error && target.starts_with(folder.string() + "/")) open.insert(target);
+  }
+  return open;
+}
+
+TEST_F(TempFolder, AnOutputHasNoNameUntilItIsCommitted) {
   const std::string target = path("out.bin");
   ASSERT_TRUE(write_whole_file(files_, target, "old"));
   {
     OutputFile out(files_, target);
     ASSERT_TRUE(out.ok());
-    ASSERT_TRUE(out.file().write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("new!"), 4)));
-    EXPECT_EQ(entries(), 2u);
+    ASSERT_TRUE(out.file().write(bytes("new!")));
+    EXPECT_EQ(folder_.names(), std::set<std::string>{"out.bin"}) << "nothing of the output can be seen or left behind";
+    const auto open = open_files_in(root_);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_TRUE(open.begin()->ends_with(" (deleted)")) << *open.begin();
   }
   EXPECT_EQ(read_whole_file(files_, target), "old");
   EXPECT_EQ(entries(), 1u) << "the abandoned temporary file must be gone";
   {
     OutputFile out(files_, target);
-    ASSERT_TRUE(out.file().write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("new!"), 4)));
+    ASSERT_TRUE(out.file().write(bytes("new!")));
     ASSERT_TRUE(out.commit());
   }
   EXPECT_EQ(read_whole_file(files_, target), "new!");
   EXPECT_EQ(entries(), 1u);
+  // A closed output waits under a name of its own for its commit.
+  OutputFile closed(files_, path("later.bin"));
+  ASSERT_TRUE(closed.file().write(bytes("later")));
+  ASSERT_TRUE(closed.close());
+  EXPECT_EQ(entries(), 2u);
+  ASSERT_TRUE(closed.commit());
+  EXPECT_EQ(folder_.names(), (std::set<std::string>{"later.bin", "out.bin"}));
 }
 
 TEST_F(TempFolder, UnfinishedOutputsCanBeRemovedWhileBeingWritten) {
@@ -54,11 +86,115 @@ TEST_F(TempFolder, UnfinishedOutputsCanBeRemovedWhileBeingWritten) {
   OutputFile first(files_, target);
   OutputFile second(files_, path("other.bin"));
   ASSERT_TRUE(first.ok() && second.ok());
-  EXPECT_EQ(entries(), 2u);
+  ASSERT_TRUE(second.close());
+  EXPECT_EQ(entries(), 1u);
   remove_unfinished_outputs();
   EXPECT_EQ(entries(), 0u);
   EXPECT_FALSE(first.commit()) << "its temporary file is gone";
-  EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(second.commit());
+  EXPECT_EQ(entries(), 0u);
+}
+
+// A file system without a Recycle Bin: replacing an existing file is refused unless allowed.
+class Refused : public TempFolder {
+protected:
+  // Writes text through an output to name; whether the commit took place.
+  bool output(const std::string& name, std::string_view text, Existing existing = Existing::retire) {
+    OutputFile out(refusing_, path(name), existing);
+    kept_ = false;
+    if (!out.ok() || !out.file().write(bytes(text))) return false;
+    const bool committed = out.commit();
+    kept_ = out.target_kept();
+    return committed;
+  }
+  LinuxFileSystem refusing_{Replacing::refused};
+  bool kept_ = false;
+};
+
+TEST_F(Refused, AnExistingFileIsKeptUnlessTheOutputMayReplaceIt) {
+  folder_.write("a", "the user's");
+  EXPECT_FALSE(output("a", "new"));
+  EXPECT_TRUE(kept_);
+  EXPECT_EQ(folder_.read("a"), "the user's");
+  EXPECT_EQ(entries(), 1u) << "nothing written";
+
+  EXPECT_TRUE(output("b", "new")) << "a new file needs no retiring";
+  EXPECT_FALSE(kept_);
+  EXPECT_TRUE(output("a", "the program's own", Existing::replace));
+  EXPECT_EQ(folder_.read("a"), "the program's own");
+
+  // A read-only file is not replaced, and that is no retiring's doing.
+  fs::permissions(folder_.file("b"), fs::perms::owner_read);
+  EXPECT_FALSE(output("b", "newer", Existing::replace));
+  EXPECT_FALSE(kept_);
+
+  // An output over one of the process's own scratch files replaces it.
+  const ScratchFile scratch(refusing_, path("a"));
+  ASSERT_TRUE(scratch.ok());
+  OutputFile over(refusing_, scratch.path());
+  ASSERT_TRUE(over.file().write(bytes("step")));
+  EXPECT_TRUE(over.commit());
+  EXPECT_EQ(read_whole_file(refusing_, scratch.path()), "step");
+}
+
+TEST_F(Refused, OutputsCommittedTogetherReplaceNothingWhenOneTargetIsKept) {
+  folder_.write("2", "the user's");
+  std::vector<std::unique_ptr<OutputFile>> outputs;
+  std::vector<OutputFile*> all;
+  for (const char* name : {"1", "2", "3"}) {
+    outputs.push_back(std::make_unique<OutputFile>(refusing_, path(name)));
+    ASSERT_TRUE(outputs.back()->file().write(bytes(name)));
+    ASSERT_TRUE(outputs.back()->close());
+    all.push_back(outputs.back().get());
+  }
+  EXPECT_EQ(commit_together(all), 1u);
+  EXPECT_FALSE(outputs[0]->target_kept());
+  EXPECT_TRUE(outputs[1]->target_kept());
+  EXPECT_EQ(folder_.names(), std::set<std::string>{"2"});
+  EXPECT_EQ(folder_.read("2"), "the user's");
+
+  // Scratch files that move onto a user's file keep it too.
+  ScratchFile scratch(refusing_, path("2"));
+  EXPECT_FALSE(scratch.move_to(path("2")));
+  EXPECT_TRUE(scratch.target_kept());
+  EXPECT_EQ(folder_.names(), std::set<std::string>{"2"});
+}
+
+// The id of a process that has ended.
+std::uint32_t ended_process() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return static_cast<std::uint32_t>(child);
+}
+
+TEST_F(TempFolder, WhatEndedProcessesLeftIsRemovedWhenAnOutputIsMadeBesideIt) {
+  const std::string ended = std::to_string(ended_process());
+  const std::string running = std::to_string(::getppid());
+  const std::u8string_view plan = u8"~计划";  // on disk in UTF-8, seen by the program in GBK
+  const std::set<std::string> left = {"~plan.doc." + ended + "-0.part",
+                                      std::string(plan.begin(), plan.end()) + "." + ended + "-17.part"};
+  // The user's files and those of processes still running stay, as does one still open.
+  const std::set<std::string> kept = {
+      "~plan.doc." + running + "-0.part", "~plan.doc.12345678.part", "plan.doc." + ended + "-0.part",
+      "~plan.doc." + ended + "-0.part.txt", "~plan.doc." + ended + "-x.part", "~." + ended + "-0.part",
+      "~plan.doc." + ended + ".part", "~busy." + ended + "-1.part"};
+  for (const auto& name : left) folder_.write(name, "leftover");
+  for (const auto& name : kept) folder_.write(name, "kept");
+  // A scratch folder goes with its scratch files, but not with a file of anyone else's in it.
+  fs::create_directory(folder_.file("~unpacking." + ended + "-2.part"));
+  folder_.write("~unpacking." + ended + "-2.part/~entry.txt." + ended + "-3.part", "leftover");
+  fs::create_directory(folder_.file("~held." + ended + "-4.part"));
+  folder_.write("~held." + ended + "-4.part/mine.txt", "kept");
+  const int busy = ::open(folder_.path("~busy." + ended + "-1.part").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+
+  ASSERT_TRUE(write_whole_file(files_, path("new.txt"), "new"));
+  ::close(busy);
+  std::set<std::string> expected = kept;
+  expected.insert({"new.txt", "~held." + ended + "-4.part"});
+  EXPECT_EQ(folder_.names(), expected);
+  EXPECT_EQ(folder_.read("~held." + ended + "-4.part/mine.txt"), "kept");
 }
 
 TEST_F(TempFolder, AScratchFolderGoesWithItsObjectOrWithTheProcess) {

@@ -6,6 +6,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <optional>
+#include <span>
+#include <string_view>
+
 namespace quillet::platform::win32 {
 namespace {
 
@@ -70,6 +75,137 @@ TEST_F(Win32FilesTest, TheReadOnlyAttributeIsSeen) {
   ASSERT_TRUE(SetFileAttributesW(to_wide(name).c_str(), FILE_ATTRIBUTE_READONLY));
   EXPECT_TRUE(files_.is_read_only(name));
   EXPECT_FALSE(files_.is_read_only(path("missing.txt")));
+}
+
+std::span<const std::uint8_t> bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// A Linux folder as Wine shows it (drive Z: is the root).
+std::string wine_path(std::string unix_path) {
+  for (char& c : unix_path) c = c == '/' ? '\\' : c;
+  return "Z:" + unix_path;
+}
+
+// Under Wine the Recycle Bin is the freedesktop trash in $XDG_DATA_HOME/Trash.
+std::optional<std::string> recycle_bin() {
+  wchar_t data_home[MAX_PATH] = {};
+  if (GetEnvironmentVariableW(L"XDG_DATA_HOME", data_home, MAX_PATH) == 0) return std::nullopt;
+  return wine_path(from_wide(data_home)) + "\\Trash";
+}
+
+TEST_F(Win32FilesTest, AnOutputIsDeletedWithItsHandleUntilItTakesItsPlace) {
+  const std::string temporary = path("~out.part");
+  const std::string target = path("out.txt");
+  {
+    auto file = files_.create_temporary(temporary);
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->write(bytes("abandoned")));
+    EXPECT_EQ(files_.open(temporary, OpenMode::read), nullptr) << "nobody may open it";
+  }
+  EXPECT_FALSE(files_.exists(temporary));
+  auto file = files_.create_temporary(temporary);
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(write_whole_file(files_, target, "older"));
+  ASSERT_TRUE(file->write(bytes("kept")));
+  ASSERT_TRUE(file->keep(target));
+  file.reset();
+  EXPECT_FALSE(files_.exists(temporary));
+  EXPECT_EQ(read_whole_file(files_, target), "kept");
+}
+
+TEST_F(Win32FilesTest, AReplacedFileGoesToTheRecycleBin) {
+  const auto bin = recycle_bin();
+  ASSERT_TRUE(bin) << "XDG_DATA_HOME names the Recycle Bin's folder under Wine";
+  const std::string name = "replaced-" + std::to_string(GetCurrentProcessId()) + ".txt";
+  const std::string target = path(name);
+  ASSERT_TRUE(write_whole_file(files_, target, "the user's"));
+  ASSERT_TRUE(write_whole_file(files_, target, "new"));
+  EXPECT_EQ(read_whole_file(files_, target), "new");
+  EXPECT_EQ(read_whole_file(files_, *bin + "\\files\\" + name), "the user's");
+  EXPECT_TRUE(files_.exists(*bin + "\\info\\" + name + ".trashinfo"));
+  EXPECT_EQ(files_.entry_names(folder_), std::vector<std::string>{name}) << "no second name is left";
+  (void)files_.remove(*bin + "\\files\\" + name);
+  (void)files_.remove(*bin + "\\info\\" + name + ".trashinfo");
+}
+
+// The id of a process that has ended.
+DWORD ended_process() {
+  wchar_t command[] = L"cmd.exe /c exit";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                      &process)) {
+    return 0;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  return process.dwProcessId;
+}
+
+TEST_F(Win32FilesTest, WhatEndedProcessesLeftIsRemovedWhenAnOutputIsMadeBesideIt) {
+  const DWORD ended_id = ended_process();
+  ASSERT_NE(ended_id, 0u);
+  const std::string ended = std::to_string(ended_id);
+  const std::string running = std::to_string(GetCurrentProcessId());
+  // A folder no output of this process has been made in yet.
+  const std::string folder = path("sweep");
+  ASSERT_TRUE(files_.create_folder(folder));
+  const auto in = [&](const std::string& name) { return files_.join(folder, name); };
+  const std::string unpacking = in("~unpacking." + ended + "-1.part");
+  ASSERT_TRUE(files_.create_folder(unpacking));
+  // Made as another process would, not through an output, which would sweep the folder first.
+  const auto make = [&](const std::string& file) {
+    const auto made = files_.open(file, OpenMode::create);
+    return made && made->write(bytes("left"));
+  };
+  ASSERT_TRUE(make(in("~a.txt." + ended + "-0.part")));
+  ASSERT_TRUE(make(files_.join(unpacking, "~b.txt." + ended + "-2.part")));
+  const std::vector<std::string> kept = {"~a.txt." + running + "-0.part", "~a.txt.12345678.part",
+                                         "~held." + ended + "-3.part", "a.txt." + ended + "-0.part"};
+  for (const auto& name : kept) ASSERT_TRUE(make(in(name)));
+  {
+    const auto held = files_.open(in("~held." + ended + "-3.part"), OpenMode::read);
+    ASSERT_TRUE(write_whole_file(files_, in("new.txt"), "new"));
+  }
+  auto names = files_.entry_names(folder);
+  std::sort(names.begin(), names.end());
+  auto expected = kept;
+  expected.push_back("new.txt");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  for (const auto& name : names) (void)files_.remove(in(name));
+  RemoveDirectoryW(to_wide(unpacking).c_str());
+  RemoveDirectoryW(to_wide(folder).c_str());
+}
+
+// A folder on another volume than the bin, which the bin cannot take files from.
+class OtherVolume : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder_ = wine_path("/dev/shm/quillet-files-" + std::to_string(GetCurrentProcessId()));
+    ASSERT_TRUE(files_.create_folder(folder_));
+  }
+  void TearDown() override {
+    for (const auto& name : files_.entry_names(folder_)) (void)files_.remove(files_.join(folder_, name));
+    RemoveDirectoryW(to_wide(folder_).c_str());
+  }
+  Win32FileSystem files_;
+  std::string folder_;
+};
+
+TEST_F(OtherVolume, AFileTheRecycleBinDoesNotTakeStaysAndIsNotReplaced) {
+  const std::string target = files_.join(folder_, "kept.txt");
+  ASSERT_TRUE(write_whole_file(files_, target, "the user's", Existing::replace));
+  EXPECT_FALSE(files_.retire(target, files_.join(folder_, "~spare")));
+  OutputFile output(files_, target);
+  ASSERT_TRUE(output.file().write(bytes("new")));
+  EXPECT_FALSE(output.commit());
+  EXPECT_TRUE(output.target_kept());
+  EXPECT_EQ(read_whole_file(files_, target), "the user's");
+  EXPECT_EQ(files_.entry_names(folder_), std::vector<std::string>{"kept.txt"});
 }
 
 TEST_F(Win32FilesTest, SameFileSeesThroughSpellings) {

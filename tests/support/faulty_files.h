@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillet::test_support {
 
@@ -64,6 +65,13 @@ public:
     if (!file) return nullptr;
     return std::make_unique<Faulty>(std::move(file), *this);
   }
+  // Making a temporary file counts as an open, keeping it as a rename.
+  std::unique_ptr<platform::TemporaryFile> create_temporary(const std::string& path) override {
+    if (fails(FileOperation::open)) return nullptr;
+    auto file = real_.create_temporary(path);
+    if (!file) return nullptr;
+    return std::make_unique<FaultyTemporary>(std::move(file), *this);
+  }
   bool exists(const std::string& path) const override { return real_.exists(path); }
   bool is_directory(const std::string& path) const override { return real_.is_directory(path); }
   std::optional<std::int64_t> file_size(const std::string& path) const override { return real_.file_size(path); }
@@ -78,6 +86,9 @@ public:
   bool replace(const std::string& from, const std::string& to) override {
     return !fails(FileOperation::rename) && real_.replace(from, to);
   }
+  bool retire(const std::string& path, const std::string& spare) override { return real_.retire(path, spare); }
+  std::vector<std::string> entry_names(const std::string& folder) const override { return real_.entry_names(folder); }
+  bool remove_if_unused(const std::string& path) override { return real_.remove_if_unused(path); }
   std::string final_path(const std::string& path) const override { return real_.final_path(path); }
   bool same_file(const std::string& a, const std::string& b) const override { return real_.same_file(a, b); }
   bool set_hidden(const std::string& path, bool hidden) override { return real_.set_hidden(path, hidden); }
@@ -129,9 +140,11 @@ private:
     return fault_.disk_full && counts_[static_cast<std::size_t>(FileOperation::write)] == fault_.n;
   }
 
-  class Faulty final : public platform::File {
+  // A file (Base File or TemporaryFile) whose operations fail as the owner says.
+  template <typename Base>
+  class FaultyOf : public Base {
   public:
-    Faulty(std::unique_ptr<platform::File> file, FaultyFiles& owner) : file_(std::move(file)), owner_(owner) {}
+    FaultyOf(std::unique_ptr<Base> file, FaultyFiles& owner) : file_(std::move(file)), owner_(owner) {}
     std::optional<std::size_t> read(std::span<std::uint8_t> buffer) override {
       if (owner_.fails(FileOperation::read)) return std::nullopt;
       return file_->read(buffer);
@@ -148,9 +161,15 @@ private:
     std::optional<std::int64_t> size() const override { return file_->size(); }
     bool flush() override { return !owner_.fails(FileOperation::flush) && file_->flush(); }
 
-  private:
-    std::unique_ptr<platform::File> file_;
+  protected:
+    std::unique_ptr<Base> file_;
     FaultyFiles& owner_;
+  };
+  using Faulty = FaultyOf<platform::File>;
+  class FaultyTemporary final : public FaultyOf<platform::TemporaryFile> {
+  public:
+    using FaultyOf::FaultyOf;
+    bool keep(const std::string& path) override { return !owner_.fails(FileOperation::rename) && file_->keep(path); }
   };
 
   platform::FileSystem& real_;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace quillet::test_support {
 
@@ -34,7 +35,13 @@ public:
     auto file = inner_.open(path, mode);
     if (!file) return nullptr;
     if (mode == platform::OpenMode::create || mode == platform::OpenMode::create_new) forget(path);
-    return std::make_unique<QuotaFile>(*this, path, std::move(file));
+    return std::make_unique<QuotaFile<platform::File>>(*this, path, std::move(file));
+  }
+  std::unique_ptr<platform::TemporaryFile> create_temporary(const std::string& path) override {
+    auto file = inner_.create_temporary(path);
+    if (!file) return nullptr;
+    forget(path);
+    return std::make_unique<QuotaTemporary>(*this, path, std::move(file));
   }
   bool exists(const std::string& path) const override { return inner_.exists(path); }
   bool is_directory(const std::string& path) const override { return inner_.is_directory(path); }
@@ -47,11 +54,14 @@ public:
   bool replace(const std::string& from, const std::string& to) override {
     if (!inner_.replace(from, to)) return false;
     std::lock_guard lock(mutex_);
-    release(to);
-    if (const auto it = sizes_.find(from); it != sizes_.end()) {
-      sizes_[to] = it->second;
-      sizes_.erase(from);
-    }
+    move(from, to);
+    return true;
+  }
+  bool retire(const std::string& path, const std::string& spare) override { return inner_.retire(path, spare); }
+  std::vector<std::string> entry_names(const std::string& folder) const override { return inner_.entry_names(folder); }
+  bool remove_if_unused(const std::string& path) override {
+    if (!inner_.remove_if_unused(path)) return false;
+    forget(path);
     return true;
   }
   std::string final_path(const std::string& path) const override { return inner_.final_path(path); }
@@ -71,9 +81,10 @@ public:
   }
 
 private:
-  class QuotaFile final : public platform::File {
+  template <typename Base>
+  class QuotaFile : public Base {
   public:
-    QuotaFile(QuotaFileSystem& fs, std::string path, std::unique_ptr<platform::File> inner)
+    QuotaFile(QuotaFileSystem& fs, std::string path, std::unique_ptr<Base> inner)
         : fs_(fs), path_(std::move(path)), inner_(std::move(inner)) {}
     std::optional<std::size_t> read(std::span<std::uint8_t> buffer) override { return inner_->read(buffer); }
     bool write(std::span<const std::uint8_t> data) override {
@@ -85,10 +96,29 @@ private:
     std::optional<std::int64_t> size() const override { return inner_->size(); }
     bool flush() override { return inner_->flush(); }
 
-  private:
+  protected:
     QuotaFileSystem& fs_;
     std::string path_;
-    std::unique_ptr<platform::File> inner_;
+    std::unique_ptr<Base> inner_;
+  };
+  // A temporary file's bytes count under its name, and under the name it is kept as. One that
+  // goes without being kept gives them back.
+  class QuotaTemporary final : public QuotaFile<platform::TemporaryFile> {
+  public:
+    using QuotaFile::QuotaFile;
+    ~QuotaTemporary() override {
+      if (!kept_) fs_.forget(path_);
+    }
+    bool keep(const std::string& path) override {
+      if (!inner_->keep(path)) return false;
+      kept_ = true;
+      std::lock_guard lock(fs_.mutex_);
+      if (path != path_) fs_.move(path_, path);
+      return true;
+    }
+
+  private:
+    bool kept_ = false;
   };
 
   bool take(const std::string& path, std::int64_t bytes) {
@@ -102,6 +132,14 @@ private:
   void forget(const std::string& path) {
     std::lock_guard lock(mutex_);
     release(path);
+  }
+  // The bytes of from now count under to, whose own are given back.
+  void move(const std::string& from, const std::string& to) {
+    release(to);
+    if (const auto it = sizes_.find(from); it != sizes_.end()) {
+      sizes_[to] = it->second;
+      sizes_.erase(from);
+    }
   }
   void release(const std::string& path) {
     if (const auto it = sizes_.find(path); it != sizes_.end()) {

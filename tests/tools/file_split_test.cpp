@@ -1,6 +1,7 @@
 #include "tools/file_split.h"
 
 #include "support/faulty_files.h"
+#include "support/recycle_bin_files.h"
 #include "platform/linux/linux_file_system.h"
 #include "support/temp_folder.h"
 
@@ -237,6 +238,21 @@ TEST_F(SplitFile, AFailureLeavesTheFolderAsItWas) {
   EXPECT_EQ(folder_.read("out/s.bin.2"), "older second");
   std::filesystem::remove(folder_.file("out/s.bin.1"));
   std::filesystem::remove(folder_.file("out/s.bin.2"));
+
+  // An older piece goes to the Recycle Bin; when the bin takes nothing, nothing is replaced.
+  test_support::RecycleBinFiles bin(files_, folder_.path("bin"));
+  folder_.write("out/s.bin.1", "older first");
+  folder_.write("out/s.bin.2", "older second");
+  bin.refuse(true);
+  EXPECT_EQ(std::get<SplitFailure>(split(bin, "s.bin", 1024)), SplitFailure::target_kept);
+  out_holds({"s.bin.1", "s.bin.2"});
+  EXPECT_EQ(folder_.read("out/s.bin.2"), "older second");
+  bin.refuse(false);
+  ASSERT_TRUE(std::holds_alternative<SplitDone>(split(bin, "s.bin", 1024)));
+  EXPECT_EQ(folder_.read("bin/s.bin.2"), "older second");
+  EXPECT_EQ(folder_.read("out/s.bin.2"), source.substr(1024, 1024));
+  std::filesystem::remove_all(folder_.file("out"));
+  std::filesystem::create_directory(folder_.file("out"));
 
   // The disk fills up during the second piece; a read error in the source.
   test_support::FaultyFiles failing(files_);

@@ -2,6 +2,7 @@
 
 #include "platform/encoding.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,6 +14,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 namespace quillet::platform {
 namespace {
@@ -70,6 +73,59 @@ public:
 private:
   int fd_;
 };
+
+// A temporary file: made with O_TMPFILE, so without a name until it is linked into its folder, or,
+// where the file system cannot do that, made under its name and removed again unless it is kept.
+class PosixTemporary final : public TemporaryFile {
+public:
+  PosixTemporary(LinuxFileSystem& files, int fd, std::string name, bool named)
+      : files_(files), file_(fd), fd_(fd), name_(std::move(name)), named_(named) {}
+  ~PosixTemporary() override {
+    if (named_ && !kept_) {
+      if (const auto p = native(name_)) ::unlink(p->c_str());
+    }
+  }
+  PosixTemporary(const PosixTemporary&) = delete;
+  PosixTemporary& operator=(const PosixTemporary&) = delete;
+
+  std::optional<std::size_t> read(std::span<std::uint8_t> buffer) override { return file_.read(buffer); }
+  bool write(std::span<const std::uint8_t> data) override { return file_.write(data); }
+  std::optional<std::int64_t> seek(std::int64_t offset, SeekFrom from) override { return file_.seek(offset, from); }
+  std::optional<std::int64_t> size() const override { return file_.size(); }
+  bool flush() override { return file_.flush(); }
+
+  bool keep(const std::string& path) override {
+    if (!named_) {
+      // The file takes its own name first: a link cannot replace a file, a rename can.
+      const auto p = native(name_);
+      const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+      if (!p || ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, p->c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+      named_ = true;
+    }
+    if (path != name_ && !files_.replace(name_, path)) {
+      // Nameless again, where it was nameless before.
+      if (const auto p = native(name_); p && ::unlink(p->c_str()) == 0) named_ = false;
+      return false;
+    }
+    kept_ = true;
+    return true;
+  }
+
+private:
+  LinuxFileSystem& files_;
+  PosixFile file_;
+  int fd_;
+  std::string name_;
+  bool named_;
+  bool kept_ = false;
+};
+
+// Whether files can be made without a name and linked later: that needs /proc, through which the
+// link is made.
+bool nameless_files_possible() {
+  static const bool possible = ::access("/proc/self/fd", X_OK) == 0;
+  return possible;
+}
 
 // The process's file mode creation mask, read without setting it: umask() alone can only be read by
 // changing it, which would race with other threads creating files.
@@ -132,6 +188,25 @@ std::unique_ptr<File> LinuxFileSystem::open(const std::string& path, OpenMode mo
   return std::make_unique<PosixFile>(fd);
 }
 
+std::unique_ptr<TemporaryFile> LinuxFileSystem::create_temporary(const std::string& path) {
+  const auto p = native(path);
+  if (!p) return nullptr;
+  if (nameless_files_possible()) {
+    const std::string folder = folder_of(*p);
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return std::make_unique<PosixTemporary>(*this, fd, path, false);
+  }
+  // A file system without nameless files.
+  const int fd = ::open(p->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    ::unlink(p->c_str());
+    return nullptr;
+  }
+  return std::make_unique<PosixTemporary>(*this, fd, path, true);
+}
+
 bool LinuxFileSystem::exists(const std::string& path) const {
   const auto p = native(path);
   struct stat st {};
@@ -168,6 +243,46 @@ bool LinuxFileSystem::replace(const std::string& from, const std::string& to) {
     ::chmod(f->c_str(), 0666 & ~creation_mask());
   }
   return std::rename(f->c_str(), t->c_str()) == 0;
+}
+
+bool LinuxFileSystem::retire(const std::string&, const std::string&) { return replacing_ == Replacing::allowed; }
+
+std::vector<std::string> LinuxFileSystem::entry_names(const std::string& folder) const {
+  std::vector<std::string> names;
+  const auto p = folder.empty() ? std::optional<std::string>(".") : native(folder);
+  if (!p) return names;
+  struct CloseDir {
+    void operator()(DIR* d) const { ::closedir(d); }
+  };
+  const std::unique_ptr<DIR, CloseDir> dir(::opendir(p->c_str()));
+  if (!dir) return names;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    const bool listed = entry->d_type == DT_REG || entry->d_type == DT_DIR ||
+                        (entry->d_type == DT_UNKNOWN &&
+                         ::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)));
+    if (!listed) continue;
+    if (auto gbk = utf8_to_gbk(entry->d_name)) names.push_back(std::move(*gbk));
+  }
+  return names;
+}
+
+bool LinuxFileSystem::remove_if_unused(const std::string& path) {
+  const auto p = native(path);
+  if (!p) return false;
+  const int fd = ::open(p->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  // The writer of a temporary file holds an exclusive lock on it; the lock taken here is held
+  // until the file is gone.
+  struct stat held {}, named {};
+  const bool removed = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                       ::lstat(p->c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+                       named.st_ino == held.st_ino && ::unlink(p->c_str()) == 0;
+  ::close(fd);
+  return removed;
 }
 
 std::string LinuxFileSystem::final_path(const std::string& path) const {

@@ -5,14 +5,24 @@
 
 namespace quillet::platform {
 
+// Whether a job may replace an existing file without a question (FileSystem::retire): nothing is
+// put aside on Linux, so a program that does not ask the user first must not allow it.
+enum class Replacing { allowed, refused };
+
 class LinuxFileSystem final : public FileSystem {
 public:
+  explicit LinuxFileSystem(Replacing replacing = Replacing::allowed) : replacing_(replacing) {}
+
   std::unique_ptr<File> open(const std::string& path, OpenMode mode) override;
+  std::unique_ptr<TemporaryFile> create_temporary(const std::string& path) override;
   bool exists(const std::string& path) const override;
   bool is_directory(const std::string& path) const override;
   std::optional<std::int64_t> file_size(const std::string& path) const override;
   bool remove(const std::string& path) override;
   bool replace(const std::string& from, const std::string& to) override;
+  bool retire(const std::string& path, const std::string& spare) override;
+  std::vector<std::string> entry_names(const std::string& folder) const override;
+  bool remove_if_unused(const std::string& path) override;
   std::string final_path(const std::string& path) const override;
   bool same_file(const std::string& a, const std::string& b) const override;
   bool set_hidden(const std::string& path, bool hidden) override;
@@ -22,6 +32,9 @@ public:
   std::optional<std::uint64_t> free_space(const std::string& path) const override;
   std::string folder_of(const std::string& path) const override;
   std::string join(const std::string& folder, const std::string& name) const override;
+
+private:
+  Replacing replacing_;
 };
 
 }  // namespace quillet::platform

@@ -4,6 +4,11 @@
 #include "text/gbk.h"
 
 #include <windows.h>
+#include <shellapi.h>
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
 
 namespace quillet::platform::win32 {
 namespace {
@@ -62,6 +67,84 @@ private:
   HANDLE handle_;
 };
 
+// Whether the system deletes the file when its last handle closes.
+bool set_delete_on_close(HANDLE file, bool delete_it) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = delete_it ? TRUE : FALSE;
+  return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// Renames the open file to path, replacing a file there.
+bool rename_open_file(HANDLE file, const std::wstring& path) {
+  // The name is read up to its terminating zero, which the buffer holds too.
+  const std::size_t name_bytes = (path.size() + 1) * sizeof(wchar_t);
+  std::vector<std::uint8_t> buffer(offsetof(FILE_RENAME_INFO, FileName) + name_bytes);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = TRUE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(path.size() * sizeof(wchar_t));
+  std::memcpy(info->FileName, path.c_str(), name_bytes);
+  return SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != 0;
+}
+
+// A temporary file with a name, deleted by the system when its handle closes (also when the
+// process is ended) unless it is kept first. The deletion is cleared only just before the file
+// takes its place.
+class HandleTemporary final : public TemporaryFile {
+public:
+  HandleTemporary(HANDLE h, std::wstring name, bool deleted_on_close)
+      : file_(std::make_unique<HandleFile>(h)),
+        handle_(h),
+        name_(std::move(name)),
+        deleted_on_close_(deleted_on_close) {}
+  ~HandleTemporary() override {
+    if (deleted_on_close_ || kept_) return;
+    // A file system without the deletion on close: the file is removed by its name.
+    handle_ = nullptr;
+    file_.reset();
+    DeleteFileW(name_.c_str());
+  }
+  HandleTemporary(const HandleTemporary&) = delete;
+  HandleTemporary& operator=(const HandleTemporary&) = delete;
+
+  std::optional<std::size_t> read(std::span<std::uint8_t> buffer) override { return file_->read(buffer); }
+  bool write(std::span<const std::uint8_t> data) override { return file_->write(data); }
+  std::optional<std::int64_t> seek(std::int64_t offset, SeekFrom from) override { return file_->seek(offset, from); }
+  std::optional<std::int64_t> size() const override { return file_->size(); }
+  bool flush() override { return file_->flush(); }
+
+  bool keep(const std::string& path) override {
+    const std::wstring target = to_wide(path);
+    if (deleted_on_close_ && !set_delete_on_close(handle_, false)) return false;
+    if (target != name_ && !rename_open_file(handle_, target)) {
+      if (deleted_on_close_) (void)set_delete_on_close(handle_, true);
+      return false;
+    }
+    kept_ = true;
+    deleted_on_close_ = false;
+    return true;
+  }
+
+private:
+  std::unique_ptr<File> file_;
+  HANDLE handle_;
+  std::wstring name_;
+  bool deleted_on_close_;
+  bool kept_ = false;
+};
+
+// How many names the file at path has; nullopt when it cannot be told.
+std::optional<DWORD> link_count(const std::wstring& path) {
+  HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const BOOL ok = GetFileInformationByHandle(h, &info);
+  CloseHandle(h);
+  if (!ok) return std::nullopt;
+  return info.nNumberOfLinks;
+}
+
 std::optional<WIN32_FILE_ATTRIBUTE_DATA> attributes(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (path.empty() || !GetFileAttributesExW(to_wide(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
@@ -96,6 +179,16 @@ std::unique_ptr<File> Win32FileSystem::open(const std::string& path, OpenMode mo
   return std::make_unique<HandleFile>(h);
 }
 
+std::unique_ptr<TemporaryFile> Win32FileSystem::create_temporary(const std::string& path) {
+  if (path.empty()) return nullptr;
+  std::wstring name = to_wide(path);
+  HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  const bool deleted_on_close = set_delete_on_close(h, true);
+  return std::make_unique<HandleTemporary>(h, std::move(name), deleted_on_close);
+}
+
 bool Win32FileSystem::exists(const std::string& path) const { return attributes(path).has_value(); }
 
 bool Win32FileSystem::is_directory(const std::string& path) const {
@@ -120,6 +213,61 @@ bool Win32FileSystem::remove(const std::string& path) {
 
 bool Win32FileSystem::replace(const std::string& from, const std::string& to) {
   return MoveFileExW(to_wide(from).c_str(), to_wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool Win32FileSystem::retire(const std::string& path, const std::string& spare) {
+  const std::wstring name = to_wide(path);
+  const std::wstring second = to_wide(spare);
+  // When the Recycle Bin does not take a file (a network drive, a removable one, a bin switched
+  // off), the shell deletes it for good without a word. A second name keeps the file meanwhile,
+  // and tells afterwards which of the two happened: binned, the file keeps all its names (the
+  // bin's takes the place of the old one); deleted, it has lost one.
+  if (path.empty() || spare.empty() || !CreateHardLinkW(second.c_str(), name.c_str(), nullptr)) return false;
+  const auto names_before = link_count(second);
+  std::wstring list = name;
+  list.push_back(L'\0');  // a list of one path, ended by an empty one
+  SHFILEOPSTRUCTW operation{};
+  operation.wFunc = FO_DELETE;
+  operation.pFrom = list.c_str();
+  operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+  const bool done = SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted;
+  const bool gone = GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES;
+  const auto names_after = link_count(second);
+  const bool binned = done && gone && names_before && names_after && *names_after == *names_before;
+  if (!binned && gone) {
+    // Deleted for good: the file goes back under its own name.
+    (void)MoveFileExW(second.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH);
+    return false;
+  }
+  DeleteFileW(second.c_str());
+  return binned;
+}
+
+std::vector<std::string> Win32FileSystem::entry_names(const std::string& folder) const {
+  std::vector<std::string> names;
+  const std::wstring pattern = to_wide(folder.empty() ? std::string("*") : join(folder, "*"));
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring_view name = found.cFileName;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && name != L"." && name != L"..") {
+      names.push_back(from_wide(name));
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+bool Win32FileSystem::remove_if_unused(const std::string& path) {
+  if (path.empty()) return false;
+  // Shared with nobody: the open fails while any other handle has the file open.
+  HANDLE h =
+      CreateFileW(to_wide(path).c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const bool removed = set_delete_on_close(h, true);
+  CloseHandle(h);
+  return removed;
 }
 
 // Windows programs meet symbolic links rarely; one is replaced itself, as MoveFileExW does.

@@ -1,0 +1,32 @@
+#include "cli/replacing_files.h"
+
+#include <string_view>
+#include <utility>
+
+namespace quillet::cli {
+namespace {
+
+// Said after the name of a file that was kept.
+#ifdef _WIN32
+constexpr std::string_view kept_message =
+    "exists and could not be moved to the Recycle Bin, so it was kept and nothing replaced it (--force replaces it "
+    "all the same)";
+#else
+constexpr std::string_view kept_message = "exists, so it was kept and nothing replaced it (--force replaces it)";
+#endif
+
+}  // namespace
+
+bool ReplacingFiles::retire(const std::string& path, const std::string& spare) {
+  if (inner_.retire(path, spare) || force_) return true;
+  const std::lock_guard lock(mutex_);
+  kept_.push_back(path + ": " + std::string(kept_message));
+  return false;
+}
+
+std::vector<std::string> ReplacingFiles::take_kept_lines() {
+  const std::lock_guard lock(mutex_);
+  return std::exchange(kept_, {});
+}
+
+}  // namespace quillet::cli
