@@ -4,6 +4,7 @@
 #pragma once
 
 #include "check.h"
+#include "platform/forwarding_file_system.h"
 #include "platform/linux/linux_file_system.h"
 #include "temp_folder.h"
 #include "zip/zip_reader.h"
@@ -19,8 +20,9 @@ namespace quillet::fuzz {
 
 // The Linux file system, remembering the files made fresh (the temporary and scratch files of
 // outputs).
-class RecordingFileSystem final : public platform::FileSystem {
+class RecordingFileSystem final : public platform::ForwardingFileSystem {
 public:
+  RecordingFileSystem() : ForwardingFileSystem(linux_files_) {}
   std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode) override {
     if (mode == platform::OpenMode::create_new) made_fresh.insert(path);
     return inner_.open(path, mode);
@@ -29,28 +31,11 @@ public:
     made_fresh.insert(path);
     return inner_.create_temporary(path);
   }
-  bool exists(const std::string& path) const override { return inner_.exists(path); }
-  bool is_directory(const std::string& path) const override { return inner_.is_directory(path); }
-  std::optional<std::int64_t> file_size(const std::string& path) const override { return inner_.file_size(path); }
-  bool remove(const std::string& path) override { return inner_.remove(path); }
-  bool replace(const std::string& from, const std::string& to) override { return inner_.replace(from, to); }
-  bool retire(const std::string& path, const std::string& spare) override { return inner_.retire(path, spare); }
-  std::vector<std::string> entry_names(const std::string& folder) const override { return inner_.entry_names(folder); }
-  bool remove_if_unused(const std::string& path) override { return inner_.remove_if_unused(path); }
-  std::string final_path(const std::string& path) const override { return inner_.final_path(path); }
-  bool same_file(const std::string& a, const std::string& b) const override { return inner_.same_file(a, b); }
-  bool set_hidden(const std::string& path, bool hidden) override { return inner_.set_hidden(path, hidden); }
-  bool create_folder(const std::string& path) override { return inner_.create_folder(path); }
-  bool remove_folder(const std::string& path) override { return inner_.remove_folder(path); }
-  std::optional<std::uint64_t> free_space(const std::string& path) const override { return inner_.free_space(path); }
-  std::string folder_of(const std::string& path) const override { return inner_.folder_of(path); }
-  std::string join(const std::string& folder, const std::string& name) const override {
-    return inner_.join(folder, name);
-  }
   std::set<std::string> made_fresh;
 
 private:
-  platform::LinuxFileSystem inner_;
+  // Bound by the base before it is made; the base only keeps the reference.
+  platform::LinuxFileSystem linux_files_;
 };
 
 class ZipWorld {

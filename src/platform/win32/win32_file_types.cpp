@@ -1,5 +1,6 @@
 #include "platform/win32/win32_file_types.h"
 
+#include "platform/win32/program_path.h"
 #include "platform/win32/wide.h"
 
 #include <windows.h>
@@ -60,26 +61,13 @@ bool key_exists(const std::wstring& path) {
   return true;
 }
 
-std::wstring this_program() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
 void tell_shell() { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr); }
 
 }  // namespace
 
 bool Win32FileTypes::associate(const FileType& type) {
   const std::wstring id = to_wide(type.id);
-  const std::wstring program = this_program();
+  const std::wstring program = program_path();
   if (id.empty() || program.empty()) return false;
   bool ok = Key(classes + id, true).set_default(to_wide(type.description));
   ok = Key(classes + id + L"\\shell\\open\\command", true).set_default(L"\"" + program + L"\" \"%1\"") && ok;

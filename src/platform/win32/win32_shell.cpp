@@ -1,6 +1,7 @@
 #include "platform/win32/win32_shell.h"
 
 #include "platform/win32/com.h"
+#include "platform/win32/program_path.h"
 #include "platform/win32/wide.h"
 
 #include <windows.h>
@@ -39,20 +40,6 @@ bool start(const wchar_t* application, std::wstring command, const std::wstring&
   // A process without windows (a console program) does not wait here at all.
   WaitForInputIdle(process.info.hProcess, idle_wait_ms);
   return true;
-}
-
-// The path of the running executable; empty when it cannot be told.
-std::wstring program_path() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
 }
 
 bool plain_file_name(std::string_view name) {
