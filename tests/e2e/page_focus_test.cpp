@@ -41,6 +41,7 @@ HWND focus_of(const e2e::Window& window) {
 // A left click at the middle of the control, with the real mouse.
 void click(const e2e::Window& window, const e2e::Control& control) {
   SetForegroundWindow(window.hwnd());
+  EXPECT_TRUE(e2e::wait_until([&] { return GetForegroundWindow() == window.hwnd(); })) << "the window comes to the front";
   const RECT r = control.rect();
   SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   INPUT input[2] = {};
