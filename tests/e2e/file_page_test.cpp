@@ -20,11 +20,7 @@ constexpr std::string_view finished = "所有操作已经完成，请查看状�
 constexpr int path_column = 1;
 constexpr int status_column = 3;
 
-std::string marker_path() {
-  wchar_t temp[MAX_PATH + 1] = {};
-  GetTempPathW(MAX_PATH, temp);
-  return e2e::to_gbk(temp) + "quillet.tmp";
-}
+using e2e::ravel::marker_path;
 
 // Files whose names GBK cannot hold are made, read and counted through their UTF-16 names.
 bool write_wide(const std::wstring& path, std::string_view bytes) {

@@ -23,9 +23,7 @@ class PageFocus : public ::testing::Test {
 protected:
   void SetUp() override {
     e2e::registry::delete_key(settings_key);
-    wchar_t temp[MAX_PATH + 1] = {};
-    GetTempPathW(MAX_PATH, temp);
-    e2e::delete_file(e2e::to_gbk(temp) + "quillet.tmp");
+    e2e::delete_file(e2e::ravel::marker_path());
     e2e::registry::write_string(settings_key, "firstrun", "1");
   }
   void TearDown() override { e2e::registry::delete_key(settings_key); }

@@ -14,6 +14,13 @@ namespace e2e::ravel {
 inline constexpr std::string_view settings_key = "software\\Tessaly\\ravel";
 inline constexpr std::string_view main_caption = "Hushmark 3";
 
+// The single-instance marker in the temporary folder.
+inline std::string marker_path() {
+  wchar_t temp[MAX_PATH + 1] = {};
+  GetTempPathW(MAX_PATH, temp);
+  return to_gbk(temp) + "quillet.tmp";
+}
+
 inline bool inside(const RECT& outer, const RECT& inner) {
   return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
          inner.bottom <= outer.bottom;

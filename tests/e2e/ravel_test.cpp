@@ -32,11 +32,7 @@ void close_guide_viewers() {
       0);
 }
 
-std::string marker_path() {
-  wchar_t temp[MAX_PATH + 1] = {};
-  GetTempPathW(MAX_PATH, temp);
-  return e2e::to_gbk(temp) + "quillet.tmp";
-}
+using e2e::ravel::marker_path;
 
 class Ravel : public ::testing::Test {
 protected:

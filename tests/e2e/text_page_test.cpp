@@ -16,11 +16,7 @@ using e2e::ravel::main_caption;
 
 constexpr std::string_view password_variable = "QUILLET_E2E_TEXT_PASSWORD";
 
-std::string marker_path() {
-  wchar_t temp[MAX_PATH + 1] = {};
-  GetTempPathW(MAX_PATH, temp);
-  return e2e::to_gbk(temp) + "quillet.tmp";
-}
+using e2e::ravel::marker_path;
 
 // The local date as the log writes it.
 std::string today() {

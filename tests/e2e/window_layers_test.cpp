@@ -18,9 +18,7 @@ class WindowLayers : public ::testing::Test {
 protected:
   void SetUp() override {
     e2e::registry::delete_key(settings_key);
-    wchar_t temp[MAX_PATH + 1] = {};
-    GetTempPathW(MAX_PATH, temp);
-    e2e::delete_file(e2e::to_gbk(temp) + "quillet.tmp");
+    e2e::delete_file(e2e::ravel::marker_path());
   }
   void TearDown() override { e2e::registry::delete_key(settings_key); }
 };
