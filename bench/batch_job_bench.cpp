@@ -6,10 +6,10 @@
 //    of the archive: no slower.
 // Each measurement runs in a child process of its own (its own peak memory); the fastest of a few
 // rounds counts. Exits 1 when a target is missed.
-#include "core/file_cipher.h"
-#include "core/file_page.h"
+#include "format/file_cipher.h"
+#include "pages/files/file_page.h"
 #include "crypto/key_texts.h"
-#include "platform/fake/fake_message_boxes.h"
+#include "support/fake_message_boxes.h"
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/linux_file_system.h"
 #include "support/fake_service_set.h"

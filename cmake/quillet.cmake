@@ -49,11 +49,19 @@ function(quillet_shipped_program target)
     VERBATIM)
 endfunction()
 
-# A static library of one subsystem folder: quillet_add_library(name SOURCES ... DEPS ...)
+# A static library of one layer: quillet_add_library(name FOLDER folder SOURCES ... DEPS ...)
+# FOLDER is the layer's folder under src/. Its headers are included as "folder/name.h" through an
+# include root of its own that holds that folder alone (a link to it), and a library sees the roots
+# of the layers it lists in DEPS and of theirs, nothing else: a header of a layer not below this one
+# is not found, so an include that climbs upwards does not build.
 function(quillet_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  set(root ${PROJECT_BINARY_DIR}/include_roots/${name})
+  get_filename_component(parent ${root}/${ARG_FOLDER} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${ARG_FOLDER} ${root}/${ARG_FOLDER} SYMBOLIC)
+  target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   quillet_target(${name})
 endfunction()
@@ -67,8 +75,7 @@ function(quillet_add_test name)
   # whatever window is in front, so another test's window must not appear meanwhile).
   cmake_parse_arguments(ARG "SERIAL" "RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} quillet_test_support GTest::gmock GTest::gtest_main)
   quillet_target(${name})
   set(properties ENVIRONMENT "QUILLET_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(ARG_RESOURCE_LOCK)

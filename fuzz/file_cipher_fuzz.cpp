@@ -4,12 +4,12 @@
 // and nothing but the input and a finished target is ever left in the folder. Files encrypt then
 // decrypt to the same bytes.
 #include "check.h"
-#include "core/file_cipher.h"
-#include "core/file_format.h"
+#include "format/file_cipher.h"
+#include "format/file_format.h"
 #include "crypto/des_seal.h"
 #include "crypto/key_derivation.h"
 #include "crypto/key_texts.h"
-#include "platform/fake/fake_message_boxes.h"
+#include "support/fake_message_boxes.h"
 #include "platform/linux/linux_file_system.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

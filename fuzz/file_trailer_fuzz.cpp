@@ -1,7 +1,7 @@
 // parse_trailer on arbitrary bytes takes exactly the well-formed trailers; make_trailer then
 // parse_trailer gives verifier and count back.
 #include "check.h"
-#include "core/file_format.h"
+#include "format/file_format.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -2,7 +2,7 @@
 // texts: it gives a password or nothing, and a password sealed by seal_password reads back the
 // same.
 #include "check.h"
-#include "platform/fake/fake_secrets.h"
+#include "support/fake_secrets.h"
 #include "settings/remembered_password.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

@@ -2,11 +2,11 @@
 // attached so that the body reaches the decryption. Both forms encrypt then decrypt to the text
 // up to its first zero byte.
 #include "check.h"
-#include "core/text_cipher.h"
+#include "format/text_cipher.h"
 #include "crypto/bytes.h"
 #include "crypto/key_derivation.h"
 #include "crypto/key_texts.h"
-#include "platform/fake/fake_message_boxes.h"
+#include "support/fake_message_boxes.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -2,7 +2,7 @@
 
 #include "app/drops.h"
 #include "help/addresses.h"
-#include "platform/captioned_box.h"
+#include "ui/captioned_box.h"
 #include "settings/identification.h"
 #include "settings/password_recovery.h"
 #include "settings/setting_names.h"

@@ -1,7 +1,7 @@
 // Where the main window's controls sit and what they say.
 #pragma once
 
-#include "platform/widgets.h"
+#include "ui/widgets.h"
 
 #include <array>
 #include <string_view>

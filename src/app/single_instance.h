@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/files.h"
-#include "platform/message_boxes.h"
+#include "ui/message_boxes.h"
 #include "platform/shell.h"
 
 #include <memory>

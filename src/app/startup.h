@@ -3,7 +3,7 @@
 
 #include "app/main_window.h"
 #include "app/process_state.h"
-#include "platform/services.h"
+#include "ui/services.h"
 #include "app/single_instance.h"
 #include "settings/lock_window.h"
 

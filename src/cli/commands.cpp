@@ -3,9 +3,9 @@
 #include "cli/replacing_files.h"
 #include "cli/stderr_message_boxes.h"
 #include "cli/terminal_text.h"
-#include "core/batch_row.h"
-#include "core/output_names.h"
-#include "core/text_actions.h"
+#include "pages/files/batch_row.h"
+#include "format/output_names.h"
+#include "format/text_actions.h"
 #include "text/gbk.h"
 
 #include <istream>

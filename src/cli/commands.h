@@ -6,7 +6,7 @@
 #include "crypto/key_texts.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/message_boxes.h"
+#include "ui/message_boxes.h"
 
 #include <functional>
 #include <iosfwd>

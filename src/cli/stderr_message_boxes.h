@@ -2,7 +2,7 @@
 // terminal's encoding. Nobody is there to answer, so a question counts as cancelled.
 #pragma once
 
-#include "platform/message_boxes.h"
+#include "ui/message_boxes.h"
 
 #include <ostream>
 

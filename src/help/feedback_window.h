@@ -2,7 +2,7 @@
 #pragma once
 
 #include "help/mail_link.h"
-#include "platform/services.h"
+#include "ui/services.h"
 
 #include <memory>
 #include <string>

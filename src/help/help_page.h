@@ -4,7 +4,7 @@
 #pragma once
 
 #include "help/feedback_window.h"
-#include "platform/services.h"
+#include "ui/services.h"
 
 #include <functional>
 #include <memory>

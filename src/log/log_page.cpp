@@ -1,8 +1,8 @@
 #include "log/log_page.h"
 
-#include "platform/captioned_box.h"
+#include "ui/captioned_box.h"
 #include "platform/files.h"
-#include "platform/unsupported_names.h"
+#include "ui/unsupported_name_box.h"
 
 #include <cstddef>
 

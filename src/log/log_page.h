@@ -4,7 +4,7 @@
 
 #include "log/activity_log.h"
 #include "log/log_view.h"
-#include "platform/services.h"
+#include "ui/services.h"
 
 #include <array>
 

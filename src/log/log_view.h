@@ -9,7 +9,7 @@
 
 #include "log/activity_log.h"
 #include "log/log_lines.h"
-#include "platform/widgets.h"
+#include "ui/widgets.h"
 
 #include <cstddef>
 #include <cstdint>

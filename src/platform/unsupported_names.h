@@ -6,8 +6,6 @@
 // path typed with the "\\?\" prefix is refused the same way.)
 #pragma once
 
-#include "platform/message_boxes.h"
-
 #include <string_view>
 
 namespace quillet::platform {
@@ -19,13 +17,6 @@ inline constexpr std::string_view unsupported_name_message =
 // double-byte character.)
 [[nodiscard]] inline bool holds_unsupported_character(std::string_view path) {
   return path.find('?') != std::string_view::npos;
-}
-
-// Tells the user when path stands for a name GBK cannot hold; true when it does and must not be used.
-[[nodiscard]] inline bool refuse_unsupported_name(MessageBoxes& boxes, std::string_view path) {
-  if (!holds_unsupported_character(path)) return false;
-  boxes.inform(unsupported_name_message, Icon::warning);
-  return true;
 }
 
 }  // namespace quillet::platform

@@ -1,7 +1,7 @@
 #include "settings/entry_password_group.h"
 
 #include "settings/entry_password.h"
-#include "platform/captioned_box.h"
+#include "ui/captioned_box.h"
 
 namespace quillet::settings {
 namespace {

@@ -1,7 +1,7 @@
 // The rules behind the general settings: the remembered page and position, and the log limit.
 #pragma once
 
-#include "platform/widgets.h"
+#include "ui/widgets.h"
 
 #include <string_view>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "settings/general_settings_group.h"
 
 #include "log/log_view.h"
-#include "platform/captioned_box.h"
+#include "ui/captioned_box.h"
 #include "settings/general_settings.h"
 #include "settings/setting_names.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "log/activity_log.h"
-#include "platform/services.h"
+#include "ui/services.h"
 
 #include <functional>
 

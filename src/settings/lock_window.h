@@ -2,7 +2,7 @@
 // typed here. Three wrong tries, and the fourth press closes the window.
 #pragma once
 
-#include "platform/services.h"
+#include "ui/services.h"
 #include "settings/entry_password.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 // program on the desktop. The two resets close the main window.
 #pragma once
 
-#include "platform/services.h"
+#include "ui/services.h"
 
 #include <memory>
 

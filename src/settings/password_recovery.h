@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/settings_store.h"
-#include "platform/widgets.h"
+#include "ui/widgets.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "settings/recovery_group.h"
 
-#include "core/text_cipher.h"
-#include "platform/captioned_box.h"
+#include "format/text_cipher.h"
+#include "ui/captioned_box.h"
 #include "settings/password_recovery.h"
 
 #include <array>

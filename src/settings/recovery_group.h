@@ -3,7 +3,7 @@
 #pragma once
 
 #include "log/activity_log.h"
-#include "platform/services.h"
+#include "ui/services.h"
 #include "settings/remembered_password.h"
 
 #include <functional>

@@ -6,7 +6,7 @@
 // older encrypted text form under the recovery key text, are still read.
 #pragma once
 
-#include "platform/services.h"
+#include "ui/services.h"
 
 #include <cstdint>
 #include <optional>

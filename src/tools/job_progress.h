@@ -1,7 +1,7 @@
 // Progress of a tools job on its busy overlay's bar, passed on only when the percentage changes.
 #pragma once
 
-#include "platform/jobs.h"
+#include "ui/jobs.h"
 
 #include <cstdint>
 

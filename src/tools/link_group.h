@@ -2,7 +2,7 @@
 // character key in a box converts that box's text as it was before the key into the other three.
 #pragma once
 
-#include "platform/services.h"
+#include "ui/services.h"
 #include "tools/link_converter.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "tools/md5_group.h"
 
-#include "platform/captioned_box.h"
-#include "platform/unsupported_names.h"
+#include "ui/captioned_box.h"
+#include "ui/unsupported_name_box.h"
 #include "text/gbk.h"
 #include "tools/file_md5.h"
 #include "tools/job_progress.h"

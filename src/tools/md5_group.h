@@ -2,7 +2,7 @@
 // dialog or by a drop, is digested in a background job, and the box then shows the digest.
 #pragma once
 
-#include "platform/services.h"
+#include "ui/services.h"
 
 #include <string>
 

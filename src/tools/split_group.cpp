@@ -1,6 +1,6 @@
 #include "tools/split_group.h"
 
-#include "platform/unsupported_names.h"
+#include "ui/unsupported_name_box.h"
 #include "tools/file_split.h"
 #include "tools/job_progress.h"
 

@@ -3,7 +3,7 @@
 #include "cli/commands.h"
 #include "cli/stderr_message_boxes.h"
 #include "cli/tool_commands.h"
-#include "platform/fake/fake_clock.h"
+#include "support/fake_clock.h"
 #include "platform/linux/linux_file_system.h"
 #include "support/fault_matrix.h"
 #include "support/temp_folder.h"

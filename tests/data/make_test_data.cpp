@@ -4,7 +4,7 @@
 //
 // Every encrypted file is sealed under the password "pw" and the built-in key seed; README.md
 // says what each file is and what the batch file job must make of it.
-#include "core/file_format.h"
+#include "format/file_format.h"
 #include "crypto/des_seal.h"
 #include "crypto/key_derivation.h"
 #include "crypto/key_texts.h"

@@ -1,5 +1,5 @@
 #include "log/activity_log.h"
-#include "platform/fake/fake_clock.h"
+#include "support/fake_clock.h"
 #include "platform/linux/linux_file_system.h"
 #include "support/temp_folder.h"
 

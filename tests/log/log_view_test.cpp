@@ -1,5 +1,5 @@
 #include "log/log_view.h"
-#include "platform/fake/fake_widgets.h"
+#include "support/fake_widgets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/file_dialogs.h"
+#include "ui/file_dialogs.h"
 #include "platform/win32/com.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_clipboard.h"

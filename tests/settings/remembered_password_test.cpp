@@ -1,6 +1,6 @@
 #include "settings/remembered_password.h"
 
-#include "core/text_cipher.h"
+#include "format/text_cipher.h"
 #include "crypto/base64.h"
 #include "settings/key_settings.h"
 #include "settings/setting_names.h"

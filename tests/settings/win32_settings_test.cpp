@@ -1,6 +1,6 @@
 // The settings actions against the real registry, shell link object and command interpreter.
 #include "crypto/digest.h"
-#include "platform/fake/fake_shell.h"
+#include "support/fake_shell.h"
 #include "platform/win32/com.h"
 #include "platform/win32/registry_settings_store.h"
 #include "platform/win32/wide.h"

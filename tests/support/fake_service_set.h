@@ -3,17 +3,17 @@
 // brings its own.
 #pragma once
 
-#include "platform/fake/fake_clipboard.h"
-#include "platform/fake/fake_clock.h"
-#include "platform/fake/fake_file_dialogs.h"
-#include "platform/fake/fake_file_types.h"
-#include "platform/fake/fake_message_boxes.h"
-#include "platform/fake/fake_secrets.h"
-#include "platform/fake/fake_settings_store.h"
-#include "platform/fake/fake_shell.h"
-#include "platform/fake/fake_widgets.h"
+#include "support/fake_clipboard.h"
+#include "support/fake_clock.h"
+#include "support/fake_file_dialogs.h"
+#include "support/fake_file_types.h"
+#include "support/fake_message_boxes.h"
+#include "support/fake_secrets.h"
+#include "support/fake_settings_store.h"
+#include "support/fake_shell.h"
+#include "support/fake_widgets.h"
 #include "platform/linux/linux_file_system.h"
-#include "platform/services.h"
+#include "ui/services.h"
 
 #include <utility>
 

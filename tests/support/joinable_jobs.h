@@ -1,7 +1,7 @@
 // Jobs on real worker threads, as in the program, that a test can wait for.
 #pragma once
 
-#include "platform/jobs.h"
+#include "ui/jobs.h"
 
 #include <mutex>
 #include <thread>

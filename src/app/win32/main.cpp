@@ -5,14 +5,14 @@
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_clipboard.h"
 #include "platform/win32/win32_clock.h"
-#include "platform/win32/win32_file_dialogs.h"
+#include "ui/win32/win32_file_dialogs.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_file_types.h"
 #include "platform/win32/win32_machine_facts.h"
-#include "platform/win32/win32_message_boxes.h"
+#include "ui/win32/win32_message_boxes.h"
 #include "platform/win32/win32_secrets.h"
 #include "platform/win32/win32_shell.h"
-#include "platform/win32/win32_widgets.h"
+#include "ui/win32/win32_widgets.h"
 
 #include <windows.h>
 

@@ -1,0 +1,242 @@
+#include "format/file_cipher.h"
+
+#include "format/file_cipher_pipeline.h"
+#include "format/file_format.h"
+#include "crypto/bytes.h"
+#include "crypto/des_seal.h"
+#include "crypto/key_derivation.h"
+#include "platform/output_file.h"
+#include "text/gbk.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quillet::core {
+namespace {
+
+using platform::Icon;
+using platform::OpenMode;
+
+constexpr std::string_view source_not_opened = "打开原始文件出错，请确认它没有被锁定";
+constexpr std::string_view source_too_large = "请不要尝试加密超过2G的大文件，这并没有被严格的检测过！";
+constexpr std::string_view encrypted_target_not_created = "创建临时文件失败，请确认有此文件夹的读写权限！";
+constexpr std::string_view chunk_not_read = "加密过程中出错,无法读入文件！";
+constexpr std::string_view chunk_not_written = "写出加密文件时出错！";
+constexpr std::string_view trailer_not_confirmed = "校验数据失败，加密没有完成！";
+constexpr std::string_view wrong_password = "您输入的密码错误！请重新输入或者尝试密码找回！";
+constexpr std::string_view bad_encrypted_file = "原始文件出错！";
+constexpr std::string_view decrypted_target_not_created = "创建解密的文件失败，请确认你有此目录的操作权限！";
+constexpr std::string_view chunk_not_unsealed = "解密过程中出错,解密进程失败！";
+
+// True when the whole buffer was filled.
+bool read_exactly(platform::File& file, std::span<std::uint8_t> buffer) {
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    const auto got = file.read(buffer.subspan(done));
+    if (!got || *got == 0) return false;
+    done += *got;
+  }
+  return true;
+}
+
+bool names_same_file(const platform::FileSystem& files, const std::string& a, const std::string& b) {
+  return a == b || files.same_file(a, b);
+}
+
+// The output for target, or nothing (after the message) when target names the source itself or
+// its temporary file cannot be made.
+std::unique_ptr<platform::OutputFile> open_output(const FileCipherServices& services, const std::string& source,
+                                                  const std::string& target, std::string_view message) {
+  auto output = names_same_file(services.files, source, target)
+                    ? nullptr
+                    : std::make_unique<platform::OutputFile>(services.files, target);
+  if (!output || !output->ok()) {
+    services.boxes.inform(message, Icon::error);
+    return nullptr;
+  }
+  return output;
+}
+
+// A piece of an encrypted file read and unsealed at once: all or part of a chunk.
+struct Piece {
+  std::size_t size;
+  std::int64_t chunk_size;  // the sealed size of its chunk when it is a chunk's first piece; else 0
+};
+
+struct PiecePlan {
+  std::vector<Piece> pieces;
+  bool complete;  // false when a chunk's size cannot be right; the pieces stop before it
+};
+
+// The pieces of count chunks before data_end, none larger than the buffer.
+PiecePlan plan_pieces(int count, std::int64_t data_end, std::int64_t buffer_size) {
+  PiecePlan plan{{}, true};
+  std::int64_t position = 0;
+  for (int i = 1; i <= count; ++i) {
+    const std::int64_t sealed = i < count ? sealed_chunk_size : data_end - position;
+    if (sealed <= 0 || sealed % 8 != 0 || position + sealed > data_end) {
+      plan.complete = false;
+      break;
+    }
+    for (std::int64_t at = 0; at < sealed; at += buffer_size) {
+      plan.pieces.push_back({static_cast<std::size_t>(std::min(buffer_size, sealed - at)), at == 0 ? sealed : 0});
+    }
+    position += sealed;
+  }
+  return plan;
+}
+
+}  // namespace
+
+FileOutcome encrypt_file(const FileCipherServices& services, std::string_view source_path,
+                         std::string_view target_path, std::string_view password) {
+  const std::string key = crypto::derive_key_text(password, services.key_seed);
+  const std::string source(text::trim(source_path));
+  const std::string target(text::trim(target_path));
+
+  const auto input = services.files.open(source, OpenMode::read);
+  const auto length = input ? input->size() : std::nullopt;
+  if (!length) {
+    services.boxes.inform(source_not_opened);
+    return false;
+  }
+  const auto count = chunk_count_for(*length);
+  if (!count) {
+    services.boxes.inform(source_too_large, Icon::information);
+    return false;
+  }
+  const auto output = open_output(services, source, target, encrypted_target_not_created);
+  if (!output) return false;
+
+  // Each chunk is read straight into a buffer behind the length field and sealed in place; the
+  // next chunk is read and the one before written meanwhile.
+  const auto plain_size = [&](int i) {
+    return static_cast<std::size_t>(std::min(*length - static_cast<std::int64_t>(i) * chunk_size, chunk_size));
+  };
+  const auto sealed_span = [&](int i, std::span<std::uint8_t> buffer) {
+    return buffer.first(crypto::des_sealed_size(plain_size(i)));
+  };
+  const ChunkStages stages{
+      .read = [&](int i, std::span<std::uint8_t> buffer) {
+        return read_exactly(*input, sealed_span(i, buffer).subspan(crypto::seal_header_size, plain_size(i)));
+      },
+      .work = [&](int i, std::span<std::uint8_t> buffer) -> std::optional<std::span<const std::uint8_t>> {
+        const auto sealed = sealed_span(i, buffer);
+        if (!crypto::des_seal_in_place(sealed, plain_size(i), key)) return std::nullopt;
+        return sealed;
+      },
+      .write = [&](std::span<const std::uint8_t> bytes) { return output->file().write(bytes); },
+      .before_last_read = services.before_last_chunk,
+  };
+  const auto buffer_size = static_cast<std::size_t>(crypto::des_sealed_size(plain_size(0)));
+  if (const auto failure = run_overlapped(*count, buffer_size, stages)) {
+    services.boxes.inform(failure->stage == ChunkStage::write ? chunk_not_written : chunk_not_read, Icon::error);
+    return false;
+  }
+
+  if (!output->file().write(crypto::byte_span(make_trailer(crypto::key_verifier(key), *count)))) {
+    services.boxes.inform(chunk_not_written, Icon::error);
+    return false;
+  }
+  if (!output->file().seek(-trailer_size, platform::SeekFrom::end)) {
+    services.boxes.inform(trailer_not_confirmed, Icon::error);
+    return false;
+  }
+  // The finished output could not take the target's place (a read-only or locked file, a folder).
+  if (!output->commit()) {
+    if (output->target_kept()) return FileOutcome::kept();
+    services.boxes.inform(encrypted_target_not_created, Icon::error);
+    return false;
+  }
+  return true;
+}
+
+std::variant<int, PasswordCheckFailure> check_file_password(const FileCipherServices& services, std::string_view path,
+                                                            std::string_view password) {
+  const auto file = services.files.open(std::string(path), OpenMode::read_exclusive);
+  const auto length = file ? file->size() : std::nullopt;
+  if (!length) return PasswordCheckFailure::not_opened;
+  if (*length < trailer_size) return PasswordCheckFailure::not_encrypted;
+  std::string bytes(trailer_size, '\0');
+  if (!file->seek(-trailer_size, platform::SeekFrom::end) || !read_exactly(*file, crypto::byte_span(bytes))) {
+    return PasswordCheckFailure::not_opened;
+  }
+  const auto trailer = parse_trailer(bytes);
+  if (!trailer) return PasswordCheckFailure::not_encrypted;
+  if (trailer->verifier != crypto::key_verifier(crypto::derive_key_text(password, services.key_seed))) {
+    return PasswordCheckFailure::wrong_password;
+  }
+  return trailer->count;
+}
+
+void show_check_failure(platform::MessageBoxes& boxes, PasswordCheckFailure failure) {
+  switch (failure) {
+    case PasswordCheckFailure::not_opened: boxes.inform(source_not_opened); return;
+    case PasswordCheckFailure::not_encrypted: boxes.inform(file_damaged, Icon::error); return;
+    case PasswordCheckFailure::wrong_password: boxes.inform(wrong_password, Icon::warning); return;
+  }
+}
+
+FileOutcome decrypt_file(const FileCipherServices& services, std::string_view path,
+                         std::string_view target_path, std::string_view password, int count) {
+  const std::string key = crypto::derive_key_text(password, services.key_seed);
+  const std::string source(path);
+  const std::string target(target_path);
+
+  const auto input = services.files.open(source, OpenMode::read);
+  const auto length = input ? input->size() : std::nullopt;
+  if (!length) {
+    services.boxes.inform(source_not_opened);
+    return false;
+  }
+  // The chunks are everything before the trailer. A count of 0 belongs to an empty plain file only.
+  const std::int64_t data_end = *length - trailer_size;
+  if (count == 0 && data_end != 0) {
+    services.boxes.inform(bad_encrypted_file, Icon::warning);
+    return false;
+  }
+  const auto output = open_output(services, source, target, decrypted_target_not_created);
+  if (!output) return false;
+
+  // Every chunk but the last is a sealed full chunk; the last is whatever lies before the trailer,
+  // and may be larger than a buffer, so chunks are read and unsealed in pieces of at most one
+  // buffer, the next piece read and the one before written meanwhile. A chunk whose size cannot be
+  // right ends the plan; the pieces before it are still decrypted, as a loop would have.
+  const auto buffer_size = static_cast<std::size_t>(std::clamp<std::int64_t>((data_end + 7) / 8 * 8, 0, sealed_chunk_size));
+  const auto plan = plan_pieces(count, data_end, static_cast<std::int64_t>(buffer_size));
+  std::optional<crypto::DesUnsealer> unsealer;
+  const ChunkStages stages{
+      .read = [&](int i, std::span<std::uint8_t> buffer) {
+        return read_exactly(*input, buffer.first(plan.pieces[static_cast<std::size_t>(i)].size));
+      },
+      .work = [&](int i, std::span<std::uint8_t> buffer) -> std::optional<std::span<const std::uint8_t>> {
+        const Piece& piece = plan.pieces[static_cast<std::size_t>(i)];
+        if (piece.chunk_size > 0) unsealer.emplace(key, static_cast<std::uint64_t>(piece.chunk_size));
+        const auto plain = unsealer->next(buffer.first(piece.size));
+        if (!plain) return std::nullopt;
+        return *plain;
+      },
+      .write = [&](std::span<const std::uint8_t> bytes) { return output->file().write(bytes); },
+  };
+  if (const auto failure = run_overlapped(static_cast<int>(plan.pieces.size()), buffer_size, stages)) {
+    // A piece that could not be written has no message of its own.
+    if (failure->stage != ChunkStage::write) services.boxes.inform(chunk_not_unsealed);
+    return false;
+  }
+  if (!plan.complete) {
+    services.boxes.inform(chunk_not_unsealed);
+    return false;
+  }
+  if (!output->commit()) {
+    if (output->target_kept()) return FileOutcome::kept();
+    services.boxes.inform(decrypted_target_not_created, Icon::error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace quillet::core

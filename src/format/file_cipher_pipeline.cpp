@@ -1,0 +1,61 @@
+#include "format/file_cipher_pipeline.h"
+
+#include "format/file_cipher_buffer.h"
+
+#include <algorithm>
+#include <future>
+#include <system_error>
+#include <vector>
+
+namespace quillet::core {
+namespace {
+
+constexpr int max_buffers = 3;  // one being read, one worked on, one being written
+
+// Starts task on a thread of its own; without a thread to spare, it runs when its result is asked.
+template <class Task>
+std::future<bool> start(Task task) {
+  try {
+    return std::async(std::launch::async, task);
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, task);
+  }
+}
+
+}  // namespace
+
+std::optional<ChunkFailure> run_overlapped(int count, std::size_t buffer_size, const ChunkStages& stages) {
+  if (count <= 0) return std::nullopt;
+  const int buffer_count = std::min(count, max_buffers);
+  // Declared before the futures, so no task outlives its buffer on any return path.
+  std::vector<ChunkBuffer> buffers;
+  buffers.reserve(static_cast<std::size_t>(buffer_count));
+  for (int b = 0; b < buffer_count; ++b) buffers.emplace_back(buffer_size);
+  const auto buffer = [&](int item) { return buffers[static_cast<std::size_t>(item % buffer_count)].span(); };
+
+  const auto start_reading = [&](int item) {
+    if (item == count - 1 && stages.before_last_read) stages.before_last_read();
+    return start([&stages, item, into = buffer(item)] { return stages.read(item, into); });
+  };
+  std::future<bool> reading = start_reading(0);
+  std::future<bool> writing;  // of the item before the current one
+  const auto written = [&] { return !writing.valid() || writing.get(); };
+
+  // Item i - 1 was written before item i is read in a loop doing one thing at a time, so a
+  // failure to write it comes first.
+  for (int item = 0; item < count; ++item) {
+    if (!reading.get()) {
+      return written() ? ChunkFailure{ChunkStage::read, item} : ChunkFailure{ChunkStage::write, item - 1};
+    }
+    // The next item's buffer last held item - 2, whose writing has finished.
+    if (item + 1 < count) reading = start_reading(item + 1);
+    const auto bytes = stages.work(item, buffer(item));
+    if (!written()) return ChunkFailure{ChunkStage::write, item - 1};
+    if (!bytes) return ChunkFailure{ChunkStage::work, item};
+    writing = start([&stages, out = *bytes] { return stages.write(out); });
+  }
+  if (!written()) return ChunkFailure{ChunkStage::write, count - 1};
+  return std::nullopt;
+}
+
+}  // namespace quillet::core

@@ -1,0 +1,38 @@
+// The encrypted text forms. Both end in the verifier of the derived key text, "|" and three
+// characters; the body before them is
+//   current form: cfb_b64_encrypt of the text, the three characters naming the cipher ("AES", "BLF");
+//   older form:   aes_hex_encrypt of the text, the three characters the key size ("128", "192", "256").
+#pragma once
+
+#include "ui/message_boxes.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillet::core {
+
+enum class TextCipher { aes, blowfish };
+
+// The current form. key_seed is the key seed block of derive_key_text.
+[[nodiscard]] std::string encrypt_text(std::string_view plain, std::string_view password, TextCipher cipher,
+                                       std::string_view key_seed);
+
+// The older form, which the system still writes for the remembered password.
+[[nodiscard]] std::string encrypt_text_legacy(std::string_view plain, std::string_view password, int key_size,
+                                              std::string_view key_seed);
+
+// Reads either form. nullopt when the text does not carry the password's verifier 36 bytes
+// before its end (a wrong password, or a text that was never encrypted); a damaged body gives a
+// wrong or empty text.
+[[nodiscard]] std::optional<std::string> open_text(std::string_view text, std::string_view password,
+                                                   std::string_view key_seed);
+
+// What decrypt_text tells the user about a wrong password.
+inline constexpr std::string_view wrong_password_message = "您的密码输入错误！请重新输入或使用密码找回！";
+
+// open_text for the user: a wrong password gets its message and an empty result.
+[[nodiscard]] std::string decrypt_text(std::string_view text, std::string_view password, std::string_view key_seed,
+                                       platform::MessageBoxes& boxes);
+
+}  // namespace quillet::core

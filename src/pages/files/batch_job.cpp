@@ -1,0 +1,91 @@
+#include "pages/files/batch_job.h"
+
+#include "pages/files/batch_progress.h"
+#include "pages/files/batch_row.h"
+#include "pages/files/file_queue.h"
+#include "platform/unsupported_names.h"
+#include "settings/key_settings.h"
+
+#include <vector>
+
+namespace quillet::core {
+namespace {
+
+using platform::Icon;
+
+// A file of the queue as the job starts, and where its row was last seen. The path is the row's
+// key: the queue path set holds no path twice. Rows move up as rows above them are removed, so
+// each is looked for again whenever the job needs it.
+struct QueuedFile {
+  std::string path;
+  int row;
+  std::int64_t bytes;  // its size as the job starts
+};
+
+std::vector<QueuedFile> queued_files(platform::FileSystem& files, ui::ReportList& queue, int rows) {
+  std::vector<QueuedFile> queued;
+  for (int row = 0; row < rows; ++row) {
+    std::string path = queue.cell(row, queue_column::path);
+    // A name GBK cannot hold is never asked for.
+    const std::int64_t bytes = platform::holds_unsupported_character(path) ? 0 : files.file_size(path).value_or(0);
+    queued.push_back({std::move(path), row, bytes});
+  }
+  return queued;
+}
+
+std::int64_t total_bytes(const std::vector<QueuedFile>& queued) {
+  std::int64_t total = 0;
+  for (const auto& file : queued) total += file.bytes;
+  return total;
+}
+
+}  // namespace
+
+void run_batch_job(platform::Services& services, log::ActivityLog& log, const BatchControls& controls,
+                   const std::function<void(const std::string&)>& remember_password) {
+  const ui::JobScope scope({&controls.start}, &controls.overlay);
+  const int rows = controls.queue.row_count();
+  {
+    const std::string password = controls.password.text();
+    if (password.empty() || controls.repeat.text().empty() || password != controls.repeat.text()) {
+      services.boxes.inform(passwords_not_matching, Icon::warning);
+      return;
+    }
+  }
+
+  const std::string key_seed = settings::key_texts_from(services.settings).key_seed;
+  std::vector<QueuedFile> queued = queued_files(services.files, controls.queue, rows);
+  BatchProgress progress(total_bytes(queued), [&scope](int percent) { scope.progress(percent); });
+  ReadCountingFileSystem files(services.files, [&progress](std::int64_t bytes) { progress.read(bytes); });
+  QueuedFile* current = nullptr;
+  RowServices row_services{files, services.boxes, services.clock, key_seed};
+  // A status goes to the current file's row wherever it now is, and nowhere once it is removed.
+  row_services.status = [&](std::string_view text) {
+    const int row = controls.queue.set_cell_of(queue_column::path, current->path, current->row,
+                                               queue_column::status, text);
+    if (row >= 0) current->row = row;
+  };
+  row_services.step = [&](int index, int count, const std::string& input) {
+    progress.start_step(index, count, files.file_size(input).value_or(0));
+  };
+
+  for (QueuedFile& file : queued) {
+    // A file whose row was removed before its turn is not handled, nor one whose name GBK cannot
+    // hold (its status says why).
+    file.row = file.path.empty() ? -1 : controls.queue.find_row(queue_column::path, file.path, file.row);
+    if (file.row < 0 || platform::holds_unsupported_character(file.path)) {
+      progress.start_row(file.bytes);
+      continue;
+    }
+    current = &file;
+    progress.start_row(files.file_size(file.path).value_or(0));
+    const std::string password = controls.password.text();
+    const RowOutcome outcome = handle_row(row_services, file.path, password, controls.compress.checked());
+    if (outcome.encrypted() && remember_password) remember_password(password);
+    if (!controls.no_log.checked()) log.insert_log_line(outcome.line, outcome.object);
+  }
+  progress.start_row(0);
+  services.boxes.inform(batch_finished, Icon::information);
+}
+
+}  // namespace quillet::core

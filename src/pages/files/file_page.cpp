@@ -1,0 +1,151 @@
+#include "pages/files/file_page.h"
+
+#include "pages/files/batch_job.h"
+#include "ui/captioned_box.h"
+#include "settings/remembered_password.h"
+
+#include <array>
+
+namespace quillet::core {
+namespace {
+
+using platform::Icon;
+using ui::Kind;
+
+constexpr std::string_view hint = "提示：可批量拖放文件到窗口，程序自动判断加密或解密；批量操作时密码需一致。";
+constexpr std::string_view nothing_selected = "请先选择一行吧...";
+constexpr std::string_view any_file_filter = "所有文件(*.*)|*.*";
+
+ui::ListSpec queue_list() {
+  ui::ListSpec list;
+  list.at = {8, 31, 615, 401};
+  list.name = "file_queue";
+  list.columns = {{"序号", 42}, {"文件名", 350}, {"文件大小", 100}, {"状态", 100}};
+  list.text = {236, 236, 236};
+  list.background = {21, 27, 31};
+  return list;
+}
+
+// The queue fills the left side; the password boxes, options and buttons stand in a column on the
+// right.
+constexpr int column = 645;
+constexpr int column_width = 247;
+
+// The controls the page works with after creating them.
+namespace role {
+enum Role { password, repeat, add_button, start_button, remove_button, remove_all_button, count, none };
+}  // namespace role
+
+struct ControlEntry {
+  Kind kind;
+  std::string_view caption;
+  ui::Rect at;
+  role::Role role = role::none;
+  std::string_view name = {};
+  bool masked = false;
+};
+
+constexpr std::array<ControlEntry, 9> controls{{
+    {Kind::label, hint, {8, 6, 615, 22}},
+    {Kind::label, "请输入密码：", {column, 31, column_width, 20}},
+    {Kind::edit, "", {column, 53, column_width, 26}, role::password, "file_password", true},
+    {Kind::label, "请重复输入密码：", {column, 91, column_width, 20}},
+    {Kind::edit, "", {column, 113, column_width, 26}, role::repeat, "file_password_repeat", true},
+    {Kind::button, "添加文件", {column, 303, 96, 48}, role::add_button},
+    {Kind::button, "开始加解密", {column + 110, 303, 137, 48}, role::start_button},
+    {Kind::button, "移去文件", {column, 362, 96, 48}, role::remove_button},
+    {Kind::button, "移去全部文件", {column + 110, 362, 137, 48}, role::remove_all_button},
+}};
+
+// Each check box shows no caption of its own: a label beside it carries the caption.
+constexpr std::array<ui::CaptionedBox, 3> check_boxes{{
+    {"显示密码", {column, 155, 17, 20}, {column + 19, 154, 90, 22}, "file_show_password"},
+    {"本次不计入日志", {column + 115, 155, 17, 20}, {column + 134, 154, 113, 22}, "file_no_log"},
+    {"加密前压缩文件", {column, 183, 17, 20}, {column + 19, 182, 130, 22}, "file_compress"},
+}};
+
+}  // namespace
+
+FilePage::FilePage(platform::Services& services, log::ActivityLog& log, ui::Window& window, ui::Container& page,
+                   const ui::BusyOverlay& overlay, std::set<std::string>& queue_paths)
+    : services_(services),
+      log_(log),
+      window_(window),
+      overlay_(overlay),
+      list_(&page.add_list(queue_list())),
+      queue_(*list_, queue_paths, services.files) {
+  std::array<ui::Control*, role::count> made{};
+  for (const ControlEntry& entry : controls) {
+    ui::ControlSpec args = ui::control_spec(entry.kind, entry.caption, entry.at, entry.name);
+    args.masked = entry.masked;
+    ui::Control& control = page.add(args);
+    if (entry.role != role::none) made[entry.role] = &control;
+  }
+  password_ = made[role::password];
+  repeat_ = made[role::repeat];
+  start_ = made[role::start_button];
+  made[role::add_button]->on_click([this] { add_from_dialog(); });
+  start_->on_click([this] { start_job(); });
+  made[role::remove_button]->on_click([this] { remove_selected(); });
+  made[role::remove_all_button]->on_click([this] { remove_all(); });
+
+  std::array<ui::Control*, check_boxes.size()> boxes{};
+  for (std::size_t i = 0; i < check_boxes.size(); ++i) {
+    ui::Handler on_change;
+    if (i == 0) on_change = [this] { show_passwords(); };
+    boxes[i] = &ui::add_captioned_box(page, check_boxes[i], std::move(on_change));
+  }
+  show_password_ = boxes[0];
+  no_log_ = boxes[1];
+  compress_ = boxes[2];
+
+  window_.add_menu(std::string(file_queue_menu), {
+                                                     {"删除文件", [this] { remove_selected(); }},
+                                                     {"添加文件", [this] { add_from_dialog(); }},
+                                                     {"全部删除", [this] { remove_all(); }},
+                                                 });
+  list_->on_right_click([this] { window_.show_menu(std::string(file_queue_menu)); });
+}
+
+void FilePage::add_dropped(const std::string& text) {
+  std::string listed;
+  for (const auto& path : queue_.add(dropped_paths(text), AddedBy::drop)) listed.append(path).append("\r\n");
+  if (!listed.empty()) services_.boxes.inform(duplicates_message(listed), Icon::information);
+}
+
+void FilePage::add_command_line(const std::vector<std::string>& paths) {
+  (void)queue_.add(paths, AddedBy::command_line);
+}
+
+void FilePage::add_from_dialog() {
+  const auto path = services_.dialogs.open_file(any_file_filter);
+  if (!path) return;
+  if (!queue_.add({*path}, AddedBy::dialog).empty()) {
+    services_.boxes.inform(duplicates_message(*path), Icon::information);
+  }
+}
+
+void FilePage::remove_selected() {
+  if (!queue_.remove_selected()) services_.boxes.inform(nothing_selected, Icon::information);
+}
+
+void FilePage::remove_all() { queue_.remove_all(); }
+
+void FilePage::show_passwords() {
+  const bool masked = !show_password_->checked();
+  password_->set_masked(masked);
+  repeat_->set_masked(masked);
+}
+
+void FilePage::start_job() {
+  (void)services_.jobs.launch([this] {
+    const BatchControls job_controls{*list_, *password_, *repeat_, *no_log_, *compress_, *start_, overlay_};
+    run_batch_job(services_, log_, job_controls, [this](const std::string& password) { remember_password(password); });
+  });
+}
+
+void FilePage::remember_password(const std::string& password) {
+  settings::remember_password(services_, settings::PasswordKind::file, password);
+}
+
+}  // namespace quillet::core

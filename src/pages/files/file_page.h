@@ -1,0 +1,56 @@
+// Page 1 of the main window: the file queue with its buttons and context menu, the password
+// boxes and check boxes, and the button that starts the batch file job.
+#pragma once
+
+#include "pages/files/file_queue.h"
+#include "log/activity_log.h"
+#include "ui/jobs.h"
+#include "ui/services.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quillet::core {
+
+inline constexpr std::string_view file_queue_menu = "表格右键菜单";
+
+class FilePage {
+public:
+  // page: the page the controls go on; window: the window that holds the context menu; overlay:
+  // the page's busy overlay; queue_paths: the process's set of queued paths.
+  FilePage(platform::Services& services, log::ActivityLog& log, ui::Window& window, ui::Container& page,
+           const ui::BusyOverlay& overlay, std::set<std::string>& queue_paths);
+
+  // Files dropped on the window while the page shows: one path, or several each followed by "\r\n".
+  void add_dropped(const std::string& text);
+  // The files named on the command line; paths already queued are skipped without a word.
+  void add_command_line(const std::vector<std::string>& paths);
+
+  // The password boxes, which the password recovery fills.
+  [[nodiscard]] ui::Control& password_box() { return *password_; }
+  [[nodiscard]] ui::Control& repeat_box() { return *repeat_; }
+
+private:
+  void add_from_dialog();
+  void remove_selected();
+  void remove_all();
+  void show_passwords();
+  void start_job();
+  void remember_password(const std::string& password);
+
+  platform::Services& services_;
+  log::ActivityLog& log_;
+  ui::Window& window_;
+  const ui::BusyOverlay& overlay_;
+  ui::ReportList* list_ = nullptr;
+  FileQueue queue_;
+  ui::Control* password_ = nullptr;
+  ui::Control* repeat_ = nullptr;
+  ui::Control* show_password_ = nullptr;
+  ui::Control* no_log_ = nullptr;
+  ui::Control* compress_ = nullptr;
+  ui::Control* start_ = nullptr;
+};
+
+}  // namespace quillet::core

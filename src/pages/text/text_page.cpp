@@ -1,0 +1,209 @@
+#include "pages/text/text_page.h"
+
+#include "format/text_actions.h"
+#include "pages/text/text_files.h"
+#include "ui/captioned_box.h"
+#include "ui/unsupported_name_box.h"
+#include "settings/key_settings.h"
+#include "settings/remembered_password.h"
+
+#include <array>
+#include <memory>
+
+namespace quillet::core {
+namespace {
+
+using platform::Icon;
+using ui::Kind;
+
+constexpr std::string_view file_filter = "文本文档(*.txt;*.ini;*.html;*.htm;*.php)|*.txt;*.ini;*.html;*.htm;*.php";
+constexpr std::string_view save_initial_name = "*.txt";
+
+constexpr std::string_view replace_question = "当前的编辑框中有其他文本，是否清空当前文本并载入拖放的文本？";
+constexpr std::string_view not_a_text_file = "貌似当前的文件并不是文本文件，程序将忽略这次拖放！";
+constexpr std::string_view several_files = "一次只能拖放一个文本文件，程序将忽略这次拖放！";
+constexpr std::string_view unreadable_file = "无法读取这个文件，编辑框中的文本保持不变！";
+constexpr std::string_view file_too_large = "这个文件太大了，编辑框只能载入1MB以内的文本，编辑框中的文本保持不变！";
+constexpr std::string_view save_failed = "保存文件失败，请检查目标位置是否可以写入！";
+constexpr std::string_view encryption_not_started = "错误！启动文本加密线程失败！";
+constexpr std::string_view decryption_not_started = "错误！启动文本解密线程失败！";
+static_assert(max_text_file_size == std::int64_t{1} << 20, "the too-large message names the limit");
+
+// Names of the controls that carry no caption of their own.
+constexpr std::string_view editor_name = "text_editor";
+constexpr std::string_view password_name = "text_password";
+constexpr std::string_view repeat_name = "text_repeat";
+constexpr std::string_view show_password_name = "text_show_password";
+constexpr std::string_view no_log_name = "text_no_log";
+
+// The editor fills the left side; the password boxes, options and buttons stand in a column on
+// the right.
+constexpr int column = 624;
+constexpr int column_width = 277;
+
+// The controls the page works with after creating them.
+namespace role {
+enum Role { editor, password, repeat, open_button, save_button, encrypt_button, decrypt_button, count, none };
+}  // namespace role
+
+struct ControlEntry {
+  Kind kind;
+  std::string_view caption;
+  ui::Rect at;
+  role::Role role = role::none;
+  std::string_view name = {};
+  bool masked = false;
+};
+
+constexpr std::array<ControlEntry, 11> controls{{
+    {Kind::multiline_edit, "", {8, 8, 604, 424}, role::editor, editor_name},
+    {Kind::label, "提示：程序支持拖放文本文件到窗口(解密操作可以向下兼容)", {column, 8, column_width, 40}},
+    {Kind::label, "请输入密码：", {column, 62, column_width, 22}},
+    {Kind::edit, "", {column, 86, column_width, 24}, role::password, password_name, true},
+    {Kind::label, "请重复输入密码：", {column, 122, column_width, 22}},
+    {Kind::edit, "", {column, 146, column_width, 24}, role::repeat, repeat_name, true},
+    {Kind::label, "提示：程序将随机选择加密算法", {column, 222, column_width, 22}},
+    {Kind::button, "打开文件", {column, 334, 132, 36}, role::open_button},
+    {Kind::button, "保存文件", {column + 145, 334, 132, 36}, role::save_button},
+    {Kind::button, "开始文本加密", {column, 384, 132, 48}, role::encrypt_button},
+    {Kind::button, "开始文本解密", {column + 145, 384, 132, 48}, role::decrypt_button},
+}};
+
+// Each check box shows no caption of its own: a label beside it carries the caption.
+constexpr std::array<ui::CaptionedBox, 2> check_boxes{{
+    {"显示密码", {column, 186, 17, 20}, {column + 19, 185, 90, 22}, show_password_name},
+    {"本次不计入日志", {column + 120, 186, 17, 20}, {column + 139, 185, 130, 22}, no_log_name},
+}};
+
+}  // namespace
+
+TextPage::TextPage(platform::Services& services, log::ActivityLog& log, ui::Container& page)
+    : services_(services), log_(log) {
+  build(page);
+}
+
+void TextPage::build(ui::Container& page) {
+  std::array<ui::Control*, role::count> made{};
+  for (const ControlEntry& entry : controls) {
+    ui::ControlSpec args = ui::control_spec(entry.kind, entry.caption, entry.at, entry.name);
+    args.masked = entry.masked;
+    ui::Control& control = page.add(args);
+    if (entry.role != role::none) made[entry.role] = &control;
+  }
+  editor_ = made[role::editor];
+  password_ = made[role::password];
+  repeat_ = made[role::repeat];
+  encrypt_button_ = made[role::encrypt_button];
+  decrypt_button_ = made[role::decrypt_button];
+  made[role::open_button]->on_click([this] { open_file(); });
+  made[role::save_button]->on_click([this] { save_file(); });
+  encrypt_button_->on_click([this] { start_job(true); });
+  decrypt_button_->on_click([this] { start_job(false); });
+
+  std::array<ui::Control*, check_boxes.size()> boxes{};
+  for (std::size_t i = 0; i < check_boxes.size(); ++i) {
+    ui::Handler on_change;
+    if (i == 0) on_change = [this] { show_password(); };
+    boxes[i] = &ui::add_captioned_box(page, check_boxes[i], std::move(on_change));
+  }
+  show_password_ = boxes[0];
+  no_log_ = boxes[1];
+}
+
+void TextPage::start_job(bool encrypting) {
+  // Both buttons go off before the worker starts, so a second click cannot start a second job;
+  // they come back when the last holder of the scope lets go.
+  auto scope = std::make_shared<ui::JobScope>(std::initializer_list<ui::Control*>{encrypt_button_, decrypt_button_});
+  const bool started = services_.jobs.launch([this, encrypting, scope]() mutable {
+    if (encrypting) {
+      encrypt();
+    } else {
+      decrypt();
+    }
+    scope.reset();
+  });
+  scope.reset();
+  if (!started) services_.boxes.inform(encrypting ? encryption_not_started : decryption_not_started, Icon::error);
+}
+
+void TextPage::encrypt() {
+  const TextCipher cipher = random_text_cipher();
+  const std::string text = editor_->text();
+  const std::string password = password_->text();
+  const std::string repeat = repeat_->text();
+  const std::string key_seed = settings::key_texts_from(services_.settings).key_seed;
+  const auto encrypted = encrypt_request({text, password, repeat}, cipher, key_seed, services_.boxes);
+  if (!encrypted) return;
+  editor_->set_text(*encrypted);
+  settings::remember_password(services_, settings::PasswordKind::text, password);
+  // The line shows the start of the encrypted text: the plain text stays out of the log.
+  if (!no_log_->checked()) {
+    log_.insert_log_line(log::lines::text_done, log::text_object(log::lines::text_encrypted_action, *encrypted));
+  }
+}
+
+void TextPage::decrypt() {
+  const std::string text = editor_->text();
+  const std::string password = password_->text();
+  const std::string repeat = repeat_->text();
+  const std::string key_seed = settings::key_texts_from(services_.settings).key_seed;
+  const auto plain = decrypt_request({text, password, repeat}, key_seed, services_.boxes);
+  if (!plain) return;
+  editor_->set_text(*plain);
+  if (!no_log_->checked()) {
+    log_.insert_log_line(log::lines::text_done, log::text_object(log::lines::text_decrypted_action, text));
+  }
+}
+
+void TextPage::show_password() {
+  const bool masked = !show_password_->checked();
+  password_->set_masked(masked);
+  repeat_->set_masked(masked);
+}
+
+std::optional<std::string> TextPage::load_text_file(const std::string& path) {
+  auto read = read_text_file(services_.files, path);
+  if (auto* text = std::get_if<std::string>(&read)) return std::move(*text);
+  const bool too_large = std::get<TextFileError>(read) == TextFileError::too_large;
+  services_.boxes.inform(too_large ? file_too_large : unreadable_file, Icon::warning);
+  return std::nullopt;
+}
+
+void TextPage::open_file() {
+  const auto path = services_.dialogs.open_file(file_filter);
+  if (!path || platform::refuse_unsupported_name(services_.boxes, *path)) return;
+  if (const auto text = load_text_file(*path)) editor_->set_text(*text);
+}
+
+void TextPage::save_file() {
+  const auto path = services_.dialogs.save_file(file_filter, save_initial_name);
+  if (!path || platform::refuse_unsupported_name(services_.boxes, *path)) return;
+  // The save dialog has asked before a file is replaced.
+  if (!platform::write_whole_file(services_.files, *path, editor_->text(), platform::Existing::replace)) {
+    services_.boxes.inform(save_failed, Icon::error);
+  }
+}
+
+bool TextPage::replace_editor_text(const std::string& text) {
+  if (!editor_->text().empty() && !services_.boxes.confirm(replace_question, Icon::warning)) return false;
+  editor_->set_text(text);
+  return true;
+}
+
+void TextPage::drop_text(const std::string& text) { (void)replace_editor_text(text); }
+
+void TextPage::drop_files(const std::string& dropped) {
+  // Several files arrive with a line break after each path.
+  if (dropped.find("\r\n") != std::string::npos) {
+    services_.boxes.inform(several_files, Icon::information);
+    return;
+  }
+  if (platform::refuse_unsupported_name(services_.boxes, dropped)) return;
+  if (!is_text_file_name(dropped)) {
+    services_.boxes.inform(not_a_text_file, Icon::information);
+    return;
+  }
+  if (const auto text = load_text_file(dropped)) (void)replace_editor_text(*text);
+}
+
+}  // namespace quillet::core

@@ -1,0 +1,55 @@
+// Page 0: encrypting and decrypting the text in the editor with a password, opening and saving
+// text files, and text or text files dropped on the window while the page shows.
+#pragma once
+
+#include "log/activity_log.h"
+#include "ui/services.h"
+
+#include <string>
+
+namespace quillet::core {
+
+class TextPage {
+public:
+  // Creates the page's controls on page and connects them.
+  TextPage(platform::Services& services, log::ActivityLog& log, ui::Container& page);
+  TextPage(const TextPage&) = delete;
+  TextPage& operator=(const TextPage&) = delete;
+
+  // Files dropped while the page shows, as one text: the path alone for one file, every path
+  // followed by "\r\n" for several.
+  void drop_files(const std::string& dropped);
+  // Text (not files) dropped while the page shows.
+  void drop_text(const std::string& text);
+
+  // The password boxes, which the password recovery fills.
+  [[nodiscard]] ui::Control& password_box() { return *password_; }
+  [[nodiscard]] ui::Control& repeat_box() { return *repeat_; }
+  // The editor, whose whole text the help page's guide link replaces without asking.
+  [[nodiscard]] ui::Control& editor() { return *editor_; }
+
+private:
+  void build(ui::Container& page);
+  void start_job(bool encrypting);
+  void encrypt();
+  void decrypt();
+  void open_file();
+  void save_file();
+  void show_password();
+  // Puts text into the editor, asking first when it holds any; false when the user said no.
+  bool replace_editor_text(const std::string& text);
+  // The file's text, or nothing after a message.
+  [[nodiscard]] std::optional<std::string> load_text_file(const std::string& path);
+
+  platform::Services& services_;
+  log::ActivityLog& log_;
+  ui::Control* editor_ = nullptr;
+  ui::Control* password_ = nullptr;
+  ui::Control* repeat_ = nullptr;
+  ui::Control* show_password_ = nullptr;
+  ui::Control* no_log_ = nullptr;
+  ui::Control* encrypt_button_ = nullptr;
+  ui::Control* decrypt_button_ = nullptr;
+};
+
+}  // namespace quillet::core
