@@ -12,7 +12,6 @@
 #include <istream>
 #include <iterator>
 #include <ostream>
-#include <utility>
 #include <variant>
 
 namespace quillet::cli {
@@ -72,7 +71,7 @@ std::optional<std::string> refusal(CommandContext& context, const std::string& f
   return std::nullopt;
 }
 
-// The file page's steps for one file, without a window: statuses and progress are not shown.
+// The file action of the file page, without a window: its stages and progress are not shown.
 core::FileActionServices action_services(CommandContext& context, ReplacingFiles& files) {
   return {files, context.clock, context.keys.key_seed};
 }
