@@ -9,7 +9,6 @@
 #include "format/file_cipher.h"
 #include "pages/files/file_page.h"
 #include "crypto/key_texts.h"
-#include "support/fake_message_boxes.h"
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/linux_file_system.h"
 #include "support/fake_service_set.h"
@@ -106,9 +105,8 @@ bool run_file_page(const fs::path& folder, const std::string& file, bool compres
 
 bool encrypt_alone(const std::string& file, const std::string& target) {
   platform::LinuxFileSystem files;
-  platform::FakeMessageBoxes boxes;
   const std::string seed = crypto::default_key_texts().key_seed;
-  return core::encrypt_file({files, boxes, seed}, file, target, password);
+  return !core::encrypt_file({files, seed}, file, target, password);
 }
 
 Measure fastest(const std::function<Measure()>& measure) {

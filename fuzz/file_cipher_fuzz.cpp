@@ -9,7 +9,6 @@
 #include "crypto/des_seal.h"
 #include "crypto/key_derivation.h"
 #include "crypto/key_texts.h"
-#include "support/fake_message_boxes.h"
 #include "platform/linux/linux_file_system.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -59,9 +58,8 @@ private:
 struct World {
   Folder folder;
   platform::LinuxFileSystem files;
-  platform::FakeMessageBoxes boxes;
   std::string key_seed = crypto::default_key_texts().key_seed;
-  core::FileCipherServices services{files, boxes, key_seed};
+  core::FileCipherServices services{files, key_seed};
 };
 
 World& world() {
@@ -77,16 +75,15 @@ std::string read(World& w, const std::string& name) {
 
 void check_round_trip(World& w, const std::string& plain, const std::string& password) {
   require(platform::write_whole_file(w.files, w.folder.path("plain"), plain), "the input file is written");
-  require(core::encrypt_file(w.services, w.folder.path("plain"), w.folder.path("sealed.nef"), password),
+  require(!core::encrypt_file(w.services, w.folder.path("plain"), w.folder.path("sealed.nef"), password),
           "any small file encrypts");
   const auto check = core::check_file_password(w.services, w.folder.path("sealed.nef"), password);
   const auto* count = std::get_if<int>(&check);
   require(count && *count == core::chunk_count_for(static_cast<std::int64_t>(plain.size())), "the stored chunk count");
-  require(core::decrypt_file(w.services, w.folder.path("sealed.nef"), w.folder.path("back"), password, *count),
+  require(!core::decrypt_file(w.services, w.folder.path("sealed.nef"), w.folder.path("back"), password, *count),
           "an encrypted file decrypts");
   require(read(w, "back") == plain, "decrypt(encrypt(f)) == f");
   require(w.folder.names() == std::set<std::string>{"plain", "sealed.nef", "back"}, "no temporary file is left");
-  require(w.boxes.shown().empty(), "a round trip shows no message");
 }
 
 void check_decrypt(World& w, const std::string& file, const std::string& password, const std::string& key) {
@@ -106,10 +103,9 @@ void check_decrypt(World& w, const std::string& file, const std::string& passwor
     require(std::get<Failure>(check) == failure,
             "only a file that ends in a trailer can have a wrong password");
   }
-  require(w.boxes.shown().empty(), "the password check shows nothing");
 
   const bool decrypted =
-      count && core::decrypt_file(w.services, w.folder.path("in.nef"), w.folder.path("out"), password, *count);
+      count && !core::decrypt_file(w.services, w.folder.path("in.nef"), w.folder.path("out"), password, *count);
   if (count) {
     const std::string_view body = bytes.substr(0, bytes.size() - core::trailer_size);
     // Every chunk but the last is a full sealed chunk, more than any input here.
@@ -143,6 +139,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_decrypt(w, input.ConsumeRemainingBytesAsString(), password, key);
   }
   w.folder.empty();
-  w.boxes.clear();
   return 0;
 }

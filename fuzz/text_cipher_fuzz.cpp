@@ -1,4 +1,4 @@
-// decrypt_text on arbitrary texts: as they come, and with the password's verifier and a tail
+// open_text on arbitrary texts: as they come, and with the password's verifier and a tail
 // attached so that the body reaches the decryption. Both forms encrypt then decrypt to the text
 // up to its first zero byte.
 #include "check.h"
@@ -6,7 +6,6 @@
 #include "crypto/bytes.h"
 #include "crypto/key_derivation.h"
 #include "crypto/key_texts.h"
-#include "support/fake_message_boxes.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -22,17 +21,15 @@ const std::string& key_seed() {
 }
 
 void check_round_trips(const std::string& plain, const std::string& password) {
-  quillet::platform::FakeMessageBoxes boxes;
   const std::string_view expected = crypto::text_of(plain);
   for (const auto cipher : {core::TextCipher::aes, core::TextCipher::blowfish}) {
     const std::string text = core::encrypt_text(plain, password, cipher, key_seed());
-    require(core::decrypt_text(text, password, key_seed(), boxes) == expected, "current form round trip");
+    require(core::open_text(text, password, key_seed()) == expected, "current form round trip");
   }
   for (const int key_size : {128, 192, 256}) {
     const std::string text = core::encrypt_text_legacy(plain, password, key_size, key_seed());
-    require(core::decrypt_text(text, password, key_seed(), boxes) == expected, "older form round trip");
+    require(core::open_text(text, password, key_seed()) == expected, "older form round trip");
   }
-  require(boxes.shown().empty(), "the right password gets no message");
 }
 
 }  // namespace
@@ -55,11 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     text = input.ConsumeRemainingBytesAsString();
   }
-  quillet::platform::FakeMessageBoxes boxes;
-  const std::string plain = core::decrypt_text(text, password, key_seed(), boxes);
-  require(plain.find('\0') == std::string::npos, "a decrypted text holds no zero byte");
-  require(boxes.shown().size() <= 1, "at most one message");
-  require(boxes.shown().empty() || plain.empty(), "a wrong password gives nothing");
-  require(mode == 0 || boxes.shown().empty(), "the password's verifier is accepted");
+  const auto plain = core::open_text(text, password, key_seed());
+  require(!plain || plain->find('\0') == std::string::npos, "a decrypted text holds no zero byte");
+  require(mode == 0 || plain.has_value(), "the password's verifier is accepted");
   return 0;
 }

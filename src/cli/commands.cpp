@@ -1,9 +1,10 @@
 #include "cli/commands.h"
 
+#include "cli/action_words.h"
+#include "cli/print_line.h"
 #include "cli/replacing_files.h"
-#include "cli/stderr_message_boxes.h"
 #include "cli/terminal_text.h"
-#include "pages/files/batch_row.h"
+#include "format/file_actions.h"
 #include "format/output_names.h"
 #include "format/text_actions.h"
 #include "text/gbk.h"
@@ -11,13 +12,10 @@
 #include <istream>
 #include <iterator>
 #include <ostream>
-#include <utility>
 #include <variant>
 
 namespace quillet::cli {
 namespace {
-
-using platform::Icon;
 
 struct Passwords {
   std::string first;
@@ -73,42 +71,26 @@ std::optional<std::string> refusal(CommandContext& context, const std::string& f
   return std::nullopt;
 }
 
-// The messages shown while one file is handled, kept for the file's one line. Nobody is there to
-// answer, so a question counts as cancelled.
-class RowMessages final : public platform::MessageBoxes {
-public:
-  platform::Answer show(std::string_view text, std::string_view, platform::Icon, platform::Buttons buttons) override {
-    if (!texts_.empty()) texts_ += ' ';
-    texts_ += text;
-    return buttons == platform::Buttons::ok ? platform::Answer::ok : platform::Answer::cancel;
-  }
-  // The messages so far, cleared.
-  std::string take() { return std::exchange(texts_, {}); }
-
-private:
-  std::string texts_;
-};
-
-// The file page's steps for one file, without a window: statuses and progress are not shown.
-core::RowServices row_services(CommandContext& context, ReplacingFiles& files, RowMessages& messages) {
-  return {files, messages, context.clock, context.keys.key_seed};
+// The file action of the file page, without a window: its stages and progress are not shown.
+core::FileActionServices action_services(CommandContext& context, ReplacingFiles& files) {
+  return {files, context.clock, context.keys.key_seed};
 }
 
 // One line per file: its result, and why when it failed; then a line for each file it left in
 // place of its output.
-int report(CommandContext& context, const core::RowOutcome& outcome, RowMessages& messages, ReplacingFiles& files,
-           std::string_view success) {
-  std::string line = outcome.object + ": " + std::string(outcome.line.result);
-  if (const std::string why = messages.take(); !why.empty()) line += ": " + why;
+int report(CommandContext& context, const core::FileActionOutcome& outcome, ReplacingFiles& files) {
+  std::string line = outcome.object + ": " + std::string(result_words(outcome));
+  if (outcome.failure) {
+    if (const std::string_view why = failure_words(*outcome.failure); !why.empty()) line += ": " + std::string(why);
+  }
   print_line(context.err, line);
   for (const auto& kept : files.take_kept_lines()) print_line(context.err, kept);
-  return outcome.line.result == success ? exit_success : exit_failure;
+  return outcome.failure ? exit_failure : exit_success;
 }
 
 int encrypt_files(const Options& options, CommandContext& context, const std::string& password) {
-  RowMessages messages;
   ReplacingFiles files(context.files, options.force);
-  const auto services = row_services(context, files, messages);
+  const auto services = action_services(context, files);
   int status = exit_success;
   for (const auto& file : options.files) {
     if (const auto refused = refusal(context, file, true)) {
@@ -116,16 +98,15 @@ int encrypt_files(const Options& options, CommandContext& context, const std::st
       status = exit_failure;
       continue;
     }
-    const auto outcome = core::encrypt_row(services, file, password, options.zip);
-    if (report(context, outcome, messages, files, core::row_status::encrypted) != exit_success) status = exit_failure;
+    const auto outcome = core::encrypt_file_action(services, file, password, options.zip);
+    if (report(context, outcome, files) != exit_success) status = exit_failure;
   }
   return status;
 }
 
 int decrypt_files(const Options& options, CommandContext& context, const std::string& password) {
-  RowMessages messages;
   ReplacingFiles files(context.files, options.force);
-  const auto services = row_services(context, files, messages);
+  const auto services = action_services(context, files);
   int status = exit_success;
   for (const auto& file : options.files) {
     const auto target = core::decryption_target(file);
@@ -135,8 +116,7 @@ int decrypt_files(const Options& options, CommandContext& context, const std::st
     } else if (const auto refused = refusal(context, file, false)) {
       print_line(context.err, file + ": " + *refused);
       status = exit_failure;
-    } else if (report(context, core::decrypt_row(services, file, *target, password), messages, files,
-                      core::row_status::decrypted) != exit_success) {
+    } else if (report(context, core::decrypt_file_action(services, file, *target, password), files) != exit_success) {
       status = exit_failure;
     }
   }
@@ -168,9 +148,12 @@ int encrypt_text(const Options& options, CommandContext& context, const Password
     return exit_usage;
   }
   const auto encrypted = core::encrypt_request({*text, passwords.first, passwords.repeat}, text_cipher(options.cipher),
-                                               context.keys.key_seed, context.boxes);
-  if (!encrypted) return exit_failure;
-  context.out << *encrypted << '\n';
+                                               context.keys.key_seed);
+  if (const auto* failure = std::get_if<core::TextFailure>(&encrypted)) {
+    print_line(context.err, text_failure_words(*failure, true));
+    return exit_failure;
+  }
+  context.out << std::get<std::string>(encrypted) << '\n';
   return exit_success;
 }
 
@@ -178,19 +161,17 @@ int decrypt_text(const Options& options, CommandContext& context, const Password
   auto text = read_text(options, context);
   if (!text) return exit_failure;
   while (text->ends_with('\n') || text->ends_with('\r')) text->pop_back();
-  const auto plain =
-      core::decrypt_request({*text, passwords.first, passwords.repeat}, context.keys.key_seed, context.boxes);
-  if (!plain) {
-    // A wrong password has had its message; a body that does not decrypt has none of its own.
-    const auto opened = core::open_text(*text, passwords.first, context.keys.key_seed);
-    if (opened && opened->empty()) print_line(context.err, "the text is not an encrypted text, or it is damaged");
+  const auto decrypted = core::decrypt_request({*text, passwords.first, passwords.repeat}, context.keys.key_seed);
+  if (const auto* failure = std::get_if<core::TextFailure>(&decrypted)) {
+    print_line(context.err, text_failure_words(*failure, false));
     return exit_failure;
   }
+  const auto& plain = std::get<std::string>(decrypted);
   if (options.raw) {
-    context.out << *plain;
+    context.out << plain;
     return exit_success;
   }
-  const auto shown = gbk_to_terminal(*plain);
+  const auto shown = gbk_to_terminal(plain);
   if (!shown) {
     print_line(context.err, "the decrypted text cannot be shown in the terminal's encoding; --raw gives its GBK bytes");
     return exit_failure;
@@ -213,7 +194,7 @@ int run_command(const Options& options, CommandContext& context) {
     case Action::encrypt:
     case Action::decrypt:
       if (passwords.first.empty() || passwords.first != passwords.repeat) {
-        context.boxes.inform("您的密码没有输入，或者两次的输入不一致，请检查！", Icon::warning);
+        print_line(context.err, "您的密码没有输入，或者两次的输入不一致，请检查！");
         return exit_failure;
       }
       return options.action == Action::encrypt ? encrypt_files(options, context, passwords.first)

@@ -6,7 +6,6 @@
 #include "crypto/key_texts.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "ui/message_boxes.h"
 
 #include <functional>
 #include <iosfwd>
@@ -23,7 +22,6 @@ inline constexpr int exit_usage = 2;
 // Everything a command reaches outside itself; all texts are GBK.
 struct CommandContext {
   platform::FileSystem& files;
-  platform::MessageBoxes& boxes;
   const crypto::KeyTexts& keys;
   std::istream& in;
   std::ostream& out;

@@ -3,7 +3,7 @@
 #include "cli/interruption.h"
 #include "cli/options.h"
 #include "cli/password_prompt.h"
-#include "cli/stderr_message_boxes.h"
+#include "cli/print_line.h"
 #include "cli/terminal_text.h"
 #include "cli/tool_commands.h"
 
@@ -105,10 +105,9 @@ int main(int argc, char** argv) {
     return exit_usage;
   }
   NativeFileSystem files = native_file_system();
-  StderrMessageBoxes boxes(std::cerr);
   const auto keys = quillet::crypto::load_key_texts(key_text_variable);
   NativeClock clock;
-  CommandContext context{files, boxes, keys, std::cin, std::cout, std::cerr, ask_password, gbk_environment, clock};
+  CommandContext context{files, keys, std::cin, std::cout, std::cerr, ask_password, gbk_environment, clock};
   const int status = run_command(options, context);
   std::cout.flush();
   return status;

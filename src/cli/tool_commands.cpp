@@ -2,8 +2,8 @@
 
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "cli/print_line.h"
 #include "cli/replacing_files.h"
-#include "cli/stderr_message_boxes.h"
 #include "cli/terminal_text.h"
 #include "text/gbk.h"
 #include "tools/file_md5.h"

@@ -18,19 +18,7 @@
 namespace quillet::core {
 namespace {
 
-using platform::Icon;
 using platform::OpenMode;
-
-constexpr std::string_view source_not_opened = "打开原始文件出错，请确认它没有被锁定";
-constexpr std::string_view source_too_large = "请不要尝试加密超过2G的大文件，这并没有被严格的检测过！";
-constexpr std::string_view encrypted_target_not_created = "创建临时文件失败，请确认有此文件夹的读写权限！";
-constexpr std::string_view chunk_not_read = "加密过程中出错,无法读入文件！";
-constexpr std::string_view chunk_not_written = "写出加密文件时出错！";
-constexpr std::string_view trailer_not_confirmed = "校验数据失败，加密没有完成！";
-constexpr std::string_view wrong_password = "您输入的密码错误！请重新输入或者尝试密码找回！";
-constexpr std::string_view bad_encrypted_file = "原始文件出错！";
-constexpr std::string_view decrypted_target_not_created = "创建解密的文件失败，请确认你有此目录的操作权限！";
-constexpr std::string_view chunk_not_unsealed = "解密过程中出错,解密进程失败！";
 
 // True when the whole buffer was filled.
 bool read_exactly(platform::File& file, std::span<std::uint8_t> buffer) {
@@ -47,17 +35,14 @@ bool names_same_file(const platform::FileSystem& files, const std::string& a, co
   return a == b || files.same_file(a, b);
 }
 
-// The output for target, or nothing (after the message) when target names the source itself or
-// its temporary file cannot be made.
+// The output for target, or nothing when target names the source itself or its temporary file
+// cannot be made.
 std::unique_ptr<platform::OutputFile> open_output(const FileCipherServices& services, const std::string& source,
-                                                  const std::string& target, std::string_view message) {
+                                                  const std::string& target) {
   auto output = names_same_file(services.files, source, target)
                     ? nullptr
                     : std::make_unique<platform::OutputFile>(services.files, target);
-  if (!output || !output->ok()) {
-    services.boxes.inform(message, Icon::error);
-    return nullptr;
-  }
+  if (!output || !output->ok()) return nullptr;
   return output;
 }
 
@@ -92,25 +77,20 @@ PiecePlan plan_pieces(int count, std::int64_t data_end, std::int64_t buffer_size
 
 }  // namespace
 
-FileOutcome encrypt_file(const FileCipherServices& services, std::string_view source_path,
-                         std::string_view target_path, std::string_view password) {
+std::optional<FileEncryptionFailure> encrypt_file(const FileCipherServices& services, std::string_view source_path,
+                                                  std::string_view target_path, std::string_view password) {
+  using Failure = FileEncryptionFailure;
   const std::string key = crypto::derive_key_text(password, services.key_seed);
   const std::string source(text::trim(source_path));
   const std::string target(text::trim(target_path));
 
   const auto input = services.files.open(source, OpenMode::read);
   const auto length = input ? input->size() : std::nullopt;
-  if (!length) {
-    services.boxes.inform(source_not_opened);
-    return false;
-  }
+  if (!length) return Failure::source_not_opened;
   const auto count = chunk_count_for(*length);
-  if (!count) {
-    services.boxes.inform(source_too_large, Icon::information);
-    return false;
-  }
-  const auto output = open_output(services, source, target, encrypted_target_not_created);
-  if (!output) return false;
+  if (!count) return Failure::source_too_large;
+  const auto output = open_output(services, source, target);
+  if (!output) return Failure::target_not_created;
 
   // Each chunk is read straight into a buffer behind the length field and sealed in place; the
   // next chunk is read and the one before written meanwhile.
@@ -134,25 +114,16 @@ FileOutcome encrypt_file(const FileCipherServices& services, std::string_view so
   };
   const auto buffer_size = static_cast<std::size_t>(crypto::des_sealed_size(plain_size(0)));
   if (const auto failure = run_overlapped(*count, buffer_size, stages)) {
-    services.boxes.inform(failure->stage == ChunkStage::write ? chunk_not_written : chunk_not_read, Icon::error);
-    return false;
+    return failure->stage == ChunkStage::write ? Failure::chunk_not_written : Failure::chunk_not_read;
   }
 
   if (!output->file().write(crypto::byte_span(make_trailer(crypto::key_verifier(key), *count)))) {
-    services.boxes.inform(chunk_not_written, Icon::error);
-    return false;
+    return Failure::chunk_not_written;
   }
-  if (!output->file().seek(-trailer_size, platform::SeekFrom::end)) {
-    services.boxes.inform(trailer_not_confirmed, Icon::error);
-    return false;
-  }
+  if (!output->file().seek(-trailer_size, platform::SeekFrom::end)) return Failure::trailer_not_confirmed;
   // The finished output could not take the target's place (a read-only or locked file, a folder).
-  if (!output->commit()) {
-    if (output->target_kept()) return FileOutcome::kept();
-    services.boxes.inform(encrypted_target_not_created, Icon::error);
-    return false;
-  }
-  return true;
+  if (!output->commit()) return output->target_kept() ? Failure::target_kept : Failure::target_not_created;
+  return std::nullopt;
 }
 
 std::variant<int, PasswordCheckFailure> check_file_password(const FileCipherServices& services, std::string_view path,
@@ -173,34 +144,22 @@ std::variant<int, PasswordCheckFailure> check_file_password(const FileCipherServ
   return trailer->count;
 }
 
-void show_check_failure(platform::MessageBoxes& boxes, PasswordCheckFailure failure) {
-  switch (failure) {
-    case PasswordCheckFailure::not_opened: boxes.inform(source_not_opened); return;
-    case PasswordCheckFailure::not_encrypted: boxes.inform(file_damaged, Icon::error); return;
-    case PasswordCheckFailure::wrong_password: boxes.inform(wrong_password, Icon::warning); return;
-  }
-}
-
-FileOutcome decrypt_file(const FileCipherServices& services, std::string_view path,
-                         std::string_view target_path, std::string_view password, int count) {
+std::optional<FileDecryptionFailure> decrypt_file(const FileCipherServices& services, std::string_view path,
+                                                  std::string_view target_path, std::string_view password,
+                                                  int count) {
+  using Failure = FileDecryptionFailure;
   const std::string key = crypto::derive_key_text(password, services.key_seed);
   const std::string source(path);
   const std::string target(target_path);
 
   const auto input = services.files.open(source, OpenMode::read);
   const auto length = input ? input->size() : std::nullopt;
-  if (!length) {
-    services.boxes.inform(source_not_opened);
-    return false;
-  }
+  if (!length) return Failure::source_not_opened;
   // The chunks are everything before the trailer. A count of 0 belongs to an empty plain file only.
   const std::int64_t data_end = *length - trailer_size;
-  if (count == 0 && data_end != 0) {
-    services.boxes.inform(bad_encrypted_file, Icon::warning);
-    return false;
-  }
-  const auto output = open_output(services, source, target, decrypted_target_not_created);
-  if (!output) return false;
+  if (count == 0 && data_end != 0) return Failure::count_mismatch;
+  const auto output = open_output(services, source, target);
+  if (!output) return Failure::target_not_created;
 
   // Every chunk but the last is a sealed full chunk; the last is whatever lies before the trailer,
   // and may be larger than a buffer, so chunks are read and unsealed in pieces of at most one
@@ -223,20 +182,11 @@ FileOutcome decrypt_file(const FileCipherServices& services, std::string_view pa
       .write = [&](std::span<const std::uint8_t> bytes) { return output->file().write(bytes); },
   };
   if (const auto failure = run_overlapped(static_cast<int>(plan.pieces.size()), buffer_size, stages)) {
-    // A piece that could not be written has no message of its own.
-    if (failure->stage != ChunkStage::write) services.boxes.inform(chunk_not_unsealed);
-    return false;
+    return failure->stage == ChunkStage::write ? Failure::chunk_not_written : Failure::chunk_not_unsealed;
   }
-  if (!plan.complete) {
-    services.boxes.inform(chunk_not_unsealed);
-    return false;
-  }
-  if (!output->commit()) {
-    if (output->target_kept()) return FileOutcome::kept();
-    services.boxes.inform(decrypted_target_not_created, Icon::error);
-    return false;
-  }
-  return true;
+  if (!plan.complete) return Failure::chunk_not_unsealed;
+  if (!output->commit()) return output->target_kept() ? Failure::target_kept : Failure::target_not_created;
+  return std::nullopt;
 }
 
 }  // namespace quillet::core

@@ -1,14 +1,13 @@
-// Encrypting and decrypting a text as the user asks for it: the checks in their order, each with
-// its message, then the text cipher. The text page and the command-line tool both go through here,
-// so the same input gives the same texts and messages in both.
+// Encrypting and decrypting a text as the user asks for it: the checks in their order, then the
+// text cipher. The text page and the command-line tool both go through here, so the same input
+// gives the same text or the same failure in both; each tells the user in its own way.
 #pragma once
 
 #include "format/text_cipher.h"
-#include "ui/message_boxes.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace quillet::core {
 
@@ -18,17 +17,24 @@ struct TextRequest {
   std::string_view repeat;    // the password typed a second time
 };
 
+// Why a text was not encrypted or decrypted; the checks come in this order.
+enum class TextFailure {
+  no_password,        // the password or its repetition is empty
+  passwords_differ,   // the two differ
+  no_text,            // the text is nothing but spaces
+  wrong_password,     // decrypting: the text does not carry the password's verifier
+  nothing_decrypted,  // decrypting: the text decrypts to nothing (damaged, or an empty text's)
+};
+
 // The cipher of one encryption, "AES" or "BLF" with even odds, from the system's random source.
 [[nodiscard]] TextCipher random_text_cipher();
 
-// The encrypted text; nullopt after a message when a password is missing, the two differ, or the
-// text is nothing but spaces.
-[[nodiscard]] std::optional<std::string> encrypt_request(const TextRequest& request, TextCipher cipher,
-                                                         std::string_view key_seed, platform::MessageBoxes& boxes);
+// The encrypted text, or why there is none.
+[[nodiscard]] std::variant<std::string, TextFailure> encrypt_request(const TextRequest& request, TextCipher cipher,
+                                                                     std::string_view key_seed);
 
-// The plain text; nullopt after a message for the same checks or a wrong password, and nullopt
-// without one when the text decrypts to nothing.
-[[nodiscard]] std::optional<std::string> decrypt_request(const TextRequest& request, std::string_view key_seed,
-                                                         platform::MessageBoxes& boxes);
+// The plain text, or why there is none.
+[[nodiscard]] std::variant<std::string, TextFailure> decrypt_request(const TextRequest& request,
+                                                                     std::string_view key_seed);
 
 }  // namespace quillet::core

@@ -48,14 +48,4 @@ std::optional<std::string> open_text(std::string_view text, std::string_view pas
   return crypto::aes_hex_decrypt(body, key, key_size);
 }
 
-std::string decrypt_text(std::string_view text, std::string_view password, std::string_view key_seed,
-                         platform::MessageBoxes& boxes) {
-  auto plain = open_text(text, password, key_seed);
-  if (!plain) {
-    boxes.inform(wrong_password_message, platform::Icon::warning);
-    return {};
-  }
-  return std::move(*plain);
-}
-
 }  // namespace quillet::core

@@ -4,8 +4,6 @@
 //   older form:   aes_hex_encrypt of the text, the three characters the key size ("128", "192", "256").
 #pragma once
 
-#include "ui/message_boxes.h"
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,11 +26,8 @@ enum class TextCipher { aes, blowfish };
 [[nodiscard]] std::optional<std::string> open_text(std::string_view text, std::string_view password,
                                                    std::string_view key_seed);
 
-// What decrypt_text tells the user about a wrong password.
+// What the user is told of a text that does not open under the password given: the text page,
+// and the recovery of a remembered password.
 inline constexpr std::string_view wrong_password_message = "您的密码输入错误！请重新输入或使用密码找回！";
-
-// open_text for the user: a wrong password gets its message and an empty result.
-[[nodiscard]] std::string decrypt_text(std::string_view text, std::string_view password, std::string_view key_seed,
-                                       platform::MessageBoxes& boxes);
 
 }  // namespace quillet::core

@@ -14,6 +14,13 @@ enum class Answer { ok, cancel };
 
 inline constexpr std::string_view default_caption = "信息：";
 
+// The text and icon of an OK box with the default caption.
+struct Message {
+  std::string_view text;
+  Icon icon = Icon::none;
+  bool operator==(const Message&) const = default;
+};
+
 class MessageBoxes {
 public:
   virtual ~MessageBoxes() = default;
@@ -21,6 +28,7 @@ public:
   virtual Answer show(std::string_view text, std::string_view caption, Icon icon, Buttons buttons) = 0;
 
   void inform(std::string_view text, Icon icon = Icon::none) { show(text, default_caption, icon, Buttons::ok); }
+  void inform(const Message& message) { inform(message.text, message.icon); }
   [[nodiscard]] bool confirm(std::string_view text, Icon icon) {
     return show(text, default_caption, icon, Buttons::ok_cancel) == Answer::ok;
   }

@@ -1,7 +1,6 @@
 // quillet's file commands under injected file system faults: every failure ends with a non-zero
 // status and one line, and loses nothing.
 #include "cli/commands.h"
-#include "cli/stderr_message_boxes.h"
 #include "cli/tool_commands.h"
 #include "support/fake_clock.h"
 #include "platform/linux/linux_file_system.h"
@@ -29,8 +28,7 @@ protected:
     std::istringstream in;
     std::ostringstream out;
     std::ostringstream err;
-    StderrMessageBoxes boxes(err);
-    CommandContext context{files_, boxes, keys_, in, out, err, {}, [](std::string_view) { return std::string("pw"); },
+    CommandContext context{files_, keys_, in, out, err, {}, [](std::string_view) { return std::string("pw"); },
                            clock_};
     Options options;
     options.action = action;

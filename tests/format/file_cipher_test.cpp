@@ -9,14 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <variant>
 
 namespace quillet::core {
 namespace {
 
-using platform::Icon;
 using Check = std::variant<int, PasswordCheckFailure>;
+using Encryption = std::optional<FileEncryptionFailure>;
+// Why a password check and the decryption after it failed; nullopt when both were done.
+using Decryption = std::optional<std::variant<PasswordCheckFailure, FileDecryptionFailure>>;
 
 const std::string& seed() {
   static const std::string value = crypto::default_key_texts().key_seed;
@@ -29,37 +32,21 @@ std::string pattern(std::size_t n) {
   return bytes;
 }
 
-// A box as the tests expect it: text and icon; every box of these operations is an OK box with
-// the standard caption.
-using Box = std::pair<std::string, Icon>;
-
-Box box(std::string text, Icon icon) { return {std::move(text), icon}; }
-
 class FileCipher : public TempFolder {
 protected:
-  std::vector<Box> shown() const {
-    std::vector<Box> result;
-    for (const auto& b : boxes_.shown()) {
-      EXPECT_EQ(b.caption, "信息：");
-      EXPECT_EQ(b.buttons, platform::Buttons::ok);
-      result.emplace_back(b.text, b.icon);
-    }
-    return result;
-  }
+  FileCipherServices services() { return {files_, seed()}; }
 
-  FileCipherServices services() { return {files_, boxes_, seed()}; }
-
-  bool encrypt(const std::string& from, const std::string& to, const std::string& password = "pw") {
+  Encryption encrypt(const std::string& from, const std::string& to, const std::string& password = "pw") {
     return encrypt_file(services(), path(from), path(to), password);
   }
-  // The batch job's way: the password check first, then its message or the decryption.
-  bool decrypt(const std::string& from, const std::string& to, const std::string& password = "pw") {
+  // The batch job's way: the password check first, then the decryption.
+  Decryption decrypt(const std::string& from, const std::string& to, const std::string& password = "pw") {
     const Check check = check_file_password(services(), path(from), password);
-    if (const auto* failure = std::get_if<PasswordCheckFailure>(&check)) {
-      show_check_failure(boxes_, *failure);
-      return false;
+    if (const auto* failure = std::get_if<PasswordCheckFailure>(&check)) return *failure;
+    if (const auto failure = decrypt_file(services(), path(from), path(to), password, std::get<int>(check))) {
+      return *failure;
     }
-    return decrypt_file(services(), path(from), path(to), password, std::get<int>(check));
+    return std::nullopt;
   }
   std::string verifier(const std::string& password = "pw") {
     return crypto::key_verifier(crypto::derive_key_text(password, seed()));
@@ -77,14 +64,13 @@ TEST_F(FileCipher, SmallFilesHaveOneSealedChunkThenTheTrailer) {
   for (const std::size_t n : {1u, 4u, 5u, 13u}) {
     const std::string plain = pattern(n);
     write("plain", plain);
-    ASSERT_TRUE(encrypt("plain", "plain.nef"));
+    ASSERT_EQ(encrypt("plain", "plain.nef"), std::nullopt);
     const std::string key = crypto::derive_key_text("pw", seed());
     EXPECT_EQ(read("plain.nef"), crypto::des_seal(plain, key) + verifier() + "01") << n;
-    ASSERT_TRUE(decrypt("plain.nef", "back"));
+    ASSERT_EQ(decrypt("plain.nef", "back"), std::nullopt);
     EXPECT_EQ(read("back"), plain);
   }
   EXPECT_EQ(std::filesystem::file_size(path("plain.nef")), 24u + 34u);
-  EXPECT_TRUE(shown().empty());
 }
 
 TEST_F(FileCipher, RoundTripsAroundTheChunkSize) {
@@ -100,7 +86,7 @@ TEST_F(FileCipher, RoundTripsAroundTheChunkSize) {
   for (const auto& c : cases) {
     const std::string plain = pattern(static_cast<std::size_t>(c.plain));
     write("big", plain);
-    ASSERT_TRUE(encrypt("big", "big.nef"));
+    ASSERT_EQ(encrypt("big", "big.nef"), std::nullopt);
     const std::string encrypted = read("big.nef");
     EXPECT_EQ(static_cast<std::int64_t>(encrypted.size()), c.encrypted);
     EXPECT_EQ(encrypted.substr(encrypted.size() - 2), c.count);
@@ -108,38 +94,36 @@ TEST_F(FileCipher, RoundTripsAroundTheChunkSize) {
     std::string expected;
     for (std::size_t at = 0; at < plain.size(); at += chunk_size) expected += gcrypt_seal(plain.substr(at, chunk_size));
     EXPECT_TRUE(encrypted.substr(0, encrypted.size() - trailer_size) == expected) << c.plain;
-    ASSERT_TRUE(decrypt("big.nef", "back"));
+    ASSERT_EQ(decrypt("big.nef", "back"), std::nullopt);
     EXPECT_TRUE(read("back") == plain) << c.plain;
   }
-  EXPECT_TRUE(shown().empty());
 }
 
 TEST_F(FileCipher, EncryptionIsDeterministicAndTheVerifierDependsOnlyOnThePassword) {
   write("a", "first file");
   write("b", "second, longer file");
-  ASSERT_TRUE(encrypt("a", "a1.nef"));
-  ASSERT_TRUE(encrypt("a", "a2.nef"));
-  ASSERT_TRUE(encrypt("b", "b.nef"));
+  ASSERT_EQ(encrypt("a", "a1.nef"), std::nullopt);
+  ASSERT_EQ(encrypt("a", "a2.nef"), std::nullopt);
+  ASSERT_EQ(encrypt("b", "b.nef"), std::nullopt);
   EXPECT_EQ(read("a1.nef"), read("a2.nef"));
   EXPECT_EQ(read("a1.nef").substr(read("a1.nef").size() - 34, 32), read("b.nef").substr(read("b.nef").size() - 34, 32));
 }
 
 TEST_F(FileCipher, EmptySourceRoundTrips) {
   write("empty", "");
-  ASSERT_TRUE(encrypt("empty", "empty.nef"));
+  ASSERT_EQ(encrypt("empty", "empty.nef"), std::nullopt);
   EXPECT_EQ(read("empty.nef"), verifier() + "00");
   EXPECT_EQ(check_file_password(services(), path("empty.nef"), "pw"), Check(0));
   write("out", "old content");
-  ASSERT_TRUE(decrypt("empty.nef", "out"));
+  ASSERT_EQ(decrypt("empty.nef", "out"), std::nullopt);
   EXPECT_EQ(read("out"), "");
-  EXPECT_TRUE(shown().empty());
 }
 
 TEST_F(FileCipher, TheEmptyDerivedKeyTextWorks) {
   ASSERT_EQ(crypto::derive_key_text("91", seed()), "");
   write("plain", "sealed under an all-zero DES key");
-  ASSERT_TRUE(encrypt("plain", "plain.nef", "91"));
-  ASSERT_TRUE(decrypt("plain.nef", "back", "91"));
+  ASSERT_EQ(encrypt("plain", "plain.nef", "91"), std::nullopt);
+  ASSERT_EQ(decrypt("plain.nef", "back", "91"), std::nullopt);
   EXPECT_EQ(read("back"), "sealed under an all-zero DES key");
 }
 
@@ -147,29 +131,21 @@ TEST_F(FileCipher, SourcesOver99ChunksAreRefusedBeforeAnyTargetExists) {
   for (const std::int64_t size : {max_plain_size + 1, std::int64_t{5} << 30}) {
     write("huge", "");
     std::filesystem::resize_file(path("huge"), static_cast<std::uintmax_t>(size));  // sparse
-    EXPECT_FALSE(encrypt("huge", "huge.nef"));
+    EXPECT_EQ(encrypt("huge", "huge.nef"), FileEncryptionFailure::source_too_large);
   }
   EXPECT_EQ(names(), std::set<std::string>{"huge"});
-  const auto refused = box("请不要尝试加密超过2G的大文件，这并没有被严格的检测过！", Icon::information);
-  EXPECT_EQ(shown(), (std::vector{refused, refused}));
 }
 
-TEST_F(FileCipher, EncryptionFailuresShowTheirMessageAndLeaveNothingBehind) {
+TEST_F(FileCipher, EncryptionFailuresSayWhyAndLeaveNothingBehind) {
   write("plain", "data");
   write("plain.nef", "existing target");
-  EXPECT_FALSE(encrypt("missing", "plain.nef"));
-  EXPECT_FALSE(encrypt("plain", "no such folder/plain.nef"));
-  EXPECT_FALSE(encrypt("plain", "plain"));    // the source itself
-  EXPECT_FALSE(encrypt("plain", "./plain"));  // the same file, spelled differently
+  const auto not_created = FileEncryptionFailure::target_not_created;
+  EXPECT_EQ(encrypt("missing", "plain.nef"), FileEncryptionFailure::source_not_opened);
+  EXPECT_EQ(encrypt("plain", "no such folder/plain.nef"), not_created);
+  EXPECT_EQ(encrypt("plain", "plain"), not_created);    // the source itself
+  EXPECT_EQ(encrypt("plain", "./plain"), not_created);  // the same file, spelled differently
   std::filesystem::create_directory(path("folder.nef"));
-  EXPECT_FALSE(encrypt("plain", "folder.nef"));  // the finished output cannot take a folder's place
-  EXPECT_EQ(shown(), (std::vector{
-                                box("打开原始文件出错，请确认它没有被锁定", Icon::none),
-                                box("创建临时文件失败，请确认有此文件夹的读写权限！", Icon::error),
-                                box("创建临时文件失败，请确认有此文件夹的读写权限！", Icon::error),
-                                box("创建临时文件失败，请确认有此文件夹的读写权限！", Icon::error),
-                                box("创建临时文件失败，请确认有此文件夹的读写权限！", Icon::error),
-                            }));
+  EXPECT_EQ(encrypt("plain", "folder.nef"), not_created);  // the finished output cannot take a folder's place
   EXPECT_EQ(read("plain"), "data");
   EXPECT_EQ(read("plain.nef"), "existing target");
   EXPECT_EQ(names(), (std::set<std::string>{"plain", "plain.nef", "folder.nef"}));
@@ -177,18 +153,17 @@ TEST_F(FileCipher, EncryptionFailuresShowTheirMessageAndLeaveNothingBehind) {
 
 TEST_F(FileCipher, PathsAreTrimmedOfAsciiAndFullWidthSpaces) {
   write("plain", "data");
-  ASSERT_TRUE(encrypt_file(services(), "  " + path("plain") + "\xA1\xA1", "\xA1\xA1" + path("plain.nef") + " ", "pw"));
-  EXPECT_TRUE(decrypt("plain.nef", "back"));
+  ASSERT_EQ(encrypt_file(services(), "  " + path("plain") + "\xA1\xA1", "\xA1\xA1" + path("plain.nef") + " ", "pw"),
+            std::nullopt);
+  EXPECT_EQ(decrypt("plain.nef", "back"), std::nullopt);
 }
 
-TEST_F(FileCipher, AWrongPasswordIsOneMessageAndWritesNothing) {
+TEST_F(FileCipher, AWrongPasswordWritesNothing) {
   write("plain", "data");
-  ASSERT_TRUE(encrypt("plain", "plain.nef"));
+  ASSERT_EQ(encrypt("plain", "plain.nef"), std::nullopt);
   write("out", "existing");
   EXPECT_EQ(check_file_password(services(), path("plain.nef"), "wrong"), Check(PasswordCheckFailure::wrong_password));
-  EXPECT_TRUE(shown().empty()) << "the check shows nothing itself";
-  EXPECT_FALSE(decrypt("plain.nef", "out", "wrong"));
-  EXPECT_EQ(shown(), std::vector{box("您输入的密码错误！请重新输入或者尝试密码找回！", Icon::warning)});
+  EXPECT_EQ(decrypt("plain.nef", "out", "wrong"), Decryption(PasswordCheckFailure::wrong_password));
   EXPECT_EQ(read("out"), "existing");
 }
 
@@ -224,12 +199,6 @@ TEST_F(FileCipher, ThePasswordCheckTellsAWrongPasswordFromABadFile) {
   std::filesystem::create_directory(path("folder.nef"));
   EXPECT_EQ(check_file_password(services(), path("missing.nef"), "pw"), Check(unread));
   EXPECT_EQ(check_file_password(services(), path("folder.nef"), "pw"), Check(unread));
-  EXPECT_TRUE(shown().empty());
-
-  for (const auto failure : {wrong, bad, unread}) show_check_failure(boxes_, failure);
-  EXPECT_EQ(shown(), (std::vector{box("您输入的密码错误！请重新输入或者尝试密码找回！", Icon::warning),
-                                  box("文件损坏了...", Icon::error),
-                                  box("打开原始文件出错，请确认它没有被锁定", Icon::none)}));
 }
 
 TEST_F(FileCipher, DamagedFilesFailWithoutTouchingTheTarget) {
@@ -240,19 +209,19 @@ TEST_F(FileCipher, DamagedFilesFailWithoutTouchingTheTarget) {
   struct Case {
     const char* name;
     std::string content;
+    FileDecryptionFailure failure;
   };
+  const auto not_unsealed = FileDecryptionFailure::chunk_not_unsealed;
   const Case cases[] = {
-      {"damaged length field", damaged_length + verifier() + "01"},
-      {"count too large", chunk + verifier() + "02"},
-      {"last chunk not whole blocks", chunk + "abc" + verifier() + "01"},
-      {"count 0 with chunks", chunk + verifier() + "00"},
+      {"damaged length field", damaged_length + verifier() + "01", not_unsealed},
+      {"count too large", chunk + verifier() + "02", not_unsealed},
+      {"last chunk not whole blocks", chunk + "abc" + verifier() + "01", not_unsealed},
+      {"count 0 with chunks", chunk + verifier() + "00", FileDecryptionFailure::count_mismatch},
   };
   for (const auto& c : cases) {
-    boxes_.clear();
     write("bad.nef", c.content);
     write("out", "precious");
-    EXPECT_FALSE(decrypt("bad.nef", "out")) << c.name;
-    ASSERT_EQ(shown().size(), 1u) << c.name;
+    EXPECT_EQ(decrypt("bad.nef", "out"), Decryption(c.failure)) << c.name;
     EXPECT_EQ(read("out"), "precious") << c.name;
     EXPECT_EQ(names(), (std::set<std::string>{"bad.nef", "out"})) << c.name;
   }
@@ -261,11 +230,11 @@ TEST_F(FileCipher, DamagedFilesFailWithoutTouchingTheTarget) {
 TEST_F(FileCipher, DamageOutsideTheLengthFieldGarblesOneBlockUnnoticed) {
   const std::string plain = pattern(100);
   write("plain", plain);
-  ASSERT_TRUE(encrypt("plain", "plain.nef"));
+  ASSERT_EQ(encrypt("plain", "plain.nef"), std::nullopt);
   std::string encrypted = read("plain.nef");
   encrypted[50] ^= 0x01;  // plain bytes 44 to 51 share that DES block
   write("plain.nef", encrypted);
-  ASSERT_TRUE(decrypt("plain.nef", "back"));
+  ASSERT_EQ(decrypt("plain.nef", "back"), std::nullopt);
   const std::string back = read("back");
   EXPECT_EQ(back.substr(0, 44), plain.substr(0, 44));
   EXPECT_NE(back.substr(44, 8), plain.substr(44, 8));
@@ -277,15 +246,14 @@ TEST_F(FileCipher, ACountSmallerThanTheChunksFailsWithBoundedMemory) {
   const std::string key = crypto::derive_key_text("pw", seed());
   const std::string chunks = crypto::des_seal(pattern(chunk_size), key) + crypto::des_seal("tail", key);
   write("bad.nef", chunks + verifier() + "01");
-  EXPECT_FALSE(decrypt("bad.nef", "out"));
-  EXPECT_EQ(shown(), (std::vector{box("解密过程中出错,解密进程失败！", Icon::none)}));
+  EXPECT_EQ(decrypt("bad.nef", "out"), Decryption(FileDecryptionFailure::chunk_not_unsealed));
   EXPECT_FALSE(std::filesystem::exists(path("out")));
 }
 
 TEST_F(FileCipher, ALastChunkLargerThanAFullChunkStillDecrypts) {
   const std::string plain = pattern(chunk_size + 100);
   write("large.nef", crypto::des_seal(plain, crypto::derive_key_text("pw", seed())) + verifier() + "01");
-  ASSERT_TRUE(decrypt("large.nef", "back"));
+  ASSERT_EQ(decrypt("large.nef", "back"), std::nullopt);
   EXPECT_TRUE(read("back") == plain);
 }
 
@@ -294,22 +262,21 @@ TEST_F(FileCipher, TellsTheCallerBeforeTheLastChunk) {
   int calls = 0;
   FileCipherServices with_hook = services();
   with_hook.before_last_chunk = [&] { ++calls; };
-  ASSERT_TRUE(encrypt_file(with_hook, path("plain"), path("plain.nef"), "pw"));
+  ASSERT_EQ(encrypt_file(with_hook, path("plain"), path("plain.nef"), "pw"), std::nullopt);
   EXPECT_EQ(calls, 1);
 }
 
 TEST_F(FileCipher, DecryptionFailuresBeforeReading) {
   write("plain", "data");
-  ASSERT_TRUE(encrypt("plain", "plain.nef"));
+  ASSERT_EQ(encrypt("plain", "plain.nef"), std::nullopt);
   const int count = std::get<int>(check_file_password(services(), path("plain.nef"), "pw"));
-  EXPECT_FALSE(decrypt_file(services(), path("missing.nef"), path("out"), "pw", count));
-  EXPECT_FALSE(decrypt_file(services(), path("plain.nef"), path("no such folder/out"), "pw", count));
-  EXPECT_FALSE(decrypt_file(services(), path("plain.nef"), path("plain.nef"), "pw", count));
+  const auto not_created = FileDecryptionFailure::target_not_created;
+  EXPECT_EQ(decrypt_file(services(), path("missing.nef"), path("out"), "pw", count),
+            FileDecryptionFailure::source_not_opened);
+  EXPECT_EQ(decrypt_file(services(), path("plain.nef"), path("no such folder/out"), "pw", count), not_created);
+  EXPECT_EQ(decrypt_file(services(), path("plain.nef"), path("plain.nef"), "pw", count), not_created);
   std::filesystem::create_directory(path("folder"));
-  EXPECT_FALSE(decrypt_file(services(), path("plain.nef"), path("folder"), "pw", count));
-  const auto not_created = box("创建解密的文件失败，请确认你有此目录的操作权限！", Icon::error);
-  EXPECT_EQ(shown(), (std::vector{box("打开原始文件出错，请确认它没有被锁定", Icon::none), not_created, not_created,
-                                  not_created}));
+  EXPECT_EQ(decrypt_file(services(), path("plain.nef"), path("folder"), "pw", count), not_created);
   EXPECT_EQ(names(), (std::set<std::string>{"plain", "plain.nef", "folder"}));
 }
 
@@ -320,13 +287,12 @@ TEST_F(FileCipher, LongChineseNamesRoundTrip) {
     const std::string name = lead + "一二三四五六七八九十一二三四五六.txt";
     const std::string plain = path("") + name;
     ASSERT_TRUE(platform::write_whole_file(files_, plain, "data")) << lead;
-    ASSERT_TRUE(encrypt_file(services(), plain, plain + ".nef", "pw")) << lead;
+    ASSERT_EQ(encrypt_file(services(), plain, plain + ".nef", "pw"), std::nullopt) << lead;
     const Check check = check_file_password(services(), plain + ".nef", "pw");
     ASSERT_EQ(check, Check(1)) << lead;
-    ASSERT_TRUE(decrypt_file(services(), plain + ".nef", plain + ".back", "pw", 1)) << lead;
+    ASSERT_EQ(decrypt_file(services(), plain + ".nef", plain + ".back", "pw", 1), std::nullopt) << lead;
     EXPECT_EQ(platform::read_whole_file(files_, plain + ".back"), "data");
   }
-  EXPECT_TRUE(boxes_.shown().empty());
 }
 
 }  // namespace

@@ -1,27 +1,26 @@
+#include "format/text_actions.h"
 #include "format/text_cipher.h"
 #include "crypto/key_texts.h"
-#include "support/fake_message_boxes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 
 namespace quillet::core {
 namespace {
 
-const std::string wrong_password = "您的密码输入错误！请重新输入或使用密码找回！";
-
 class TextCipherTest : public ::testing::Test {
 protected:
+  // The text open_text gives; "<none>" when it does not open.
   std::string decrypt(std::string_view text, std::string_view password) {
-    return decrypt_text(text, password, keys_.key_seed, boxes_);
+    return open_text(text, password, keys_.key_seed).value_or("<none>");
   }
   std::string encrypt(std::string_view plain, std::string_view password, TextCipher cipher) {
     return encrypt_text(plain, password, cipher, keys_.key_seed);
   }
 
   crypto::KeyTexts keys_ = crypto::default_key_texts();
-  platform::FakeMessageBoxes boxes_;
 };
 
 TEST_F(TextCipherTest, KnownAnswers) {
@@ -42,7 +41,6 @@ TEST_F(TextCipherTest, CurrentFormRoundTripsExactlyAsTyped) {
       EXPECT_EQ(decrypt(text, "pw"), plain);
     }
   }
-  EXPECT_TRUE(boxes_.shown().empty());
 }
 
 TEST_F(TextCipherTest, OlderFormIsReadForEveryKeySize) {
@@ -54,25 +52,18 @@ TEST_F(TextCipherTest, OlderFormIsReadForEveryKeySize) {
   // The remembered password: protected with the recovery key text in place of a password.
   const std::string remembered = encrypt_text_legacy("my password", keys_.recovery_key, 128, keys_.key_seed);
   EXPECT_EQ(decrypt(remembered, keys_.recovery_key), "my password");
-  EXPECT_TRUE(boxes_.shown().empty());
 }
 
-TEST_F(TextCipherTest, WrongPasswordShortAndForeignTextsShowTheMessage) {
+TEST_F(TextCipherTest, WrongPasswordShortAndForeignTextsDoNotOpen) {
   const std::string text = encrypt("secret", "pw", TextCipher::aes);
   for (const std::string& bad : {encrypt("secret", "other", TextCipher::aes), std::string(35, 'a'), std::string(""),
                                  std::string("just some text that was never encrypted")}) {
-    boxes_.clear();
-    EXPECT_EQ(decrypt(bad, "pw"), "");
-    ASSERT_EQ(boxes_.shown().size(), 1u);
-    EXPECT_EQ(boxes_.shown()[0].text, wrong_password);
-    EXPECT_EQ(boxes_.shown()[0].icon, platform::Icon::warning);
+    EXPECT_EQ(decrypt(bad, "pw"), "<none>") << bad;
   }
-  boxes_.clear();
-  EXPECT_EQ(decrypt(text, "other"), "");
-  EXPECT_EQ(boxes_.texts(), std::vector{wrong_password});
+  EXPECT_EQ(decrypt(text, "other"), "<none>");
 }
 
-TEST_F(TextCipherTest, DamagedBodiesWithTheRightVerifierGiveNoMessage) {
+TEST_F(TextCipherTest, DamagedBodiesWithTheRightVerifierOpenToAWrongOrEmptyText) {
   const std::string text = encrypt("twelve bytes", "pw", TextCipher::blowfish);  // 16 base64 characters
   const std::string tail = text.substr(text.size() - 36);
   // A lower-case marker is read as the older form with key size 0.
@@ -89,7 +80,6 @@ TEST_F(TextCipherTest, DamagedBodiesWithTheRightVerifierGiveNoMessage) {
   std::string legacy = encrypt_text_legacy("abc", "pw", 128, keys_.key_seed);
   legacy[20] = 'z';
   EXPECT_EQ(decrypt(legacy, "pw"), "");
-  EXPECT_TRUE(boxes_.shown().empty());
 }
 
 TEST_F(TextCipherTest, TheEmptyDerivedKeyTextWorks) {
@@ -97,6 +87,38 @@ TEST_F(TextCipherTest, TheEmptyDerivedKeyTextWorks) {
     EXPECT_EQ(decrypt(encrypt("under no key", "91", cipher), "91"), "under no key");
   }
   EXPECT_EQ(decrypt(encrypt_text_legacy("under no key", "91", 128, keys_.key_seed), "91"), "under no key");
+}
+
+// The checks come in their order, then the password, then the text itself; each says why it failed.
+TEST_F(TextCipherTest, RequestsSayWhyTheyFailed) {
+  const std::string text = encrypt("secret", "pw", TextCipher::blowfish);
+  const std::string damaged = text.substr(0, 7) + text.substr(text.size() - 36);
+  using Result = std::variant<std::string, TextFailure>;
+  struct Case {
+    TextRequest request;
+    Result encrypted;  // the failure of encrypt_request, or "" for a text
+    Result decrypted;
+  };
+  const Case cases[] = {
+      {{text, "", "pw"}, TextFailure::no_password, TextFailure::no_password},
+      {{" ", "pw", ""}, TextFailure::no_password, TextFailure::no_password},
+      {{" ", "pw", "other"}, TextFailure::passwords_differ, TextFailure::passwords_differ},
+      {{" \xA1\xA1 ", "pw", "pw"}, TextFailure::no_text, TextFailure::no_text},
+      {{text, "other", "other"}, "", TextFailure::wrong_password},
+      {{damaged, "pw", "pw"}, "", TextFailure::nothing_decrypted},
+      {{text, "pw", "pw"}, "", std::string("secret")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.request.text) + " " + std::string(c.request.password));
+    const Result encrypted = encrypt_request(c.request, TextCipher::aes, keys_.key_seed);
+    if (std::holds_alternative<std::string>(c.encrypted)) {
+      ASSERT_TRUE(std::holds_alternative<std::string>(encrypted));
+      EXPECT_EQ(decrypt(std::get<std::string>(encrypted), c.request.password), c.request.text);
+    } else {
+      EXPECT_EQ(encrypted, c.encrypted);
+    }
+    EXPECT_EQ(decrypt_request(c.request, keys_.key_seed), c.decrypted);
+  }
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-// The batch file job's work on one file: decide whether it is decrypted or encrypted, write the
-// output beside it, and say how it went in status texts and one log line. The command-line tool
-// runs the same steps on its files.
+// The batch file job's work on one file: the file action (format/file_actions.h), shown in the
+// row's status column while and after it runs, its failure in its message box, and its result in
+// one log line.
 #pragma once
 
-#include "format/output_names.h"
+#include "format/file_actions.h"
 #include "log/log_lines.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -52,18 +52,19 @@ struct RowOutcome {
   [[nodiscard]] bool encrypted() const { return line.result == log::lines::file_encrypted.result; }
 };
 
-// Encrypts path into path.nef, or, compressed first, into path.nez. The archive in between is a
-// scratch file beside path, removed on every way out.
-[[nodiscard]] RowOutcome encrypt_row(const RowServices& services, const std::string& path, std::string_view password,
-                                     bool compress);
+// The status a row shows as a step of its file action begins.
+[[nodiscard]] std::string_view stage_status(FileStage stage);
 
-// Decrypts path as target (decryption_target of path) says. A .nez file is decrypted into a scratch
-// archive beside it, which is unpacked into its folder, all or nothing, and removed; an archive
-// with an entry that would land on the .nez file itself is damaged.
-[[nodiscard]] RowOutcome decrypt_row(const RowServices& services, const std::string& path,
-                                     const DecryptionTarget& target, std::string_view password);
+// The status a row shows and the log line it writes once its file action has ended.
+struct RowResult {
+  std::string_view status;
+  log::ObjectLine line;
+  bool operator==(const RowResult&) const = default;
+};
+[[nodiscard]] RowResult row_result(const FileActionOutcome& outcome);
 
-// Decrypts path when its name says it is encrypted, else encrypts it.
+// Decrypts path when its name says it is encrypted, else encrypts it; a failure's message box
+// comes before the row's last status.
 [[nodiscard]] RowOutcome handle_row(const RowServices& services, const std::string& path, std::string_view password,
                                     bool compress);
 

@@ -2,6 +2,7 @@
 
 #include "format/text_actions.h"
 #include "pages/text/text_files.h"
+#include "pages/text/text_messages.h"
 #include "ui/captioned_box.h"
 #include "ui/unsupported_name_box.h"
 #include "settings/key_settings.h"
@@ -75,6 +76,10 @@ constexpr std::array<ui::CaptionedBox, 2> check_boxes{{
     {"本次不计入日志", {column + 120, 186, 17, 20}, {column + 139, 185, 130, 22}, no_log_name},
 }};
 
+void show_failure(platform::MessageBoxes& boxes, TextFailure failure, bool encrypting) {
+  if (const auto message = text_failure_message(failure, encrypting)) boxes.inform(*message);
+}
+
 }  // namespace
 
 TextPage::TextPage(platform::Services& services, log::ActivityLog& log, ui::Container& page)
@@ -132,13 +137,17 @@ void TextPage::encrypt() {
   const std::string password = password_->text();
   const std::string repeat = repeat_->text();
   const std::string key_seed = settings::key_texts_from(services_.settings).key_seed;
-  const auto encrypted = encrypt_request({text, password, repeat}, cipher, key_seed, services_.boxes);
-  if (!encrypted) return;
-  editor_->set_text(*encrypted);
+  const auto result = encrypt_request({text, password, repeat}, cipher, key_seed);
+  if (const auto* failure = std::get_if<TextFailure>(&result)) {
+    show_failure(services_.boxes, *failure, true);
+    return;
+  }
+  const std::string& encrypted = std::get<std::string>(result);
+  editor_->set_text(encrypted);
   settings::remember_password(services_, settings::PasswordKind::text, password);
   // The line shows the start of the encrypted text: the plain text stays out of the log.
   if (!no_log_->checked()) {
-    log_.insert_log_line(log::lines::text_done, log::text_object(log::lines::text_encrypted_action, *encrypted));
+    log_.insert_log_line(log::lines::text_done, log::text_object(log::lines::text_encrypted_action, encrypted));
   }
 }
 
@@ -147,9 +156,12 @@ void TextPage::decrypt() {
   const std::string password = password_->text();
   const std::string repeat = repeat_->text();
   const std::string key_seed = settings::key_texts_from(services_.settings).key_seed;
-  const auto plain = decrypt_request({text, password, repeat}, key_seed, services_.boxes);
-  if (!plain) return;
-  editor_->set_text(*plain);
+  const auto result = decrypt_request({text, password, repeat}, key_seed);
+  if (const auto* failure = std::get_if<TextFailure>(&result)) {
+    show_failure(services_.boxes, *failure, false);
+    return;
+  }
+  editor_->set_text(std::get<std::string>(result));
   if (!no_log_->checked()) {
     log_.insert_log_line(log::lines::text_done, log::text_object(log::lines::text_decrypted_action, text));
   }

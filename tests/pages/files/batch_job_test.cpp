@@ -28,8 +28,7 @@ protected:
   // Encrypts a file the way another run of the program would have.
   void encrypt(const std::string& from, const std::string& to, const std::string& password) {
     const std::string seed = crypto::default_key_texts().key_seed;
-    platform::FakeMessageBoxes quiet;
-    ASSERT_TRUE(encrypt_file({files_, quiet, seed}, path(from), path(to), password));
+    ASSERT_EQ(encrypt_file({files_, seed}, path(from), path(to), password), std::nullopt);
   }
 };
 

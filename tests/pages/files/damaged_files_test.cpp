@@ -49,8 +49,7 @@ protected:
     return handle_row(services, path(name), "pw", false);
   }
   void encrypt(const std::string& from, const std::string& to) {
-    platform::FakeMessageBoxes quiet;
-    ASSERT_TRUE(encrypt_file({files_, quiet, key_seed_}, path(from), path(to), "pw"));
+    ASSERT_EQ(encrypt_file({files_, key_seed_}, path(from), path(to), "pw"), std::nullopt);
   }
 
   platform::FakeClock clock_;

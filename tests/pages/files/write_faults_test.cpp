@@ -1,6 +1,7 @@
 // Every write path of the core under injected file system faults: the file cipher on its own, the
 // batch job's four kinds of row through the file page, and the text page's save.
 #include "format/file_cipher.h"
+#include "pages/files/file_messages.h"
 #include "pages/files/file_page.h"
 #include "pages/text/text_page.h"
 #include "crypto/key_texts.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -90,18 +92,22 @@ TEST(WriteFaults, TheFileCipherLosesNothing) {
   const std::string encrypted = encrypted_by_the_job(false);  // before s, which shares its folder
   FaultyServices s;
   const std::string seed = crypto::default_key_texts().key_seed;
-  const FileCipherServices cipher{s.files, s.fake.boxes, seed};
-  const auto boxes_check = [&](bool ok) {
-    const auto texts = s.fake.boxes.texts();
-    EXPECT_EQ(texts.size(), ok ? 0u : 1u) << testing::PrintToString(texts);
-  };
+  const FileCipherServices cipher{s.files, seed};
+  std::optional<FileActionFailure> failure;
 
   const auto encrypting = run_fault_matrix(
       s.files, {.root = s.fake.root,
                 .log = "",
                 .prepare = [&] { s.reset({{"a.txt", plain_text()}, {"a.txt.nef", "an older encryption"}}); },
-                .run = [&] { return encrypt_file(cipher, s.path("a.txt"), s.path("a.txt.nef"), "pw"); },
-                .check = boxes_check});
+                .run =
+                    [&] {
+                      failure.reset();
+                      const auto why = encrypt_file(cipher, s.path("a.txt"), s.path("a.txt.nef"), "pw");
+                      if (why) failure = *why;
+                      return !why;
+                    },
+                // Every failure of an encryption has its message.
+                .check = [&](bool ok) { EXPECT_TRUE(ok || failure_message(*failure).has_value()); }});
   const auto decrypting = run_fault_matrix(
       s.files, {.root = s.fake.root,
                 .log = "",
@@ -109,17 +115,9 @@ TEST(WriteFaults, TheFileCipherLosesNothing) {
                 .run =
                     [&]() -> bool {
                       const auto check = check_file_password(cipher, s.path("a.txt.nef"), "pw");
-                      if (const auto* failure = std::get_if<PasswordCheckFailure>(&check)) {
-                        show_check_failure(s.fake.boxes, *failure);
-                        return false;
-                      }
-                      return decrypt_file(cipher, s.path("a.txt.nef"), s.path("a.txt"), "pw", std::get<int>(check));
-                    },
-                .check = [&](bool ok) {
-                  // A piece that cannot be written has no message of its own.
-                  const auto texts = s.fake.boxes.texts();
-                  EXPECT_TRUE(ok ? texts.empty() : texts.size() <= 1) << testing::PrintToString(texts);
-                }});
+                      if (std::holds_alternative<PasswordCheckFailure>(check)) return false;
+                      return !decrypt_file(cipher, s.path("a.txt.nef"), s.path("a.txt"), "pw", std::get<int>(check));
+                    }});
   EXPECT_GT(encrypting.failed, 0);
   EXPECT_GT(decrypting.failed, 0);
   RecordProperty("runs", encrypting.runs + decrypting.runs);

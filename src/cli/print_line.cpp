@@ -1,4 +1,4 @@
-#include "cli/stderr_message_boxes.h"
+#include "cli/print_line.h"
 
 #include "cli/terminal_text.h"
 
@@ -8,12 +8,6 @@ void print_line(std::ostream& out, std::string_view gbk_line) {
   // A line the terminal cannot show goes out as GBK rather than not at all.
   const auto shown = gbk_to_terminal(gbk_line);
   out << "quillet: " << (shown ? std::string_view(*shown) : gbk_line) << '\n' << std::flush;
-}
-
-platform::Answer StderrMessageBoxes::show(std::string_view text, std::string_view, platform::Icon,
-                                          platform::Buttons buttons) {
-  print_line(out_, text);
-  return buttons == platform::Buttons::ok ? platform::Answer::ok : platform::Answer::cancel;
 }
 
 }  // namespace quillet::cli

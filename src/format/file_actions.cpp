@@ -1,0 +1,107 @@
+#include "format/file_actions.h"
+
+#include "platform/output_file.h"
+#include "zip/zip_reader.h"
+#include "zip/zip_writer.h"
+
+namespace quillet::core {
+namespace {
+
+FileCipherServices cipher(const FileActionServices& s) { return {s.files, s.key_seed, s.before_last_chunk}; }
+
+void stage(const FileActionServices& s, FileStage stage) {
+  if (s.stage) s.stage(stage);
+}
+
+void step(const FileActionServices& s, int index, int count, const std::string& input) {
+  if (s.step) s.step(index, count, input);
+}
+
+// The name of the file at path, without its folder.
+std::string file_name(const platform::FileSystem& files, const std::string& path) {
+  std::string_view name = path;
+  name.remove_prefix(files.folder_of(path).size());
+  while (name.starts_with('/') || name.starts_with('\\')) name.remove_prefix(1);
+  return std::string(name);
+}
+
+// Decrypts path into target after a password check, or says why the check failed.
+std::optional<FileActionFailure> decrypt_checked(const FileActionServices& s, const std::string& path,
+                                                 const std::string& target, std::string_view password,
+                                                 const std::variant<int, PasswordCheckFailure>& check) {
+  if (const auto* failure = std::get_if<PasswordCheckFailure>(&check)) return *failure;
+  if (const auto failure = decrypt_file(cipher(s), path, target, password, std::get<int>(check))) return *failure;
+  return std::nullopt;
+}
+
+FileActionOutcome encrypt(const FileActionServices& s, const std::string& source, const std::string& path,
+                          std::string_view password, bool compressed) {
+  if (const auto failure = encrypt_file(cipher(s), source, encryption_target(path, compressed), password)) {
+    return {FileAction::encrypt, path, *failure};
+  }
+  return {FileAction::encrypt, path, std::nullopt};
+}
+
+FileActionOutcome encrypt_plain(const FileActionServices& s, const std::string& path, std::string_view password) {
+  stage(s, FileStage::encrypting);
+  step(s, 0, 1, path);
+  return encrypt(s, path, path, password, false);
+}
+
+FileActionOutcome encrypt_compressed(const FileActionServices& s, const std::string& path,
+                                     std::string_view password) {
+  stage(s, FileStage::compressing);
+  const platform::ScratchFile archive(s.files, path + ".zip");
+  step(s, 0, 2, path);
+  if (!archive.ok() || zip::write_single_file_archive(s.files, path, archive.path(), file_name(s.files, path),
+                                                      s.clock.now()) != zip::WriteResult::ok) {
+    return {FileAction::encrypt, path, ArchiveFailure::not_packed};
+  }
+  step(s, 1, 2, archive.path());
+  return encrypt(s, archive.path(), path, password, true);
+}
+
+FileActionOutcome decrypt_archive(const FileActionServices& s, const std::string& path, const std::string& output,
+                                  std::string_view password) {
+  const auto failed = [&](FileActionFailure failure) {
+    return FileActionOutcome{FileAction::decrypt_archive, output, failure};
+  };
+  const auto check = check_file_password(cipher(s), path, password);
+  stage(s, FileStage::decrypting);
+  const platform::ScratchFile archive(s.files, output + ".zip");
+  step(s, 0, 2, path);
+  if (!archive.ok()) return failed(ArchiveFailure::no_scratch);
+  if (const auto failure = decrypt_checked(s, path, archive.path(), password, check)) return failed(*failure);
+  stage(s, FileStage::unpacking);
+  step(s, 1, 2, archive.path());
+  // No entry may take the place of the encrypted file itself.
+  const std::string kept[] = {path};
+  const auto unpacked = zip::extract_all(s.files, archive.path(), s.files.folder_of(path), kept);
+  if (unpacked == zip::ExtractResult::target_kept) return failed(ArchiveFailure::target_kept);
+  if (unpacked != zip::ExtractResult::ok) return failed(ArchiveFailure::damaged);
+  return {FileAction::decrypt_archive, output, std::nullopt};
+}
+
+}  // namespace
+
+FileActionOutcome encrypt_file_action(const FileActionServices& services, const std::string& path,
+                                      std::string_view password, bool compress) {
+  return compress ? encrypt_compressed(services, path, password) : encrypt_plain(services, path, password);
+}
+
+FileActionOutcome decrypt_file_action(const FileActionServices& services, const std::string& path,
+                                      const DecryptionTarget& target, std::string_view password) {
+  if (target.kind == EncryptedKind::nez) return decrypt_archive(services, path, target.output, password);
+  const auto check = check_file_password(cipher(services), path, password);
+  stage(services, FileStage::decrypting);
+  step(services, 0, 1, path);
+  return {FileAction::decrypt, target.output, decrypt_checked(services, path, target.output, password, check)};
+}
+
+FileActionOutcome file_action(const FileActionServices& services, const std::string& path, std::string_view password,
+                              bool compress) {
+  if (const auto target = decryption_target(path)) return decrypt_file_action(services, path, *target, password);
+  return encrypt_file_action(services, path, password, compress);
+}
+
+}  // namespace quillet::core
