@@ -1,11 +1,11 @@
 #include "format/file_cipher.h"
 
-#include "format/file_cipher_pipeline.h"
 #include "format/file_format.h"
 #include "crypto/bytes.h"
 #include "crypto/des_seal.h"
 #include "crypto/key_derivation.h"
 #include "platform/output_file.h"
+#include "platform/overlapped_chunks.h"
 #include "text/gbk.h"
 
 #include <algorithm>
@@ -18,7 +18,10 @@
 namespace quillet::core {
 namespace {
 
+using platform::ChunkStage;
+using platform::ChunkStages;
 using platform::OpenMode;
+using platform::run_overlapped;
 
 // True when the whole buffer was filled.
 bool read_exactly(platform::File& file, std::span<std::uint8_t> buffer) {

@@ -4,7 +4,6 @@
 #include "ui/unsupported_name_box.h"
 #include "text/gbk.h"
 #include "tools/file_md5.h"
-#include "tools/job_progress.h"
 
 namespace quillet::tools {
 namespace {
@@ -25,8 +24,8 @@ constexpr ui::Rect start_at{324, 158, 110, 28};
 
 }  // namespace
 
-Md5Group::Md5Group(platform::Services& services, ui::Container& page, const ui::BusyOverlay& overlay)
-    : services_(services), overlay_(overlay) {
+Md5Group::Md5Group(platform::Services& services, ui::Container& page, const ui::ProgressSink& overlay)
+    : services_(services), job_(services.jobs, &overlay) {
   page.add(ui::control_spec(Kind::label, "提示：请在打开文件或拖放文件后单击“计算MD5”按钮", hint_at));
   page.add(ui::control_spec(Kind::label, "得到的MD5值：", caption_at));
   box_ = &page.add(ui::control_spec(Kind::edit, "", box_at, "md5_box"));
@@ -34,7 +33,8 @@ Md5Group::Md5Group(platform::Services& services, ui::Container& page, const ui::
                                       [this] { change_case(); });
   page.add(ui::control_spec(Kind::button, "打开文件", open_at, "md5_open")).on_click([this] { open_file(); });
   start_button_ = &page.add(ui::control_spec(Kind::button, "计算MD5", start_at));
-  start_button_->on_click([this] { (void)services_.jobs.launch([this] { run_job(); }); });
+  // A job that cannot start leaves the group as it was, without a word.
+  start_button_->on_click([this] { (void)job_.start({start_button_}, [this](ui::JobScope& scope) { run_job(scope); }); });
 }
 
 void Md5Group::drop(const std::string& text) { box_->set_text(text); }
@@ -48,16 +48,15 @@ void Md5Group::change_case() {
   box_->set_text(upper_box_->checked() ? text::to_upper_ascii(now) : text::to_lower_ascii(now));
 }
 
-void Md5Group::run_job() {
-  const ui::JobScope scope({start_button_}, &overlay_);
+void Md5Group::run_job(ui::JobScope& scope) {
   const std::string path = box_->text();
   if (path.empty()) {
     services_.boxes.inform("请先打开或拖放一个文件！", Icon::information);
     return;
   }
   if (platform::refuse_unsupported_name(services_.boxes, path)) return;
-  JobProgress progress(scope);
-  const auto result = file_md5(services_.files, path, std::ref(progress));
+  const auto result =
+      file_md5(services_.files, path, [&scope](std::int64_t done, std::int64_t total) { scope.progress(done, total); });
   if (const auto* failure = std::get_if<Md5Failure>(&result)) {
     services_.boxes.inform(md5_failure_message(*failure), Icon::warning);
     return;

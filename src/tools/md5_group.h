@@ -11,7 +11,7 @@ namespace quillet::tools {
 class Md5Group {
 public:
   // Creates the group's controls on the page; overlay is shown while the job runs.
-  Md5Group(platform::Services& services, ui::Container& page, const ui::BusyOverlay& overlay);
+  Md5Group(platform::Services& services, ui::Container& page, const ui::ProgressSink& overlay);
 
   // Files dropped on the group box, as one text.
   void drop(const std::string& text);
@@ -19,10 +19,10 @@ public:
 private:
   void open_file();
   void change_case();
-  void run_job();
+  void run_job(ui::JobScope& scope);
 
   platform::Services& services_;
-  const ui::BusyOverlay& overlay_;
+  ui::Job job_;
   ui::Control* box_ = nullptr;
   ui::Control* upper_box_ = nullptr;
   ui::Control* start_button_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include "ui/unsupported_name_box.h"
 #include "tools/file_split.h"
-#include "tools/job_progress.h"
 
 namespace quillet::tools {
 namespace {
@@ -28,8 +27,8 @@ constexpr ui::Rect start_at{776, 158, 114, 28};
 }  // namespace
 
 SplitGroup::SplitGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page,
-                       const ui::BusyOverlay& overlay)
-    : services_(services), log_(log), overlay_(overlay) {
+                       const ui::ProgressSink& overlay)
+    : services_(services), log_(log), job_(services.jobs, &overlay) {
   page.add(ui::control_spec(Kind::label, "即将分割的文件：", source_caption_at));
   source_box_ = &page.add(ui::control_spec(Kind::edit, "", source_box_at, "split_source"));
   page.add(ui::control_spec(Kind::button, "打开文件", open_at, "split_open")).on_click([this] {
@@ -45,7 +44,8 @@ SplitGroup::SplitGroup(platform::Services& services, log::ActivityLog& log, ui::
   size_box_ = &page.add(size);
   page.add(ui::control_spec(Kind::label, "KB", unit_at));
   start_button_ = &page.add(ui::control_spec(Kind::button, "开始分割文件", start_at));
-  start_button_->on_click([this] { (void)services_.jobs.launch([this] { run_job(); }); });
+  // A job that cannot start leaves the group as it was, without a word.
+  start_button_->on_click([this] { (void)job_.start({start_button_}, [this](ui::JobScope& scope) { run_job(scope); }); });
 }
 
 void SplitGroup::drop(const std::string& text) { take_source(text); }
@@ -60,8 +60,7 @@ void SplitGroup::browse_folder() {
   if (const auto path = services_.dialogs.open_file(all_files)) folder_box_->set_text(services_.files.folder_of(*path));
 }
 
-void SplitGroup::run_job() {
-  const ui::JobScope scope({start_button_}, &overlay_);
+void SplitGroup::run_job(ui::JobScope& scope) {
   const std::string source = source_box_->text();
   const std::string folder = folder_box_->text();
   for (const std::string* path : {&source, &folder}) {
@@ -73,8 +72,8 @@ void SplitGroup::run_job() {
                            *refusal == SplitRefusal::incomplete ? Icon::warning : Icon::information);
     return;
   }
-  JobProgress progress(scope);
-  const auto result = split_file(services_.files, source, folder, std::get<std::int64_t>(checked), std::ref(progress));
+  const auto result = split_file(services_.files, source, folder, std::get<std::int64_t>(checked),
+                                 [&scope](std::int64_t done, std::int64_t total) { scope.progress(done, total); });
   if (const auto* failure = std::get_if<SplitFailure>(&result)) {
     services_.boxes.inform(split_failure_message(*failure), Icon::warning);
     log_.insert_log_line(log::lines::split_failed, source);

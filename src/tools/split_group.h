@@ -13,7 +13,7 @@ namespace quillet::tools {
 class SplitGroup {
 public:
   // Creates the group's controls on the page; overlay is shown while the job runs.
-  SplitGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page, const ui::BusyOverlay& overlay);
+  SplitGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page, const ui::ProgressSink& overlay);
 
   // Files dropped on the group box, as one text: taken as the source, as if picked in the dialog.
   void drop(const std::string& text);
@@ -21,11 +21,11 @@ public:
 private:
   void take_source(const std::string& path);
   void browse_folder();
-  void run_job();
+  void run_job(ui::JobScope& scope);
 
   platform::Services& services_;
   log::ActivityLog& log_;
-  const ui::BusyOverlay& overlay_;
+  ui::Job job_;
   ui::Control* source_box_ = nullptr;
   ui::Control* folder_box_ = nullptr;
   ui::Control* size_box_ = nullptr;

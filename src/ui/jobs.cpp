@@ -1,5 +1,6 @@
 #include "ui/jobs.h"
 
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -20,36 +21,39 @@ bool ThreadJobLauncher::launch(std::function<void()> routine) {
   }
 }
 
-void BusyOverlay::show() const {
-  if (panel) panel->set_visible(true);
-  if (bar) {
-    bar->set_progress(0);
-    bar->set_visible(true);  // after the panel, so it is drawn above it
-  }
-}
-
-void BusyOverlay::hide() const {
-  if (panel) panel->set_visible(false);
-  if (bar) bar->set_visible(false);
-}
-
-void BusyOverlay::progress(int percent) const {
-  if (bar) bar->set_progress(percent);
-}
-
-JobScope::JobScope(std::initializer_list<ui::Control*> buttons, const BusyOverlay* overlay)
-    : buttons_(buttons), overlay_(overlay) {
-  for (ui::Control* b : buttons_) b->set_enabled(false);
-  if (overlay_) overlay_->show();
+JobScope::JobScope(std::initializer_list<Control*> buttons, const ProgressSink* sink) : buttons_(buttons), sink_(sink) {
+  for (Control* b : buttons_) b->set_enabled(false);
+  if (sink_) sink_->show();
 }
 
 JobScope::~JobScope() {
-  if (overlay_) overlay_->hide();
-  for (ui::Control* b : buttons_) b->set_enabled(true);
+  if (sink_) sink_->hide();
+  for (Control* b : buttons_) b->set_enabled(true);
+  // Only now may the job start again: a start in between would see its buttons enabled under it.
+  if (running_) running_->store(false);
 }
 
-void JobScope::progress(int percent) const {
-  if (overlay_) overlay_->progress(percent);
+void JobScope::progress(int percent) {
+  if (shown_.exchange(percent) == percent) return;
+  if (sink_) sink_->progress(percent);
+}
+
+void JobScope::progress(std::int64_t done, std::int64_t total) {
+  progress(total > 0 ? static_cast<int>(done * 100 / total) : 0);
+}
+
+Job::Start Job::start(std::initializer_list<Control*> buttons, std::function<void(JobScope&)> routine) {
+  if (running_.exchange(true)) return Start::busy;
+  // The run lets go of the guard when the worker is done with it; a launch that fails drops the
+  // worker's share at once, and the guard goes with the last share.
+  auto scope = std::make_shared<JobScope>(buttons, sink_);
+  scope->running_ = &running_;
+  const bool launched = launcher_.launch([scope, routine = std::move(routine)]() mutable {
+    routine(*scope);
+    scope.reset();
+  });
+  scope.reset();
+  return launched ? Start::started : Start::not_started;
 }
 
 }  // namespace quillet::ui

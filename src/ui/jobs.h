@@ -1,9 +1,13 @@
-// Background jobs: the launcher and the guard that every job runs under. Pages start their long
-// work through a JobLauncher and hold a JobScope for the whole run.
+// Background jobs: the launcher, the guard that every job runs under and the one way a page starts
+// a job. A page keeps a Job for each job it can run and starts it with Job::start.
 #pragma once
 
+#include "ui/busy_overlay.h"
+#include "ui/progress_sink.h"
 #include "ui/widgets.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -32,32 +36,52 @@ public:
   }
 };
 
-// The "please wait" panel laid over a page while a job runs, with a progress bar at its foot.
-struct BusyOverlay {
-  ui::Control* panel = nullptr;
-  ui::Control* bar = nullptr;
-
-  void show() const;
-  void hide() const;
-  // Fraction done, 0 to 100.
-  void progress(int percent) const;
-};
-
-// Held by a job for its whole run: disables the job's buttons and shows its overlay, and on every
-// way out (including validation failures and early returns) hides the overlay and enables the
+// Held for a job's whole run: disables the job's buttons and shows its progress sink, and on every
+// way out (including validation failures and early returns) hides the sink and enables the
 // buttons again.
 class JobScope {
 public:
-  JobScope(std::initializer_list<ui::Control*> buttons, const BusyOverlay* overlay = nullptr);
+  JobScope(std::initializer_list<Control*> buttons, const ProgressSink* sink = nullptr);
   ~JobScope();
   JobScope(const JobScope&) = delete;
   JobScope& operator=(const JobScope&) = delete;
 
-  void progress(int percent) const;
+  // Fraction done, 0 to 100; the sink hears of it only when it changes. May be called from any thread.
+  void progress(int percent);
+  // The same as done units of work out of total (bytes, say); 0 while the total is unknown.
+  void progress(std::int64_t done, std::int64_t total);
 
 private:
-  std::vector<ui::Control*> buttons_;
-  const BusyOverlay* overlay_;
+  friend class Job;
+
+  std::vector<Control*> buttons_;
+  const ProgressSink* sink_;
+  std::atomic<int> shown_{0};
+  std::atomic<bool>* running_ = nullptr;  // of the Job that started this run, cleared last
+};
+
+// One job of a page, with the sink that shows it, and whether it runs now.
+class Job {
+public:
+  enum class Start {
+    started,
+    busy,         // the job runs already: nothing was started
+    not_started,  // no worker thread could be made: the buttons are back and the sink hidden
+  };
+
+  explicit Job(JobLauncher& launcher, const ProgressSink* sink = nullptr) : launcher_(launcher), sink_(sink) {}
+  Job(const Job&) = delete;
+  Job& operator=(const Job&) = delete;
+
+  // Takes the guard on the calling thread (buttons off, sink shown), then runs routine on a worker
+  // thread under it. A start while the job runs is refused before any thread starts, so a second
+  // click that arrives before the worker has begun starts nothing.
+  Start start(std::initializer_list<Control*> buttons, std::function<void(JobScope&)> routine);
+
+private:
+  JobLauncher& launcher_;
+  const ProgressSink* sink_;
+  std::atomic<bool> running_{false};
 };
 
 }  // namespace quillet::ui

@@ -41,9 +41,8 @@ std::int64_t total_bytes(const std::vector<QueuedFile>& queued) {
 
 }  // namespace
 
-void run_batch_job(platform::Services& services, log::ActivityLog& log, const BatchControls& controls,
+void run_batch_job(platform::Services& services, log::ActivityLog& log, const BatchControls& controls, ui::JobScope& scope,
                    const std::function<void(const std::string&)>& remember_password) {
-  const ui::JobScope scope({&controls.start}, &controls.overlay);
   const int rows = controls.queue.row_count();
   {
     const std::string password = controls.password.text();

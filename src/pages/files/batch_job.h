@@ -23,13 +23,12 @@ struct BatchControls {
   ui::Control& repeat;
   ui::Control& no_log;
   ui::Control& compress;
-  ui::Control& start;
-  const ui::BusyOverlay& overlay;
 };
 
-// Runs the whole job on the calling thread (the job's worker thread). remember_password gets the
-// password after every successful encryption, before the row's log line.
-void run_batch_job(platform::Services& services, log::ActivityLog& log, const BatchControls& controls,
+// Runs the whole job on the calling thread (the job's worker thread), under scope, which hears its
+// progress. remember_password gets the password after every successful encryption, before the
+// row's log line.
+void run_batch_job(platform::Services& services, log::ActivityLog& log, const BatchControls& controls, ui::JobScope& scope,
                    const std::function<void(const std::string& password)>& remember_password);
 
 }  // namespace quillet::core

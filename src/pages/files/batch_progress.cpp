@@ -73,10 +73,7 @@ void BatchProgress::update() {
   const double done = total_ > 0 ? (static_cast<double>(rows_done_) + row_done * static_cast<double>(row_bytes_)) /
                                        static_cast<double>(total_)
                                  : 0.0;
-  const int percent = std::clamp(static_cast<int>(done * 100), 0, 100);
-  if (percent == shown_) return;
-  shown_ = percent;
-  show_(percent);
+  show_(std::clamp(static_cast<int>(done * 100), 0, 100));
 }
 
 }  // namespace quillet::core

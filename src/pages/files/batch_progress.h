@@ -13,7 +13,8 @@ namespace quillet::core {
 
 class BatchProgress {
 public:
-  // total: the bytes of every file of the batch. show gets each new whole percentage.
+  // total: the bytes of every file of the batch. show gets the whole percentage after every change
+  // of the counts (the job's scope passes on only new ones).
   BatchProgress(std::int64_t total, std::function<void(int percent)> show);
 
   // A row of that many bytes begins; the rows before it are done.
@@ -35,7 +36,6 @@ private:
   int step_count_ = 1;
   std::int64_t step_input_ = 0;
   std::int64_t step_read_ = 0;
-  int shown_ = -1;
 };
 
 // A file system whose files report every read to a function (the progress of a step).

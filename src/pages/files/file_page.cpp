@@ -67,11 +67,11 @@ constexpr std::array<ui::CaptionedBox, 3> check_boxes{{
 }  // namespace
 
 FilePage::FilePage(platform::Services& services, log::ActivityLog& log, ui::Window& window, ui::Container& page,
-                   const ui::BusyOverlay& overlay, std::set<std::string>& queue_paths)
+                   const ui::ProgressSink& overlay, std::set<std::string>& queue_paths)
     : services_(services),
       log_(log),
       window_(window),
-      overlay_(overlay),
+      job_(services.jobs, &overlay),
       list_(&page.add_list(queue_list())),
       queue_(*list_, queue_paths, services.files) {
   std::array<ui::Control*, role::count> made{};
@@ -138,9 +138,11 @@ void FilePage::show_passwords() {
 }
 
 void FilePage::start_job() {
-  (void)services_.jobs.launch([this] {
-    const BatchControls job_controls{*list_, *password_, *repeat_, *no_log_, *compress_, *start_, overlay_};
-    run_batch_job(services_, log_, job_controls, [this](const std::string& password) { remember_password(password); });
+  // A job that cannot start leaves the page as it was, without a word.
+  (void)job_.start({start_}, [this](ui::JobScope& scope) {
+    const BatchControls job_controls{*list_, *password_, *repeat_, *no_log_, *compress_};
+    run_batch_job(services_, log_, job_controls, scope,
+                  [this](const std::string& password) { remember_password(password); });
   });
 }
 

@@ -20,7 +20,7 @@ public:
   // page: the page the controls go on; window: the window that holds the context menu; overlay:
   // the page's busy overlay; queue_paths: the process's set of queued paths.
   FilePage(platform::Services& services, log::ActivityLog& log, ui::Window& window, ui::Container& page,
-           const ui::BusyOverlay& overlay, std::set<std::string>& queue_paths);
+           const ui::ProgressSink& overlay, std::set<std::string>& queue_paths);
 
   // Files dropped on the window while the page shows: one path, or several each followed by "\r\n".
   void add_dropped(const std::string& text);
@@ -42,7 +42,7 @@ private:
   platform::Services& services_;
   log::ActivityLog& log_;
   ui::Window& window_;
-  const ui::BusyOverlay& overlay_;
+  ui::Job job_;
   ui::ReportList* list_ = nullptr;
   FileQueue queue_;
   ui::Control* password_ = nullptr;

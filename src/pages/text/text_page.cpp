@@ -83,7 +83,7 @@ void show_failure(platform::MessageBoxes& boxes, TextFailure failure, bool encry
 }  // namespace
 
 TextPage::TextPage(platform::Services& services, log::ActivityLog& log, ui::Container& page)
-    : services_(services), log_(log) {
+    : services_(services), log_(log), job_(services.jobs) {
   build(page);
 }
 
@@ -116,19 +116,16 @@ void TextPage::build(ui::Container& page) {
 }
 
 void TextPage::start_job(bool encrypting) {
-  // Both buttons go off before the worker starts, so a second click cannot start a second job;
-  // they come back when the last holder of the scope lets go.
-  auto scope = std::make_shared<ui::JobScope>(std::initializer_list<ui::Control*>{encrypt_button_, decrypt_button_});
-  const bool started = services_.jobs.launch([this, encrypting, scope]() mutable {
+  const auto started = job_.start({encrypt_button_, decrypt_button_}, [this, encrypting](ui::JobScope&) {
     if (encrypting) {
       encrypt();
     } else {
       decrypt();
     }
-    scope.reset();
   });
-  scope.reset();
-  if (!started) services_.boxes.inform(encrypting ? encryption_not_started : decryption_not_started, Icon::error);
+  if (started == ui::Job::Start::not_started) {
+    services_.boxes.inform(encrypting ? encryption_not_started : decryption_not_started, Icon::error);
+  }
 }
 
 void TextPage::encrypt() {

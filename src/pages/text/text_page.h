@@ -43,6 +43,7 @@ private:
 
   platform::Services& services_;
   log::ActivityLog& log_;
+  ui::Job job_;  // the encryption and the decryption: one at a time
   ui::Control* editor_ = nullptr;
   ui::Control* password_ = nullptr;
   ui::Control* repeat_ = nullptr;

@@ -247,6 +247,32 @@ TEST_F(BatchJobTest, WhileTheJobRunsItsButtonIsOffAndRowsMayGo) {
   EXPECT_TRUE(control("开始加解密").enabled());
 }
 
+TEST_F(BatchJobTest, ASecondStartBeforeTheWorkerBeginsStartsNothing) {
+  using Mode = test_support::HeldJobLauncher::Mode;
+  write("a", "first");
+  drop({"a"});
+  jobs_.mode = Mode::hold;
+  run();
+  EXPECT_FALSE(control("开始加解密").enabled());
+  EXPECT_TRUE(control("file_busy").visible());
+  run();
+  EXPECT_EQ(jobs_.launches, 1);
+  jobs_.run_held();
+  EXPECT_EQ(statuses(), std::vector<std::string>{"加密成功"});
+  EXPECT_EQ(box_texts(), std::vector<std::string>{finished});
+  EXPECT_EQ(file_lines(), std::vector<std::string>{path("a") + "|加密成功"});
+  EXPECT_TRUE(control("开始加解密").enabled());
+  EXPECT_FALSE(control("file_busy").visible());
+
+  // A job that cannot start gives everything back without a word.
+  jobs_.mode = Mode::refuse;
+  run();
+  EXPECT_EQ(jobs_.launches, 2);
+  EXPECT_EQ(box_texts(), std::vector<std::string>{finished});
+  EXPECT_TRUE(control("开始加解密").enabled());
+  EXPECT_FALSE(control("file_busy").visible());
+}
+
 // A row removed while the job runs takes its results with it: the job's texts go to the row of
 // the file they are about, wherever that row now is, and a file whose row went before its turn is
 // left alone. The user removes a row while the job waits on the wrong-password message of x.nef.

@@ -4,6 +4,7 @@
 #include "pages/files/file_page.h"
 #include "pages/files/file_queue.h"
 #include "support/fake_services.h"
+#include "support/held_jobs.h"
 #include "support/recycle_bin_files.h"
 
 #include <gtest/gtest.h>
@@ -118,8 +119,10 @@ protected:
   WatchedBoxes watched_boxes_{boxes_};
   // Files replaced by a job go to the folder "bin".
   test_support::RecycleBinFiles bin_{files_, (folder_.root() / "bin").string()};
-  // The faked services, with boxes a test can watch and a Recycle Bin.
-  platform::Services services_ = fake_.with({.files = &bin_, .boxes = &watched_boxes_});
+  // Jobs run inside the click unless a test holds or refuses them.
+  test_support::HeldJobLauncher jobs_;
+  // The faked services, with boxes a test can watch, a Recycle Bin and jobs a test can hold.
+  platform::Services services_ = fake_.with({.files = &bin_, .boxes = &watched_boxes_, .jobs = &jobs_});
   log::ActivityLog log_{files_, fake_.clock, (folder_.root() / "program").string()};
   std::set<std::string> queue_paths_;
   std::unique_ptr<ui::Window> window_;

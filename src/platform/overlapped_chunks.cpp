@@ -1,16 +1,18 @@
-#include "format/file_cipher_pipeline.h"
+#include "platform/overlapped_chunks.h"
 
-#include "format/file_cipher_buffer.h"
+#include "platform/chunk_buffer.h"
 
 #include <algorithm>
 #include <future>
 #include <system_error>
 #include <vector>
 
-namespace quillet::core {
+namespace quillet::platform {
 namespace {
 
-constexpr int max_buffers = 3;  // one being read, one worked on, one being written
+// One being read and one worked on, and one being written when there is a writer.
+constexpr int buffers_without_writing = 2;
+constexpr int buffers_with_writing = 3;
 
 // Starts task on a thread of its own; without a thread to spare, it runs when its result is asked.
 template <class Task>
@@ -26,7 +28,7 @@ std::future<bool> start(Task task) {
 
 std::optional<ChunkFailure> run_overlapped(int count, std::size_t buffer_size, const ChunkStages& stages) {
   if (count <= 0) return std::nullopt;
-  const int buffer_count = std::min(count, max_buffers);
+  const int buffer_count = std::min(count, stages.write ? buffers_with_writing : buffers_without_writing);
   // Declared before the futures, so no task outlives its buffer on any return path.
   std::vector<ChunkBuffer> buffers;
   buffers.reserve(static_cast<std::size_t>(buffer_count));
@@ -43,19 +45,22 @@ std::optional<ChunkFailure> run_overlapped(int count, std::size_t buffer_size, c
 
   // Item i - 1 was written before item i is read in a loop doing one thing at a time, so a
   // failure to write it comes first.
-  for (int item = 0; item < count; ++item) {
+  int item = 0;
+  for (bool last = false; !last; ++item) {
     if (!reading.get()) {
       return written() ? ChunkFailure{ChunkStage::read, item} : ChunkFailure{ChunkStage::write, item - 1};
     }
-    // The next item's buffer last held item - 2, whose writing has finished.
-    if (item + 1 < count) reading = start_reading(item + 1);
+    last = item + 1 == count || (stages.ended && stages.ended(item));
+    // The next item's buffer last held the item buffer_count - 1 before it, whose work and
+    // writing have finished.
+    if (!last) reading = start_reading(item + 1);
     const auto bytes = stages.work(item, buffer(item));
     if (!written()) return ChunkFailure{ChunkStage::write, item - 1};
     if (!bytes) return ChunkFailure{ChunkStage::work, item};
-    writing = start([&stages, out = *bytes] { return stages.write(out); });
+    if (stages.write) writing = start([&stages, out = *bytes] { return stages.write(out); });
   }
-  if (!written()) return ChunkFailure{ChunkStage::write, count - 1};
+  if (!written()) return ChunkFailure{ChunkStage::write, item - 1};
   return std::nullopt;
 }
 
-}  // namespace quillet::core
+}  // namespace quillet::platform

@@ -1,4 +1,4 @@
-#include "format/file_cipher_pipeline.h"
+#include "platform/overlapped_chunks.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace quillet::core {
+namespace quillet::platform {
 namespace {
 
 // Stages over items whose bytes are their own number: read writes it into the buffer, work adds
@@ -95,6 +95,37 @@ TEST(RunOverlapped, TheFirstFailureIsTheOneALoopWouldHaveMet) {
   }
 }
 
+TEST(RunOverlapped, AnInputThatEndsStopsTheReadingAndWithoutAWriterTwoBuffersServe) {
+  struct Case {
+    const char* name;
+    int count;
+    int ends_at;  // the item the input ends with
+    bool writer;
+    int fail_write;
+    std::optional<ChunkFailure> expected;
+    std::size_t buffers;
+  };
+  const Case cases[] = {
+      {"ends in the middle", 10, 4, true, -1, std::nullopt, 3},
+      {"ends with the first item", 10, 0, true, -1, std::nullopt, 3},
+      {"no writer", 10, 4, false, -1, std::nullopt, 2},
+      {"no writer, no end in sight", 1 << 30, 6, false, -1, std::nullopt, 2},
+      {"the write of the item it ends with fails", 10, 4, true, 4, ChunkFailure{ChunkStage::write, 4}, 3},
+  };
+  for (const auto& c : cases) {
+    Recorder r;
+    r.fail_write = c.fail_write;
+    ChunkStages stages = r.stages();
+    if (!c.writer) stages.write = {};
+    stages.ended = [&](int item) { return item == c.ends_at; };
+    EXPECT_EQ(run_overlapped(c.count, 16, stages), c.expected) << c.name;
+    EXPECT_EQ(r.read, up_to(c.ends_at + 1)) << c.name;
+    EXPECT_EQ(r.worked, up_to(c.ends_at + 1)) << c.name;
+    EXPECT_EQ(r.written, c.writer ? up_to(c.ends_at + 1) : std::vector<int>{}) << c.name;
+    EXPECT_EQ(r.buffers.size(), std::min(c.buffers, static_cast<std::size_t>(c.ends_at + 1))) << c.name;
+  }
+}
+
 TEST(RunOverlapped, ReadingAheadAndWritingBehindRunBesideTheWork) {
   // Work on item 1 waits until item 2 is being read and item 0 being written; without the
   // overlap it would wait forever, so it gives up after a while and the test fails.
@@ -143,4 +174,4 @@ TEST(RunOverlapped, TheHookRunsOnceBeforeTheLastItemIsRead) {
 }
 
 }  // namespace
-}  // namespace quillet::core
+}  // namespace quillet::platform

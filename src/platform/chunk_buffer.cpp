@@ -1,4 +1,4 @@
-#include "format/file_cipher_buffer.h"
+#include "platform/chunk_buffer.h"
 
 #include <cstdlib>
 #include <new>
@@ -7,7 +7,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace quillet::core {
+namespace quillet::platform {
 namespace {
 
 #if defined(__linux__)
@@ -38,4 +38,4 @@ ChunkBuffer::ChunkBuffer(std::size_t size) : data_(huge_page_buffer(size), Free{
   if (!data_) data_ = {new std::uint8_t[size], Free{false}};
 }
 
-}  // namespace quillet::core
+}  // namespace quillet::platform

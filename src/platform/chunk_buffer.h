@@ -1,4 +1,5 @@
-// A working buffer of the file cipher: a few MiB, written before it is read, so it is not cleared.
+// A working buffer of the overlapped chunk I/O: a few MiB, written before it is read, so it is not
+// cleared.
 //
 // On Linux it is aligned for and asks for transparent huge pages. Faulting in a fresh 20 MiB
 // buffer 4 KiB at a time costs about a quarter of the processor time of encrypting a file.
@@ -9,7 +10,7 @@
 #include <memory>
 #include <span>
 
-namespace quillet::core {
+namespace quillet::platform {
 
 class ChunkBuffer {
 public:
@@ -25,4 +26,4 @@ private:
   std::size_t size_;
 };
 
-}  // namespace quillet::core
+}  // namespace quillet::platform
