@@ -5,6 +5,7 @@
 #include "pages/files/file_queue.h"
 #include "log/activity_log.h"
 #include "ui/jobs.h"
+#include "ui/password_boxes.h"
 #include "ui/services.h"
 
 #include <set>
@@ -28,14 +29,13 @@ public:
   void add_command_line(const std::vector<std::string>& paths);
 
   // The password boxes, which the password recovery fills.
-  [[nodiscard]] ui::Control& password_box() { return *password_; }
-  [[nodiscard]] ui::Control& repeat_box() { return *repeat_; }
+  [[nodiscard]] ui::Control& password_box() { return *passwords_.password; }
+  [[nodiscard]] ui::Control& repeat_box() { return *passwords_.repeat; }
 
 private:
   void add_from_dialog();
   void remove_selected();
   void remove_all();
-  void show_passwords();
   void start_job();
   void remember_password(const std::string& password);
 
@@ -45,9 +45,7 @@ private:
   const ui::BusyOverlay& overlay_;
   ui::ReportList* list_ = nullptr;
   FileQueue queue_;
-  ui::Control* password_ = nullptr;
-  ui::Control* repeat_ = nullptr;
-  ui::Control* show_password_ = nullptr;
+  ui::PasswordBoxes passwords_;
   ui::Control* no_log_ = nullptr;
   ui::Control* compress_ = nullptr;
   ui::Control* start_ = nullptr;
