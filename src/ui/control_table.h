@@ -19,8 +19,8 @@ inline constexpr int no_role = -1;
 
 struct ControlRow {
   Kind kind = Kind::label;
-  std::string_view caption;
-  Rect at;
+  std::string_view caption = {};
+  Rect at = {};
   int role = no_role;
   std::string_view name = {};
   bool masked = false;  // edit boxes

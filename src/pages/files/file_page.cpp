@@ -58,14 +58,13 @@ constexpr std::array<ui::ControlRow, 12> controls{{
 
 }  // namespace
 
-FilePage::FilePage(platform::Services& services, log::ActivityLog& log, ui::Window& window, ui::Container& page,
-                   const ui::BusyOverlay& overlay, std::set<std::string>& queue_paths)
+FilePage::FilePage(platform::Services& services, log::ActivityLog& log, ui::Container& page, FilePageLinks links)
     : services_(services),
       log_(log),
-      window_(window),
-      overlay_(overlay),
+      window_(links.window),
+      overlay_(links.overlay),
       list_(&page.add_list(queue_list())),
-      queue_(*list_, queue_paths, services.files) {
+      queue_(*list_, links.queue_paths, services.files) {
   const auto made = ui::build_controls<role::count>(page, controls,
                                                     {{role::add_button, [this] { add_from_dialog(); }},
                                                      {role::start_button, [this] { start_job(); }},

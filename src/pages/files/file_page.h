@@ -16,12 +16,17 @@ namespace quillet::core {
 
 inline constexpr std::string_view file_queue_menu = "表格右键菜单";
 
+// What the page needs of the main window and the process around it.
+struct FilePageLinks {
+  ui::Window& window;                    // holds the context menu
+  const ui::BusyOverlay& overlay;        // the page's busy overlay
+  std::set<std::string>& queue_paths;    // the process's set of queued paths
+};
+
 class FilePage {
 public:
-  // page: the page the controls go on; window: the window that holds the context menu; overlay:
-  // the page's busy overlay; queue_paths: the process's set of queued paths.
-  FilePage(platform::Services& services, log::ActivityLog& log, ui::Window& window, ui::Container& page,
-           const ui::BusyOverlay& overlay, std::set<std::string>& queue_paths);
+  // page: the page the controls go on.
+  FilePage(platform::Services& services, log::ActivityLog& log, ui::Container& page, FilePageLinks links);
 
   // Files dropped on the window while the page shows: one path, or several each followed by "\r\n".
   void add_dropped(const std::string& text);
