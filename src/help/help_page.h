@@ -31,9 +31,6 @@ public:
   // Fills the code box.
   void show_identification_code(std::string_view code);
 
-  // The feedback window opened last, while it is open; nullptr otherwise.
-  [[nodiscard]] FeedbackWindow* feedback_window() { return feedback_.get(); }
-
 private:
   void read_guide();
   void show_cat(std::string_view caption);
