@@ -93,7 +93,7 @@ bool run_file_page(const fs::path& folder, const std::string& file, bool compres
   ui::BusyOverlay overlay{&pages.page(1).add(ui::control_spec(ui::Kind::label, "")),
                           &pages.page(1).add(ui::control_spec(ui::Kind::progress_bar, ""))};
   std::set<std::string> queue_paths;
-  core::FilePage page(services, log, *window, pages.page(1), overlay, queue_paths);
+  core::FilePage page(services, log, pages.page(1), {*window, overlay, queue_paths});
   page.add_command_line({file});
   auto& main = static_cast<ui::FakeWindow&>(*window);
   main.find("file_password").type(password);

@@ -2,24 +2,38 @@
 
 #include "app/drops.h"
 #include "help/addresses.h"
-#include "ui/captioned_box.h"
 #include "settings/identification.h"
 #include "settings/password_recovery.h"
-#include "settings/setting_names.h"
+#include "ui/control_table.h"
 
 namespace quillet::app {
 namespace {
 
 using ui::Kind;
 
-ui::ControlSpec label(std::string_view caption, ui::Rect at, ui::Color color = layout::light_text) {
-  ui::ControlSpec args;
-  args.kind = Kind::label;
-  args.caption = caption;
-  args.at = at;
-  args.color = color;
-  return args;
-}
+namespace role {
+enum Role { title, minimize, exit, stay_on_top, count };
+}  // namespace role
+
+constexpr std::array<ui::ControlRow, 5> window_controls{{
+    {.kind = Kind::label, .caption = layout::product_name, .at = layout::title_label, .role = role::title,
+     .bold = true},
+    {Kind::label, "最小化", layout::minimize_label, role::minimize},
+    {Kind::label, "退出", layout::exit_label, role::exit},
+    {.kind = Kind::check_box, .caption = layout::stay_on_top_caption, .at = layout::stay_on_top_box,
+     .role = role::stay_on_top, .name = "stay_on_top", .label = layout::stay_on_top_label},
+    {Kind::label, "", layout::version_label},
+}};
+
+// The page labels above the page area; each one's role is its page.
+constexpr std::array<ui::ControlRow, layout::page_count> page_label_rows = [] {
+  std::array<ui::ControlRow, layout::page_count> rows{};
+  for (int i = 0; i < layout::page_count; ++i) {
+    const auto& entry = layout::pages[static_cast<std::size_t>(i)];
+    rows[static_cast<std::size_t>(i)] = {.caption = entry.label, .at = entry.label_at, .role = i, .bold = true};
+  }
+  return rows;
+}();
 
 }  // namespace
 
@@ -36,8 +50,7 @@ MainWindow::MainWindow(platform::Services& services, ProcessState& state)
   // Creation steps that follow the layout.
   select_page(layout::help_page, Labels::keep);
   for (ui::Control* l : page_labels_) l->set_color(layout::light_text);
-  general_settings_->load_general_settings(
-      {[this](int page) { select_page(page, Labels::keep); }, layout::page_count, &recovery_->question_box()});
+  settings_page_->load();
   if (!log_.exists()) (void)log_.rewrite_log_file(log::lines::log_created);
   state_.identification_code =
       settings::identification_code(services_.machine.disk_serial(), services_.machine.processor_id());
@@ -53,51 +66,61 @@ void MainWindow::show() { window_->show(); }
 void MainWindow::build() {
   build_window_labels();
   build_pages();
-  general_settings_ = std::make_unique<settings::GeneralSettingsGroup>(services_, log_, page(layout::settings_page),
-                                                                       *window_);
-  remember_page_box = &general_settings_->remember_page_box();
-  remember_position_box = &general_settings_->remember_position_box();
-  log_page_ = std::make_unique<log::LogPage>(services_, log_, page(layout::log_page), general_settings_->log_limit_box());
-  build_settings_groups();
+  settings_page_ = std::make_unique<settings::SettingsPage>(
+      services_, log_, page(layout::settings_page), state_.no_password_locker_value,
+      settings::SettingsPageLinks{
+          .general = {.window = *window_,
+                      .show_page = [this](int page) { select_page(page, Labels::keep); },
+                      .page_count = layout::page_count,
+                      .current_page = [this] { return current_page(); }},
+          .recovery = {.show_page =
+                           [this](settings::PasswordKind kind) {
+                             select_page(kind == settings::PasswordKind::text ? layout::text_page : layout::file_page,
+                                         Labels::keep);
+                           },
+                       .fill_passwords =
+                           [this](settings::PasswordKind kind, const std::string& password) {
+                             if (kind == settings::PasswordKind::text) {
+                               settings::put_recovered_password(text_page_->password_box(), text_page_->repeat_box(),
+                                                                password);
+                             } else {
+                               settings::put_recovered_password(file_page_->password_box(), file_page_->repeat_box(),
+                                                                password);
+                             }
+                           }}});
+  log_page_ = std::make_unique<log::LogPage>(services_, log_, page(layout::log_page),
+                                             log::LogPageLinks{settings_page_->log_limit_box()});
   build_overlays();
-  file_page_ = std::make_unique<core::FilePage>(services_, log_, *window_, page(layout::file_page),
-                                                overlay("file_busy"), state_.queue_paths);
-  on_file_page_drop = [this](const std::string& text) { file_page_->add_dropped(text); };
+  file_page_ = std::make_unique<core::FilePage>(
+      services_, log_, page(layout::file_page),
+      core::FilePageLinks{*window_, overlay("file_busy"), state_.queue_paths});
   text_page_ = std::make_unique<core::TextPage>(services_, log_, page(layout::text_page));
-  on_text_page_drop = [this](const std::string& dropped) { text_page_->drop_files(dropped); };
-  on_text_page_text_drop = [this](const std::string& text) { text_page_->drop_text(text); };
-  build_tools_page();
+  tools_page_ = std::make_unique<tools::ToolsPage>(services_, log_, page(layout::tools_page),
+                                                   tools::ToolsPageLinks{overlay("md5_busy"), overlay("split_busy")});
   help_page_ = std::make_unique<help::HelpPage>(
-      services_, pages_->page(layout::help_page),
-      help::HelpPageLinks{*window_, *stay_on_top_box_, [this] { select_page(layout::text_page, Labels::highlight); }},
+      services_, page(layout::help_page),
+      help::HelpPageLinks{*window_, *stay_on_top_box_, [this] { select_page(layout::text_page, Labels::highlight); },
+                          [this](std::string_view text) { text_page_->editor().set_text(text); }},
       state_.identification_code);
-  help_page_->replace_editor_text = [this](std::string_view text) { text_page_->editor().set_text(text); };
   route_drops();
   window_->add_menu("关于", {
                                {"联系作者", [this] { services_.shell.open(std::string(help::maker_web_page)); }},
                                {"关于程序", [this] { select_page(layout::help_page, Labels::keep); }},
                                {"退出程序", [this] { exit(); }},
                            });
-  window_->on_close([this] { save_on_exit(); });
+  window_->on_close([this] { settings_page_->save(); });
 }
 
 void MainWindow::build_window_labels() {
-  auto title = label(layout::product_name, layout::title_label);
-  title.bold = true;
-  window_->add(title).on_click([this] { window_->show_menu("关于"); });
-  window_->add(label("最小化", layout::minimize_label)).on_click([this] { window_->minimize(); });
-  window_->add(label("退出", layout::exit_label)).on_click([this] { exit(); });
-
-  stay_on_top_box_ = &ui::add_captioned_box(
-      *window_, {layout::stay_on_top_caption, layout::stay_on_top_box, layout::stay_on_top_label, "stay_on_top"},
-      [this] { window_->set_topmost(stay_on_top_box_->checked()); });
-  window_->add(label("", layout::version_label));
-
+  const auto made = ui::build_controls<role::count>(
+      *window_, window_controls,
+      {{role::title, [this] { window_->show_menu("关于"); }},
+       {role::minimize, [this] { window_->minimize(); }},
+       {role::exit, [this] { exit(); }},
+       {role::stay_on_top, [this] { window_->set_topmost(stay_on_top_box_->checked()); }}});
+  stay_on_top_box_ = made[role::stay_on_top];
+  page_labels_ = ui::build_controls<layout::page_count>(*window_, page_label_rows);
   for (int i = 0; i < layout::page_count; ++i) {
-    const auto& entry = layout::pages[static_cast<std::size_t>(i)];
-    auto args = label(entry.label, entry.label_at);
-    args.bold = true;
-    page_labels_[static_cast<std::size_t>(i)] = &window_->add(args);
     page_labels_[static_cast<std::size_t>(i)]->on_click([this, i] { select_page(i, Labels::highlight); });
   }
 }
@@ -115,28 +138,9 @@ void MainWindow::build_pages() {
   }
 }
 
-void MainWindow::build_settings_groups() {
-  ui::Container& settings_page = page(layout::settings_page);
-  entry_password_ = std::make_unique<settings::EntryPasswordGroup>(services_, log_, settings_page,
-                                                                   state_.no_password_locker_value);
-  recovery_ = std::make_unique<settings::RecoveryGroup>(services_, log_, settings_page);
-  recovery_->show_page = [this](settings::PasswordKind kind) {
-    select_page(kind == settings::PasswordKind::text ? layout::text_page : layout::file_page, Labels::keep);
-  };
-  recovery_->fill_passwords = [this](settings::PasswordKind kind, const std::string& password) {
-    if (kind == settings::PasswordKind::text) {
-      settings::put_recovered_password(text_page_->password_box(), text_page_->repeat_box(), password);
-    } else {
-      settings::put_recovered_password(file_page_->password_box(), file_page_->repeat_box(), password);
-    }
-  };
-  maintenance_ = std::make_unique<settings::MaintenanceGroup>(services_, settings_page, *window_);
-}
-
 void MainWindow::build_overlays() {
   for (const auto& entry : layout::overlays) {
-    auto args = label(entry.text, entry.at);
-    args.name = entry.name;
+    auto args = ui::control_spec(Kind::label, entry.text, entry.at, entry.name);
     args.visible = false;
     args.centered = true;
     args.boxed = true;
@@ -155,16 +159,12 @@ void MainWindow::build_overlays() {
   }
 }
 
-void MainWindow::build_tools_page() {
-  ui::Container& tools = pages_->page(layout::tools_page);
-  md5_group_ = std::make_unique<tools::Md5Group>(services_, tools, overlay("md5_busy"));
-  split_group_ = std::make_unique<tools::SplitGroup>(services_, log_, tools, overlay("split_busy"));
-  link_group_ = std::make_unique<tools::LinkGroup>(tools);
-  on_md5_drop = [this](const std::string& text) { md5_group_->drop(text); };
-  on_split_drop = [this](const std::string& text) { split_group_->drop(text); };
-}
-
 void MainWindow::route_drops() {
+  on_file_page_drop = [this](const std::string& text) { file_page_->add_dropped(text); };
+  on_text_page_drop = [this](const std::string& dropped) { text_page_->drop_files(dropped); };
+  on_text_page_text_drop = [this](const std::string& text) { text_page_->drop_text(text); };
+  on_md5_drop = [this](const std::string& text) { tools_page_->drop_on_md5(text); };
+  on_split_drop = [this](const std::string& text) { tools_page_->drop_on_split(text); };
   window_->on_drop_files(nullptr, [this](const std::vector<std::string>& paths) {
     const std::string text = dropped_text(paths);
     const int page = current_page();
@@ -194,19 +194,8 @@ void MainWindow::select_page(int page, Labels labels) {
 int MainWindow::current_page() const { return pages_->selected(); }
 
 void MainWindow::exit() {
-  save_on_exit();
+  settings_page_->save();
   window_->close();
-}
-
-void MainWindow::save_on_exit() {
-  if (remember_page_box && remember_page_box->checked()) {
-    services_.settings.write_setting(settings::names::save_page, std::to_string(current_page()));
-  }
-  if (remember_position_box && remember_position_box->checked()) {
-    services_.settings.write_setting(settings::names::save_window, "1");
-    services_.settings.write_setting(settings::names::window_left, static_cast<std::int32_t>(window_->left()));
-    services_.settings.write_setting(settings::names::window_top, static_cast<std::int32_t>(window_->top()));
-  }
 }
 
 }  // namespace quillet::app

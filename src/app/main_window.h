@@ -4,19 +4,14 @@
 
 #include "app/main_window_layout.h"
 #include "app/process_state.h"
-#include "pages/text/text_page.h"
-#include "pages/files/file_page.h"
 #include "help/help_page.h"
 #include "log/activity_log.h"
 #include "log/log_page.h"
+#include "pages/files/file_page.h"
+#include "pages/text/text_page.h"
+#include "settings/settings_page.h"
+#include "tools/tools_page.h"
 #include "ui/services.h"
-#include "settings/entry_password_group.h"
-#include "settings/maintenance_group.h"
-#include "settings/recovery_group.h"
-#include "settings/general_settings_group.h"
-#include "tools/link_group.h"
-#include "tools/md5_group.h"
-#include "tools/split_group.h"
 
 #include <array>
 #include <functional>
@@ -44,9 +39,6 @@ public:
   [[nodiscard]] ui::Container& page(int index) { return pages_->page(index); }
   [[nodiscard]] ui::Control& page_label(int index) { return *page_labels_.at(static_cast<std::size_t>(index)); }
   [[nodiscard]] ui::Control& group(std::string_view caption) { return *groups_.at(std::string(caption)); }
-  [[nodiscard]] const ui::BusyOverlay& overlay(std::string_view name) const { return overlays_.at(std::string(name)); }
-  [[nodiscard]] help::HelpPage& help_page() { return *help_page_; }
-  [[nodiscard]] core::TextPage& text_page() { return *text_page_; }
 
   // Where the pages take the drops meant for them: files for page 0 (as one text), text dragged
   // onto page 0, files for the file queue (as one text), and files dropped on the MD5 and split
@@ -56,10 +48,6 @@ public:
   std::function<void(const std::string&)> on_file_page_drop;
   std::function<void(const std::string&)> on_md5_drop;
   std::function<void(const std::string&)> on_split_drop;
-  // Check boxes of the settings page that the closing steps consult.
-  ui::Control* remember_page_box = nullptr;
-  ui::Control* remember_position_box = nullptr;
-
   // The "退出" label and the menu item "退出程序".
   void exit();
 
@@ -67,11 +55,9 @@ private:
   void build();
   void build_window_labels();
   void build_pages();
-  void build_settings_groups();
   void build_overlays();
-  void build_tools_page();
   void route_drops();
-  void save_on_exit();
+  [[nodiscard]] const ui::BusyOverlay& overlay(std::string_view name) const { return overlays_.at(std::string(name)); }
 
   platform::Services& services_;
   ProcessState& state_;
@@ -82,17 +68,12 @@ private:
   std::map<std::string, ui::Control*> groups_;
   std::map<std::string, ui::BusyOverlay> overlays_;
   ui::Control* stay_on_top_box_ = nullptr;
-  std::unique_ptr<settings::EntryPasswordGroup> entry_password_;
-  std::unique_ptr<settings::RecoveryGroup> recovery_;
-  std::unique_ptr<settings::MaintenanceGroup> maintenance_;
   // Pages, made after the window whose controls they use.
-  std::unique_ptr<settings::GeneralSettingsGroup> general_settings_;
+  std::unique_ptr<settings::SettingsPage> settings_page_;
   std::unique_ptr<log::LogPage> log_page_;
-  std::unique_ptr<core::TextPage> text_page_;
-  std::unique_ptr<tools::Md5Group> md5_group_;
-  std::unique_ptr<tools::SplitGroup> split_group_;
-  std::unique_ptr<tools::LinkGroup> link_group_;
   std::unique_ptr<core::FilePage> file_page_;
+  std::unique_ptr<core::TextPage> text_page_;
+  std::unique_ptr<tools::ToolsPage> tools_page_;
   std::unique_ptr<help::HelpPage> help_page_;
 };
 

@@ -18,6 +18,8 @@ struct HelpPageLinks {
   const ui::Window& window;             // owns the feedback window
   const ui::Control& stay_on_top;       // the main window's stay-on-top box
   std::function<void()> show_text_page;  // page 0, with its page label highlighted
+  // Replaces the whole text of the text page's editor, without asking.
+  std::function<void(std::string_view text)> replace_editor_text = {};
 };
 
 class HelpPage {
@@ -29,15 +31,7 @@ public:
   // Fills the code box.
   void show_identification_code(std::string_view code);
 
-  // Replaces the whole text of the text page's editor, without asking; set by the main window.
-  std::function<void(std::string_view text)> replace_editor_text;
-
-  // The feedback window opened last, while it is open; nullptr otherwise.
-  [[nodiscard]] FeedbackWindow* feedback_window() { return feedback_.get(); }
-
 private:
-  void build_about_group();
-  void build_feedback_group();
   void read_guide();
   void show_cat(std::string_view caption);
   void open_feedback_window();
@@ -45,7 +39,6 @@ private:
   void copy_code();
 
   platform::Services& services_;
-  ui::Container& page_;
   HelpPageLinks links_;
   std::string& program_code_;
   ui::Control* code_box_ = nullptr;

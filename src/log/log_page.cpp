@@ -1,9 +1,10 @@
 #include "log/log_page.h"
 
-#include "ui/captioned_box.h"
+#include "ui/control_table.h"
 #include "platform/files.h"
 #include "ui/unsupported_name_box.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace quillet::log {
@@ -13,16 +14,12 @@ using platform::Icon;
 using ui::Kind;
 
 // In page coordinates; the group box "查看选项" is at 700, 6, 201 x 250.
-constexpr ui::Rect hint_at{8, 8, 680, 20};
-constexpr ui::Rect list_at{8, 32, 680, 400};
-constexpr int filter_box_left = 716;
-constexpr int filter_label_left = 736;
 constexpr int filter_first_top = 36;
 constexpr int filter_row_height = 42;
-constexpr ui::Rect view_at{716, 272, 170, 30};
-constexpr ui::Rect clear_at{716, 316, 170, 30};
-constexpr ui::Rect export_at{716, 360, 170, 30};
 
+constexpr std::string_view hint = "提示：根据您的设置，超过一定数量的日志将无法显示";
+
+// The filters' option buttons, whose roles are their places in the table; then the buttons.
 struct FilterEntry {
   LogFilter filter;
   std::string_view caption;
@@ -34,8 +31,30 @@ constexpr std::array<FilterEntry, 5> filters{{
     {LogFilter::splits, "只查看文件分割日志"},
     {LogFilter::settings, "只查看程序设置日志"},
 }};
+namespace role {
+enum Role { view_button = filters.size(), clear_button, export_button, count };
+}  // namespace role
 
-constexpr std::string_view hint = "提示：根据您的设置，超过一定数量的日志将无法显示";
+// Option buttons carry their caption in a label beside them; clicking either selects.
+constexpr ui::ControlRow filter_row(std::size_t i) {
+  const int top = filter_first_top + static_cast<int>(i) * filter_row_height;
+  return {.kind = Kind::option_button, .caption = filters[i].caption, .at = {716, top, 17, 20},
+          .role = static_cast<int>(i), .label = {736, top + 2, 150, 20}, .box_caption = filters[i].caption};
+}
+
+// Above the list, then below it.
+constexpr std::array<ui::ControlRow, 1> hint_row{{{Kind::label, hint, {8, 8, 680, 20}}}};
+constexpr std::array<ui::ControlRow, 8> controls{{
+    filter_row(0),
+    filter_row(1),
+    filter_row(2),
+    filter_row(3),
+    filter_row(4),
+    {Kind::button, "查看日志", {716, 272, 170, 30}, role::view_button},
+    {Kind::button, "清除日志", {716, 316, 170, 30}, role::clear_button},
+    {Kind::button, "导出日志到文本", {716, 360, 170, 30}, role::export_button},
+}};
+
 constexpr std::string_view missing_message = "日志文件不存在，程序将创建日志文件...";
 constexpr std::string_view empty_message = "目前日志为空！";
 constexpr std::string_view over_limit_question =
@@ -51,33 +70,28 @@ constexpr std::string_view export_failed_message = "导出失败！";
 
 }  // namespace
 
-LogPage::LogPage(platform::Services& services, ActivityLog& log, ui::Container& page, const ui::Control& limit_box)
-    : services_(services), log_(log), limit_box_(limit_box) {
-  page.add(ui::control_spec(Kind::label, hint, hint_at));
+LogPage::LogPage(platform::Services& services, ActivityLog& log, ui::Container& page, LogPageLinks links)
+    : services_(services), log_(log), limit_box_(links.limit_box) {
+  (void)ui::build_controls<0>(page, hint_row);
   ui::ListSpec list;
-  list.at = list_at;
+  list.at = {8, 32, 680, 400};
   list.columns = {{"操作时间", 150}, {"操作对象", 350}, {"状态", 100}};
   list.name = "log_list";
   list.virtual_rows = true;
   list_ = &page.add_list(list);
 
-  // Option buttons carry their caption in a label beside them; clicking either selects.
-  for (std::size_t i = 0; i < filters.size(); ++i) {
-    const int top = filter_first_top + static_cast<int>(i) * filter_row_height;
-    const LogFilter filter = filters[i].filter;
-    filter_buttons_[i] = &ui::add_captioned_box(page,
-                                                {.caption = filters[i].caption,
-                                                 .box = {filter_box_left, top, 17, 20},
-                                                 .label = {filter_label_left, top + 2, 150, 20},
-                                                 .kind = Kind::option_button,
-                                                 .box_caption = filters[i].caption},
-                                                [this, filter] { select(filter); });
-  }
+  const auto made = ui::build_controls<role::count>(
+      page, controls,
+      {{0, [this] { select(filters[0].filter); }},
+       {1, [this] { select(filters[1].filter); }},
+       {2, [this] { select(filters[2].filter); }},
+       {3, [this] { select(filters[3].filter); }},
+       {4, [this] { select(filters[4].filter); }},
+       {role::view_button, [this] { view(); }},
+       {role::clear_button, [this] { clear(); }},
+       {role::export_button, [this] { export_rows(); }}});
+  std::copy_n(made.begin(), filter_buttons_.size(), filter_buttons_.begin());
   select(LogFilter::all);
-
-  page.add(ui::control_spec(Kind::button, "查看日志", view_at)).on_click([this] { view(); });
-  page.add(ui::control_spec(Kind::button, "清除日志", clear_at)).on_click([this] { clear(); });
-  page.add(ui::control_spec(Kind::button, "导出日志到文本", export_at)).on_click([this] { export_rows(); });
 }
 
 void LogPage::select(LogFilter filter) {

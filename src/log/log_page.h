@@ -10,11 +10,15 @@
 
 namespace quillet::log {
 
+// What the page needs of the main window.
+struct LogPageLinks {
+  const ui::Control& limit_box;  // the settings page's log-limit box, read each time the log is viewed
+};
+
 class LogPage {
 public:
-  // page: the log page, with the group box "查看选项" already on it; limit_box: the log-limit box
-  // of the settings page, read each time the log is viewed.
-  LogPage(platform::Services& services, ActivityLog& log, ui::Container& page, const ui::Control& limit_box);
+  // page: the log page, with the group box "查看选项" already on it.
+  LogPage(platform::Services& services, ActivityLog& log, ui::Container& page, LogPageLinks links);
 
   // The handlers of "查看日志", "清除日志" and "导出日志到文本".
   void view();

@@ -2,6 +2,9 @@
 
 #include "settings/entry_password.h"
 #include "ui/captioned_box.h"
+#include "ui/control_table.h"
+
+#include <array>
 
 namespace quillet::settings {
 namespace {
@@ -24,33 +27,41 @@ constexpr int box_width = 260;
 constexpr int button_left = 764;
 constexpr int button_width = 120;
 constexpr int button_height = 40;
+constexpr ui::Rect show_at{left, 156, 17, 20};
+constexpr ui::Rect no_log_at{left + 110, 156, 17, 20};
+
+namespace role {
+enum Role { password, repeat, show_password, no_log, save_button, clear_button, count };
+}  // namespace role
+
+constexpr std::array<ui::ControlRow, 8> controls{{
+    {Kind::label, "请输入密码：", {left, 34, box_width, 20}},
+    {Kind::edit, "", {left, 56, box_width, 24}, role::password, "entry_password", true},
+    {Kind::label, "请重复输入密码：", {left, 92, box_width, 20}},
+    {Kind::edit, "", {left, 114, box_width, 24}, role::repeat, "entry_repeat", true},
+    {.kind = Kind::check_box, .caption = "显示密码", .at = show_at, .role = role::show_password,
+     .name = "entry_show_password", .label = ui::label_beside(show_at, 80)},
+    {.kind = Kind::check_box, .caption = "本次不计入日志", .at = no_log_at, .role = role::no_log,
+     .name = "entry_no_log", .label = ui::label_beside(no_log_at, 130)},
+    {Kind::button, "保存密码", {button_left, 56, button_width, button_height}, role::save_button},
+    {Kind::button, "清除密码", {button_left, 106, button_width, button_height}, role::clear_button},
+}};
 
 }  // namespace
 
 EntryPasswordGroup::EntryPasswordGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page,
                                        std::string no_password_locker)
     : services_(services), log_(log), no_password_locker_(std::move(no_password_locker)) {
-  page.add(ui::control_spec(Kind::label, "请输入密码：", {left, 34, box_width, 20}));
-  auto password = ui::control_spec(Kind::edit, "", {left, 56, box_width, 24}, "entry_password");
-  password.masked = true;
-  password_ = &page.add(password);
-  page.add(ui::control_spec(Kind::label, "请重复输入密码：", {left, 92, box_width, 20}));
-  auto repeat = ui::control_spec(Kind::edit, "", {left, 114, box_width, 24}, "entry_repeat");
-  repeat.masked = true;
-  repeat_ = &page.add(repeat);
-  constexpr ui::Rect show_at{left, 156, 17, 20};
-  constexpr ui::Rect no_log_at{left + 110, 156, 17, 20};
-  show_password_ = &ui::add_captioned_box(
-      page, {"显示密码", show_at, ui::label_beside(show_at, 80), "entry_show_password"}, [this] { show_password(); });
-  no_log_ = &ui::add_captioned_box(page, {"本次不计入日志", no_log_at, ui::label_beside(no_log_at, 130), "entry_no_log"});
-  page.add(ui::control_spec(Kind::button, "保存密码", {button_left, 56, button_width, button_height}))
-      .on_click([this] { save(); });
-  page.add(ui::control_spec(Kind::button, "清除密码", {button_left, 106, button_width, button_height}))
-      .on_click([this] { clear(); });
+  const auto made = ui::build_controls<role::count>(page, controls,
+                                                    {{role::show_password, [this] { passwords_.follow_show_box(); }},
+                                                     {role::save_button, [this] { save(); }},
+                                                     {role::clear_button, [this] { clear(); }}});
+  passwords_ = {made[role::password], made[role::repeat], made[role::show_password]};
+  no_log_ = made[role::no_log];
 }
 
 void EntryPasswordGroup::save() {
-  switch (save_entry_password(services_.settings, password_->text(), repeat_->text())) {
+  switch (save_entry_password(services_.settings, passwords_.password->text(), passwords_.repeat->text())) {
     case SaveEntryOutcome::incomplete: services_.boxes.inform(incomplete_message, Icon::information); return;
     case SaveEntryOutcome::write_failed: services_.boxes.inform(save_failed_message, Icon::information); return;
     case SaveEntryOutcome::saved:
@@ -61,7 +72,7 @@ void EntryPasswordGroup::save() {
 }
 
 void EntryPasswordGroup::clear() {
-  switch (clear_entry_password(services_.settings, no_password_locker_, password_->text())) {
+  switch (clear_entry_password(services_.settings, no_password_locker_, passwords_.password->text())) {
     case ClearEntryOutcome::nothing_set: services_.boxes.inform(nothing_set_message, Icon::information); return;
     case ClearEntryOutcome::password_missing: services_.boxes.inform(password_missing_message, Icon::error); return;
     case ClearEntryOutcome::password_wrong: services_.boxes.inform(password_wrong_message, Icon::error); return;
@@ -71,12 +82,6 @@ void EntryPasswordGroup::clear() {
       if (!no_log_->checked()) log_.insert_log_line(log::lines::entry_password_cleared);
       return;
   }
-}
-
-void EntryPasswordGroup::show_password() {
-  const bool plain = show_password_->checked();
-  password_->set_masked(!plain);
-  repeat_->set_masked(!plain);
 }
 
 }  // namespace quillet::settings

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "log/activity_log.h"
+#include "ui/password_boxes.h"
 #include "ui/services.h"
 
 #include <string>
@@ -21,14 +22,11 @@ public:
 private:
   void save();
   void clear();
-  void show_password();
 
   platform::Services& services_;
   log::ActivityLog& log_;
   std::string no_password_locker_;
-  ui::Control* password_ = nullptr;
-  ui::Control* repeat_ = nullptr;
-  ui::Control* show_password_ = nullptr;
+  ui::PasswordBoxes passwords_;
   ui::Control* no_log_ = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "settings/general_settings.h"
 
+#include "settings/setting_names.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -12,6 +14,28 @@ constexpr int strip_height = 20;
 constexpr int strip_min_width = 40;
 
 }  // namespace
+
+GeneralSettings load_general_settings(platform::SettingsStore& settings) {
+  GeneralSettings general;
+  general.update_check = settings.read_setting_text(names::update_check) == "1";
+  general.remember_position = settings.read_setting_text(names::save_window) == "1";
+  if (general.remember_position) {
+    general.left = settings.read_setting_number(names::window_left);
+    general.top = settings.read_setting_number(names::window_top);
+  }
+  general.page = settings.read_setting_text(names::save_page);
+  general.log_limit = settings.read_setting_number(names::log_limit);
+  return general;
+}
+
+void save_general_settings(platform::SettingsStore& settings, const GeneralSettings& general) {
+  if (!general.page.empty()) settings.write_setting(names::save_page, general.page);
+  if (general.remember_position) {
+    settings.write_setting(names::save_window, "1");
+    settings.write_setting(names::window_left, static_cast<std::int32_t>(general.left));
+    settings.write_setting(names::window_top, static_cast<std::int32_t>(general.top));
+  }
+}
 
 int remembered_page(std::string_view text, int page_count) {
   int page = 0;

@@ -1,7 +1,11 @@
 // The rules behind the general settings: the remembered page and position, and the log limit.
 #pragma once
 
+#include "platform/settings_store.h"
 #include "ui/widgets.h"
+
+#include <cstdint>
+#include <string>
 
 #include <string_view>
 #include <vector>
@@ -10,6 +14,21 @@ namespace quillet::settings {
 
 inline constexpr std::string_view local_settings_marker = "localset";
 inline constexpr int default_log_limit = 500;
+
+// The general settings as stored.
+struct GeneralSettings {
+  bool update_check = false;
+  bool remember_position = false;
+  int left = 0;  // the window's remembered position, kept while remember_position
+  int top = 0;
+  std::string page;  // the remembered page; empty when none is kept
+  std::int32_t log_limit = 0;  // 0 when none is stored
+};
+
+[[nodiscard]] GeneralSettings load_general_settings(platform::SettingsStore& settings);
+// Stores what the window remembers as it closes: the page when one is given, the position when
+// remember_position. The update check and the log limit are stored as they change.
+void save_general_settings(platform::SettingsStore& settings, const GeneralSettings& general);
 
 // The page a remembered page text selects: its number when it is one of the window's pages,
 // page 0 for any other text.

@@ -1,10 +1,11 @@
 #include "settings/general_settings_group.h"
 
 #include "log/log_view.h"
-#include "ui/captioned_box.h"
+#include "ui/control_table.h"
 #include "settings/general_settings.h"
 #include "settings/setting_names.h"
 
+#include <array>
 #include <string>
 #include <utility>
 
@@ -18,44 +19,52 @@ constexpr int box_left = 24;
 constexpr int label_left = 44;
 constexpr int first_row_top = 34;
 constexpr int row_height = 36;
-constexpr ui::Rect limit_caption_at{24, 152, 110, 20};
-constexpr ui::Rect limit_box_at{136, 148, 56, 24};
-constexpr ui::Rect limit_unit_at{198, 152, 200, 20};
+
+namespace role {
+enum Role { update_check, remember_position, remember_page, log_limit, count };
+}  // namespace role
+
+// A check box whose caption is covered by a label of its own; clicking either changes the box.
+constexpr ui::ControlRow box_row(int row, std::string_view caption, std::string_view label, std::string_view name,
+                                 int role) {
+  const int top = first_row_top + row * row_height;
+  return {.kind = Kind::check_box, .caption = label, .at = {box_left, top, 17, 20}, .role = role, .name = name,
+          .label = {label_left, top + 2, 390, 20}, .box_caption = caption};
+}
 
 constexpr std::string_view update_check_caption = "启动时自动检查新版本（推荐）";
 constexpr std::string_view update_check_label = "将Quillet与*.nez及*.nef文件进行关联";
 constexpr std::string_view remember_position_caption = "退出时记录窗口位置，下次启动时恢复（不推荐）";
 constexpr std::string_view remember_page_caption = "退出时记录正在使用的选项卡，下次启动时恢复";
 
+constexpr std::array<ui::ControlRow, 6> controls{{
+    box_row(0, update_check_caption, update_check_label, "update_check", role::update_check),
+    box_row(1, remember_position_caption, remember_position_caption, "remember_position", role::remember_position),
+    box_row(2, remember_page_caption, remember_page_caption, "remember_page", role::remember_page),
+    {Kind::label, "日志文件最多保存", {24, 152, 110, 20}},
+    {Kind::edit, "500", {136, 148, 56, 24}, role::log_limit, "log_limit"},
+    {Kind::label, "条记录（推荐500条）", {198, 152, 200, 20}},
+}};
+
 }  // namespace
 
 platform::FileType encrypted_file_type() { return {"Quillet.EncryptedFile", "Quillet加密文件", {".nef", ".nez"}}; }
 
 GeneralSettingsGroup::GeneralSettingsGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page,
-                                           ui::Window& window)
-    : services_(services), log_(log), window_(window) {
-  update_box_ = &add_box(page, 0, update_check_caption, update_check_label, "update_check",
-                         [this] { update_check_changed(update_box_->checked()); });
-  position_box_ = &add_box(page, 1, remember_position_caption, remember_position_caption, "remember_position",
-                           [this] { remember_position_changed(position_box_->checked()); });
-  page_box_ = &add_box(page, 2, remember_page_caption, remember_page_caption, "remember_page",
-                       [this] { remember_page_changed(page_box_->checked()); });
-
-  page.add(ui::control_spec(Kind::label, "日志文件最多保存", limit_caption_at));
-  limit_box_ = &page.add(ui::control_spec(Kind::edit, "500", limit_box_at, "log_limit"));
-  page.add(ui::control_spec(Kind::label, "条记录（推荐500条）", limit_unit_at));
+                                           GeneralSettingsLinks links)
+    : services_(services), log_(log), links_(std::move(links)) {
+  const auto made = ui::build_controls<role::count>(
+      page, controls,
+      {{role::update_check, [this] { update_check_changed(update_box_->checked()); }},
+       {role::remember_position, [this] { remember_position_changed(position_box_->checked()); }},
+       {role::remember_page, [this] { remember_page_changed(page_box_->checked()); }}});
+  update_box_ = made[role::update_check];
+  position_box_ = made[role::remember_position];
+  page_box_ = made[role::remember_page];
+  limit_box_ = made[role::log_limit];
   limit_box_->on_change([this] {
     services_.settings.write_setting(names::log_limit, log::limit_from_text(limit_box_->text()));
   });
-}
-
-// A check box whose caption is covered by a label of its own; clicking either changes the box.
-ui::Control& GeneralSettingsGroup::add_box(ui::Container& page, int row, std::string_view caption,
-                                           std::string_view label, std::string_view name, ui::Handler on_change) {
-  const int top = first_row_top + row * row_height;
-  return ui::add_captioned_box(
-      page, {label, {box_left, top, 17, 20}, {label_left, top + 2, 390, 20}, name, Kind::check_box, caption},
-      std::move(on_change));
 }
 
 void GeneralSettingsGroup::update_check_changed(bool ticked) {
@@ -80,37 +89,37 @@ void GeneralSettingsGroup::remember_page_changed(bool ticked) {
   log_.insert_log_line(ticked ? log::lines::save_page_on : log::lines::save_page_off);
 }
 
-void GeneralSettingsGroup::load_general_settings(const LoadTargets& targets) {
-  const std::string program_folder = services_.folders.program_folder();
-  if (services_.files.exists(services_.files.join(program_folder, std::string(local_settings_marker)))) return;
-  platform::SettingsStore& settings = services_.settings;
+void GeneralSettingsGroup::load() {
+  const GeneralSettings general = load_general_settings(services_.settings);
+  if (general.update_check) update_box_->set_checked(true);
 
-  if (settings.read_setting_text(names::update_check) == "1") update_box_->set_checked(true);
-
-  if (settings.read_setting_text(names::save_window) == "1") {
+  if (general.remember_position) {
     position_box_->set_checked(true);
-    const ui::Rect at{settings.read_setting_number(names::window_left), settings.read_setting_number(names::window_top),
-                      window_.width(), window_.height()};
+    const ui::Rect at{general.left, general.top, links_.window.width(), links_.window.height()};
     // A position on a monitor that is gone would put the window where nobody can reach it.
-    if (position_reachable(at, services_.toolkit.monitors())) window_.move_to(at.left, at.top);
+    if (position_reachable(at, services_.toolkit.monitors())) links_.window.move_to(at.left, at.top);
   }
 
-  const std::string page = settings.read_setting_text(names::save_page);
-  if (!page.empty()) {
+  if (!general.page.empty()) {
     page_box_->set_checked(true);
-    if (targets.show_page) targets.show_page(remembered_page(page, targets.page_count));
+    if (links_.show_page) links_.show_page(remembered_page(general.page, links_.page_count));
   }
 
-  const std::int32_t limit = settings.read_setting_number(names::log_limit);
-  if (limit != 0) {
-    limit_box_->set_text(std::to_string(limit));
+  if (general.log_limit != 0) {
+    limit_box_->set_text(std::to_string(general.log_limit));
   } else {
-    settings.write_setting(names::log_limit, std::int32_t{default_log_limit});
+    services_.settings.write_setting(names::log_limit, std::int32_t{default_log_limit});
     limit_box_->set_text(std::to_string(default_log_limit));
   }
+}
 
-  const std::string question = settings.read_setting_text(names::recovery_question);
-  if (!question.empty() && targets.recovery_question) targets.recovery_question->set_text(question);
+void GeneralSettingsGroup::save() {
+  GeneralSettings general;
+  if (page_box_->checked() && links_.current_page) general.page = std::to_string(links_.current_page());
+  general.remember_position = position_box_->checked();
+  general.left = links_.window.left();
+  general.top = links_.window.top();
+  save_general_settings(services_.settings, general);
 }
 
 }  // namespace quillet::settings

@@ -2,6 +2,7 @@
 
 #include "settings/general_settings_group.h"
 #include "settings/maintenance.h"
+#include "ui/control_table.h"
 
 #include <array>
 
@@ -26,33 +27,33 @@ constexpr std::string_view shortcut_failed_message = "创建快捷方式失败�
 constexpr int group_left = 460;
 constexpr int group_top = 222;
 
-struct TileEntry {
-  std::string_view caption;
-  ui::Rect at;  // inside the group box
-};
-constexpr std::array<TileEntry, 3> tiles{{
-    {"初始化设置", {31, 90, 104, 96}},
-    {"初始化程序", {143, 90, 128, 96}},
-    {"创建快捷方式", {279, 90, 136, 96}},
-}};
-
-ui::Rect on_page(ui::Rect in_group) {
+constexpr ui::Rect on_page(ui::Rect in_group) {
   return {group_left + in_group.left, group_top + in_group.top, in_group.width, in_group.height};
 }
 
+namespace role {
+enum Role { reset_settings, reset_program, create_shortcut, count };
+}  // namespace role
+
+// Each tile is one large button with a bold caption, which takes the click on its whole area.
+constexpr std::array<ui::ControlRow, 4> controls{{
+    {Kind::label, hint, on_page({26, 32, 392, 40})},
+    {.kind = Kind::button, .caption = "初始化设置", .at = on_page({31, 90, 104, 96}), .role = role::reset_settings,
+     .bold = true},
+    {.kind = Kind::button, .caption = "初始化程序", .at = on_page({143, 90, 128, 96}), .role = role::reset_program,
+     .bold = true},
+    {.kind = Kind::button, .caption = "创建快捷方式", .at = on_page({279, 90, 136, 96}), .role = role::create_shortcut,
+     .bold = true},
+}};
+
 }  // namespace
 
-MaintenanceGroup::MaintenanceGroup(platform::Services& services, ui::Container& page, ui::Window& window)
-    : services_(services), window_(window) {
-  page.add(ui::control_spec(Kind::label, hint, on_page({26, 32, 392, 40})));
-  const std::array<ui::Handler, tiles.size()> handlers{[this] { reset_settings(); }, [this] { reset_program(); },
-                                                       [this] { create_shortcut(); }};
-  // Each tile is one large button with a bold caption, which takes the click on its whole area.
-  for (std::size_t i = 0; i < tiles.size(); ++i) {
-    auto tile = ui::control_spec(Kind::button, tiles[i].caption, on_page(tiles[i].at));
-    tile.bold = true;
-    page.add(tile).on_click(handlers[i]);
-  }
+MaintenanceGroup::MaintenanceGroup(platform::Services& services, ui::Container& page, MaintenanceLinks links)
+    : services_(services), window_(links.window) {
+  (void)ui::build_controls<role::count>(page, controls,
+                                        {{role::reset_settings, [this] { reset_settings(); }},
+                                         {role::reset_program, [this] { reset_program(); }},
+                                         {role::create_shortcut, [this] { create_shortcut(); }}});
 }
 
 // What both resets undo. The update check box, unticked from now on, also ties .nef and .nez

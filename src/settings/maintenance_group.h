@@ -9,10 +9,15 @@
 
 namespace quillet::settings {
 
+// What the group needs of the main window.
+struct MaintenanceLinks {
+  ui::Window& window;  // closed by the two resets
+};
+
 class MaintenanceGroup {
 public:
-  // page: the settings page, on which the group box stands; window: the main window.
-  MaintenanceGroup(platform::Services& services, ui::Container& page, ui::Window& window);
+  // page: the settings page, on which the group box stands.
+  MaintenanceGroup(platform::Services& services, ui::Container& page, MaintenanceLinks links);
   MaintenanceGroup(const MaintenanceGroup&) = delete;
   MaintenanceGroup& operator=(const MaintenanceGroup&) = delete;
 

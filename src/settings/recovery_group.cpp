@@ -1,7 +1,9 @@
 #include "settings/recovery_group.h"
 
 #include "format/text_cipher.h"
+#include "settings/setting_names.h"
 #include "ui/captioned_box.h"
+#include "ui/control_table.h"
 #include "settings/password_recovery.h"
 
 #include <array>
@@ -32,36 +34,47 @@ constexpr int left = 24;
 constexpr int half = 196;  // width of the answer boxes
 constexpr int right = left + half + 16;
 
-struct ButtonEntry {
-  std::string_view caption;
-  int left;
-};
 constexpr int button_top = 386;
 constexpr int button_width = 128;
 constexpr int button_height = 36;
-constexpr std::array<ButtonEntry, 3> buttons{{{"找回密码", left}, {"保存密保", left + 140}, {"清除密保", left + 280}}};
+constexpr ui::Rect no_log_at{left, 358, 17, 20};
+
+namespace role {
+enum Role { question, answer, repeat, no_log, recover_button, save_button, clear_button, count };
+}  // namespace role
+
+constexpr std::array<ui::ControlRow, 10> controls{{
+    {Kind::label, "请输入密码找回问题：", {left, 248, 408, 20}},
+    {Kind::edit, "", {left, 270, 408, 24}, role::question, "recovery_question"},
+    {Kind::label, "请输入密码找回答案：", {left, 304, half, 20}},
+    {Kind::edit, "", {left, 326, half, 24}, role::answer, "recovery_answer"},
+    {Kind::label, "请重复输入密码找回答案：", {right, 304, half, 20}},
+    {Kind::edit, "", {right, 326, half, 24}, role::repeat, "recovery_repeat"},
+    {.kind = Kind::check_box, .caption = "本次不计入日志", .at = no_log_at, .role = role::no_log,
+     .name = "recovery_no_log", .label = ui::label_beside(no_log_at, 130)},
+    {Kind::button, "找回密码", {left, button_top, button_width, button_height}, role::recover_button},
+    {Kind::button, "保存密保", {left + 140, button_top, button_width, button_height}, role::save_button},
+    {Kind::button, "清除密保", {left + 280, button_top, button_width, button_height}, role::clear_button},
+}};
 
 }  // namespace
 
-RecoveryGroup::RecoveryGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page)
-    : services_(services), log_(log) {
-  page.add(ui::control_spec(Kind::label, "请输入密码找回问题：", {left, 248, 408, 20}));
-  question_ = &page.add(ui::control_spec(Kind::edit, "", {left, 270, 408, 24}, "recovery_question"));
-  page.add(ui::control_spec(Kind::label, "请输入密码找回答案：", {left, 304, half, 20}));
-  answer_ = &page.add(ui::control_spec(Kind::edit, "", {left, 326, half, 24}, "recovery_answer"));
-  page.add(ui::control_spec(Kind::label, "请重复输入密码找回答案：", {right, 304, half, 20}));
-  repeat_ = &page.add(ui::control_spec(Kind::edit, "", {right, 326, half, 24}, "recovery_repeat"));
-  constexpr ui::Rect no_log_at{left, 358, 17, 20};
-  no_log_ =
-      &ui::add_captioned_box(page, {"本次不计入日志", no_log_at, ui::label_beside(no_log_at, 130), "recovery_no_log"});
+RecoveryGroup::RecoveryGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page,
+                             RecoveryLinks links)
+    : services_(services), log_(log), links_(std::move(links)) {
+  const auto made = ui::build_controls<role::count>(page, controls,
+                                                    {{role::recover_button, [this] { recover(); }},
+                                                     {role::save_button, [this] { save(); }},
+                                                     {role::clear_button, [this] { clear(); }}});
+  question_ = made[role::question];
+  answer_ = made[role::answer];
+  repeat_ = made[role::repeat];
+  no_log_ = made[role::no_log];
+}
 
-  const std::array<ui::Handler, buttons.size()> handlers{[this] { recover(); }, [this] { save(); },
-                                                         [this] { clear(); }};
-  for (std::size_t i = 0; i < buttons.size(); ++i) {
-    page.add(ui::control_spec(Kind::button, buttons[i].caption, {buttons[i].left, button_top, button_width,
-                                                                 button_height}))
-        .on_click(handlers[i]);
-  }
+void RecoveryGroup::load() {
+  const std::string question = services_.settings.read_setting_text(names::recovery_question);
+  if (!question.empty()) question_->set_text(question);
 }
 
 void RecoveryGroup::save() {
@@ -105,7 +118,7 @@ void RecoveryGroup::recover() {
   const PasswordKind kind = remembered_kind(services_.settings);
   if (kind == PasswordKind::none) return;  // nothing encrypted yet
 
-  if (show_page) show_page(kind);
+  if (links_.show_page) links_.show_page(kind);
   const bool text = kind == PasswordKind::text;
   const bool log = !no_log_->checked();
   const auto password = recall_password(services_);
@@ -113,13 +126,13 @@ void RecoveryGroup::recover() {
     // A remembered password that cannot be opened leaves the boxes empty, after the same message
     // as any other text that does not open, and nothing is said to have been recovered.
     services_.boxes.inform(core::wrong_password_message, Icon::warning);
-    if (fill_passwords) fill_passwords(kind, std::string());
+    if (links_.fill_passwords) links_.fill_passwords(kind, std::string());
     if (log) {
       log_.insert_log_line(text ? log::lines::text_password_not_recovered : log::lines::file_password_not_recovered);
     }
     return;
   }
-  if (fill_passwords) fill_passwords(kind, *password);
+  if (links_.fill_passwords) links_.fill_passwords(kind, *password);
   services_.boxes.inform(text ? text_recovered_message : file_recovered_message, Icon::information);
   if (log) log_.insert_log_line(text ? log::lines::text_password_recovered : log::lines::file_password_recovered);
 }

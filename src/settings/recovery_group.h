@@ -11,21 +11,23 @@
 
 namespace quillet::settings {
 
+// What the group needs of the main window.
+struct RecoveryLinks {
+  // Shows the page of that kind of encryption without touching the page labels.
+  std::function<void(PasswordKind kind)> show_page;
+  // Then puts the password into both of that page's password boxes (put_recovered_password).
+  std::function<void(PasswordKind kind, const std::string& password)> fill_passwords;
+};
+
 class RecoveryGroup {
 public:
   // page: the settings page, on which the group box stands.
-  RecoveryGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page);
+  RecoveryGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page, RecoveryLinks links);
   RecoveryGroup(const RecoveryGroup&) = delete;
   RecoveryGroup& operator=(const RecoveryGroup&) = delete;
 
-  // Set by the main window. show_page shows the page of that kind of encryption without touching
-  // the page labels; fill_passwords then puts the password into both of that page's password
-  // boxes (put_recovered_password).
-  std::function<void(PasswordKind kind)> show_page;
-  std::function<void(PasswordKind kind, const std::string& password)> fill_passwords;
-
-  // The question box, which shows the stored question when the window is made.
-  [[nodiscard]] ui::Control& question_box() { return *question_; }
+  // Shows the stored question in the question box.
+  void load();
 
 private:
   void save();
@@ -34,6 +36,7 @@ private:
 
   platform::Services& services_;
   log::ActivityLog& log_;
+  RecoveryLinks links_;
   ui::Control* question_ = nullptr;
   ui::Control* answer_ = nullptr;
   ui::Control* repeat_ = nullptr;

@@ -1,39 +1,38 @@
 #include "tools/link_group.h"
 
+#include "ui/control_table.h"
+
 namespace quillet::tools {
 namespace {
 
 using ui::Kind;
 
-struct Row {
-  LinkForm form;
-  std::string_view caption;
-  std::string_view name;
-};
-
-// Top to bottom, inside the group box at (8, 214), 893 x 184.
-constexpr std::array<Row, 4> rows{{
-    {LinkForm::plain, "原始的下载地址：", "link_plain"},
-    {LinkForm::thunder, "迅雷专用地址：", "link_thunder"},
-    {LinkForm::flashget, "快车第一代专用地址(第二代目前无法解密)：", "link_flashget"},
-    {LinkForm::qq, "QQ旋风专用地址：", "link_qq"},
-}};
 constexpr int first_top = 244;
 constexpr int row_height = 36;
-constexpr int caption_left = 22;
-constexpr int caption_width = 272;
-constexpr int box_left = 298;
-constexpr int box_width = 590;
+
+// One row per form, top to bottom in the order of the forms, inside the group box at (8, 214),
+// 893 x 184: the caption, then the box, whose role is its form.
+constexpr int top_of(LinkForm form) { return first_top + static_cast<int>(form) * row_height; }
+constexpr ui::Rect caption_at(LinkForm form) { return {22, top_of(form) + 3, 272, 20}; }
+constexpr ui::Rect box_at(LinkForm form) { return {298, top_of(form), 590, 24}; }
+constexpr int role_of(LinkForm form) { return static_cast<int>(form); }
+
+constexpr std::array<ui::ControlRow, 8> controls{{
+    {Kind::label, "原始的下载地址：", caption_at(LinkForm::plain)},
+    {Kind::edit, "", box_at(LinkForm::plain), role_of(LinkForm::plain), "link_plain"},
+    {Kind::label, "迅雷专用地址：", caption_at(LinkForm::thunder)},
+    {Kind::edit, "", box_at(LinkForm::thunder), role_of(LinkForm::thunder), "link_thunder"},
+    {Kind::label, "快车第一代专用地址(第二代目前无法解密)：", caption_at(LinkForm::flashget)},
+    {Kind::edit, "", box_at(LinkForm::flashget), role_of(LinkForm::flashget), "link_flashget"},
+    {Kind::label, "QQ旋风专用地址：", caption_at(LinkForm::qq)},
+    {Kind::edit, "", box_at(LinkForm::qq), role_of(LinkForm::qq), "link_qq"},
+}};
 
 }  // namespace
 
-LinkGroup::LinkGroup(ui::Container& page) {
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const int top = first_top + static_cast<int>(i) * row_height;
-    page.add(ui::control_spec(Kind::label, rows[i].caption, {caption_left, top + 3, caption_width, 20}));
-    ui::Control& box = page.add(ui::control_spec(Kind::edit, "", {box_left, top, box_width, 24}, rows[i].name));
-    box.on_key([this, form = rows[i].form] { key_in(form); });
-    boxes_[static_cast<std::size_t>(rows[i].form)] = &box;
+LinkGroup::LinkGroup(ui::Container& page) : boxes_(ui::build_controls<4>(page, controls)) {
+  for (std::size_t i = 0; i < boxes_.size(); ++i) {
+    boxes_[i]->on_key([this, form = static_cast<LinkForm>(i)] { key_in(form); });
   }
 }
 

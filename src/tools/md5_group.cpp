@@ -1,9 +1,11 @@
 #include "tools/md5_group.h"
 
-#include "ui/captioned_box.h"
+#include "ui/control_table.h"
 #include "ui/unsupported_name_box.h"
 #include "text/gbk.h"
 #include "tools/file_md5.h"
+
+#include <array>
 
 namespace quillet::tools {
 namespace {
@@ -14,27 +16,34 @@ using ui::Kind;
 constexpr std::string_view all_files = "所有文件(*.*)|*.*";
 
 // Page coordinates, inside the group box at (8, 6), 440 x 196.
-constexpr ui::Rect hint_at{22, 30, 410, 20};
-constexpr ui::Rect caption_at{22, 62, 200, 20};
-constexpr ui::Rect box_at{22, 84, 412, 24};
 constexpr ui::Rect upper_box_at{22, 124, 17, 20};
-constexpr ui::Rect upper_caption_at{42, 125, 120, 20};
-constexpr ui::Rect open_at{212, 158, 100, 28};
-constexpr ui::Rect start_at{324, 158, 110, 28};
+
+namespace role {
+enum Role { box, upper_box, open_button, start_button, count };
+}  // namespace role
+
+constexpr std::array<ui::ControlRow, 6> controls{{
+    {Kind::label, "提示：请在打开文件或拖放文件后单击“计算MD5”按钮", {22, 30, 410, 20}},
+    {Kind::label, "得到的MD5值：", {22, 62, 200, 20}},
+    {Kind::edit, "", {22, 84, 412, 24}, role::box, "md5_box"},
+    {.kind = Kind::check_box, .caption = "以大写字母显示", .at = upper_box_at, .role = role::upper_box,
+     .name = "md5_upper", .label = {42, 125, 120, 20}},
+    {Kind::button, "打开文件", {212, 158, 100, 28}, role::open_button, "md5_open"},
+    {Kind::button, "计算MD5", {324, 158, 110, 28}, role::start_button},
+}};
 
 }  // namespace
 
-Md5Group::Md5Group(platform::Services& services, ui::Container& page, const ui::ProgressSink& overlay)
-    : services_(services), job_(services.jobs, &overlay) {
-  page.add(ui::control_spec(Kind::label, "提示：请在打开文件或拖放文件后单击“计算MD5”按钮", hint_at));
-  page.add(ui::control_spec(Kind::label, "得到的MD5值：", caption_at));
-  box_ = &page.add(ui::control_spec(Kind::edit, "", box_at, "md5_box"));
-  upper_box_ = &ui::add_captioned_box(page, {"以大写字母显示", upper_box_at, upper_caption_at, "md5_upper"},
-                                      [this] { change_case(); });
-  page.add(ui::control_spec(Kind::button, "打开文件", open_at, "md5_open")).on_click([this] { open_file(); });
-  start_button_ = &page.add(ui::control_spec(Kind::button, "计算MD5", start_at));
-  // A job that cannot start leaves the group as it was, without a word.
-  start_button_->on_click([this] { (void)job_.start({start_button_}, [this](ui::JobScope& scope) { run_job(scope); }); });
+Md5Group::Md5Group(platform::Services& services, ui::Container& page, Md5GroupLinks links)
+    : services_(services), job_(services.jobs, &links.overlay) {
+  const auto made = ui::build_controls<role::count>(
+      page, controls,
+      {{role::upper_box, [this] { change_case(); }},
+       {role::open_button, [this] { open_file(); }},
+       {role::start_button, [this] { (void)job_.start({start_button_}, [this](ui::JobScope& scope) { run_job(scope); }); }}});
+  box_ = made[role::box];
+  upper_box_ = made[role::upper_box];
+  start_button_ = made[role::start_button];
 }
 
 void Md5Group::drop(const std::string& text) { box_->set_text(text); }

@@ -8,10 +8,15 @@
 
 namespace quillet::tools {
 
+// What the group needs of the main window.
+struct Md5GroupLinks {
+  const ui::ProgressSink& overlay;  // shown while the job runs
+};
+
 class Md5Group {
 public:
-  // Creates the group's controls on the page; overlay is shown while the job runs.
-  Md5Group(platform::Services& services, ui::Container& page, const ui::ProgressSink& overlay);
+  // Creates the group's controls on the page.
+  Md5Group(platform::Services& services, ui::Container& page, Md5GroupLinks links);
 
   // Files dropped on the group box, as one text.
   void drop(const std::string& text);

@@ -2,6 +2,9 @@
 
 #include "ui/unsupported_name_box.h"
 #include "tools/file_split.h"
+#include "ui/control_table.h"
+
+#include <array>
 
 namespace quillet::tools {
 namespace {
@@ -11,41 +14,45 @@ using ui::Kind;
 
 constexpr std::string_view all_files = "所有文件(*.*)|*.*";
 
+constexpr std::array<std::string_view, 6> piece_sizes{"200", "500", "1024", "2048", "5120", "10240"};
+
+namespace role {
+enum Role { source_box, open_button, folder_box, browse_button, size_box, start_button, count };
+}  // namespace role
+
 // Page coordinates, inside the group box at (460, 6), 441 x 196.
-constexpr ui::Rect source_caption_at{474, 28, 200, 20};
-constexpr ui::Rect source_box_at{474, 50, 316, 24};
-constexpr ui::Rect open_at{798, 49, 92, 26};
-constexpr ui::Rect folder_caption_at{474, 82, 200, 20};
-constexpr ui::Rect folder_box_at{474, 104, 316, 24};
-constexpr ui::Rect browse_at{798, 103, 92, 26};
-constexpr ui::Rect hint_at{474, 134, 416, 20};
-constexpr ui::Rect size_caption_at{474, 164, 112, 20};
-constexpr ui::Rect size_box_at{588, 160, 80, 24};
-constexpr ui::Rect unit_at{674, 164, 24, 20};
-constexpr ui::Rect start_at{776, 158, 114, 28};
+constexpr std::array<ui::ControlRow, 11> controls{{
+    {Kind::label, "即将分割的文件：", {474, 28, 200, 20}},
+    {Kind::edit, "", {474, 50, 316, 24}, role::source_box, "split_source"},
+    {Kind::button, "打开文件", {798, 49, 92, 26}, role::open_button, "split_open"},
+    {Kind::label, "存放文件的目录：", {474, 82, 200, 20}},
+    {Kind::edit, "", {474, 104, 316, 24}, role::folder_box, "split_folder"},
+    {Kind::button, "浏览目录", {798, 103, 92, 26}, role::browse_button},
+    {Kind::label, "提示：双击执行该目录下[文件名].bat，即可自动合并文件。", {474, 134, 416, 20}},
+    {Kind::label, "每块文件大小为：", {474, 164, 112, 20}},
+    {.kind = Kind::combo_box, .at = {588, 160, 80, 24}, .role = role::size_box, .name = "split_size",
+     .items = piece_sizes},
+    {Kind::label, "KB", {674, 164, 24, 20}},
+    {Kind::button, "开始分割文件", {776, 158, 114, 28}, role::start_button},
+}};
 
 }  // namespace
 
 SplitGroup::SplitGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page,
-                       const ui::ProgressSink& overlay)
-    : services_(services), log_(log), job_(services.jobs, &overlay) {
-  page.add(ui::control_spec(Kind::label, "即将分割的文件：", source_caption_at));
-  source_box_ = &page.add(ui::control_spec(Kind::edit, "", source_box_at, "split_source"));
-  page.add(ui::control_spec(Kind::button, "打开文件", open_at, "split_open")).on_click([this] {
-    if (const auto path = services_.dialogs.open_file(all_files)) take_source(*path);
-  });
-  page.add(ui::control_spec(Kind::label, "存放文件的目录：", folder_caption_at));
-  folder_box_ = &page.add(ui::control_spec(Kind::edit, "", folder_box_at, "split_folder"));
-  page.add(ui::control_spec(Kind::button, "浏览目录", browse_at)).on_click([this] { browse_folder(); });
-  page.add(ui::control_spec(Kind::label, "提示：双击执行该目录下[文件名].bat，即可自动合并文件。", hint_at));
-  page.add(ui::control_spec(Kind::label, "每块文件大小为：", size_caption_at));
-  auto size = ui::control_spec(Kind::combo_box, "", size_box_at, "split_size");
-  size.items = {"200", "500", "1024", "2048", "5120", "10240"};
-  size_box_ = &page.add(size);
-  page.add(ui::control_spec(Kind::label, "KB", unit_at));
-  start_button_ = &page.add(ui::control_spec(Kind::button, "开始分割文件", start_at));
-  // A job that cannot start leaves the group as it was, without a word.
-  start_button_->on_click([this] { (void)job_.start({start_button_}, [this](ui::JobScope& scope) { run_job(scope); }); });
+                       SplitGroupLinks links)
+    : services_(services), log_(log), job_(services.jobs, &links.overlay) {
+  const auto made = ui::build_controls<role::count>(
+      page, controls,
+      {{role::open_button,
+        [this] {
+          if (const auto path = services_.dialogs.open_file(all_files)) take_source(*path);
+        }},
+       {role::browse_button, [this] { browse_folder(); }},
+       {role::start_button, [this] { (void)job_.start({start_button_}, [this](ui::JobScope& scope) { run_job(scope); }); }}});
+  source_box_ = made[role::source_box];
+  folder_box_ = made[role::folder_box];
+  size_box_ = made[role::size_box];
+  start_button_ = made[role::start_button];
 }
 
 void SplitGroup::drop(const std::string& text) { take_source(text); }

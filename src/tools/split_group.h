@@ -10,10 +10,15 @@
 
 namespace quillet::tools {
 
+// What the group needs of the main window.
+struct SplitGroupLinks {
+  const ui::ProgressSink& overlay;  // shown while the job runs
+};
+
 class SplitGroup {
 public:
-  // Creates the group's controls on the page; overlay is shown while the job runs.
-  SplitGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page, const ui::ProgressSink& overlay);
+  // Creates the group's controls on the page.
+  SplitGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page, SplitGroupLinks links);
 
   // Files dropped on the group box, as one text: taken as the source, as if picked in the dialog.
   void drop(const std::string& text);

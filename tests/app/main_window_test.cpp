@@ -112,10 +112,8 @@ TEST_F(MainWindowTest, WindowLevelLabels) {
 }
 
 TEST_F(MainWindowTest, ClosingSavesPageAndPositionOnlyWhenAsked) {
-  MainWindow& m = main();
+  main();
   Window& w = main_window();
-  EXPECT_EQ(m.remember_page_box, &w.find("remember_page"));
-  EXPECT_EQ(m.remember_position_box, &w.find("remember_position"));
   w.find("浏览日志").click();
   w.move_to(120, 80);
 
@@ -168,9 +166,7 @@ TEST_F(MainWindowTest, StartedWithFilesShowsTheFilePage) {
 TEST_F(MainWindowTest, ResetSettingsStillRemembersThePageWhenAsked) {
   MainWindow& m = main();
   Window& w = main_window();
-  ui::FakeControl page_box(ui::control_spec(ui::Kind::check_box, "page"));
-  page_box.set_checked(true);
-  m.remember_page_box = &page_box;
+  w.find("remember_page").click();
   settings_.write_setting("exitsavepage", "1");
   w.find("程序设置").click();
   w.find("初始化设置").click();

@@ -22,7 +22,8 @@ protected:
     box.name = "stay_on_top";
     stay_on_top_ = &static_cast<ui::FakeControl&>(main_->add(box));
     page_ = std::make_unique<HelpPage>(services_, *main_,
-                                       HelpPageLinks{*main_, *stay_on_top_, [this] { ++text_page_shown_; }},
+                                       HelpPageLinks{*main_, *stay_on_top_, [this] { ++text_page_shown_; },
+                                                     [this](std::string_view text) { replace_editor_text_(text); }},
                                        program_code_);
   }
 
@@ -42,12 +43,13 @@ protected:
   ui::FakeControl* stay_on_top_ = nullptr;
   std::string program_code_ = "before";
   int text_page_shown_ = 0;
+  std::function<void(std::string_view)> replace_editor_text_ = [](std::string_view) {};
   std::unique_ptr<HelpPage> page_;
 };
 
 TEST_F(HelpPageTest, TheLinkShowsTheTextPageWithTheGuideInItsEditor) {
   std::string editor = "the user's own text";
-  page_->replace_editor_text = [&](std::string_view text) { editor = text; };
+  replace_editor_text_ = [&](std::string_view text) { editor = text; };
   find("点击阅读说明文件！").click();
   EXPECT_EQ(text_page_shown_, 1);
   EXPECT_EQ(editor, user_guide_text()) << "replaced without asking";

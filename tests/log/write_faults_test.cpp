@@ -49,7 +49,7 @@ protected:
   ActivityLog log_{files_, fake_.clock, fake_.folders.program_folder()};
   ui::FakeContainer page_;
   ui::Control& limit_box_ = page_.add(ui::control_spec(ui::Kind::edit, "500", {0, 0, 10, 10}, "log_limit"));
-  LogPage log_page_{services_, log_, page_, limit_box_};
+  LogPage log_page_{services_, log_, page_, {limit_box_}};
 };
 
 TEST_F(LogWriteFaults, AnInsertedLineIsWholeOrAbsentAndNeverReported) {

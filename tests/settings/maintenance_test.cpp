@@ -42,7 +42,7 @@ protected:
     return names;
   }
 
-  MaintenanceGroup group_{services_, page(), window_};
+  MaintenanceGroup group_{services_, page(), {window_}};
 };
 
 const std::vector<std::string> kept{"exitleft", "exittop", "locker", "firstrun", "lasttype", "lastpassword"};

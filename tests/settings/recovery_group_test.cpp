@@ -12,17 +12,6 @@ using platform::Icon;
 
 class RecoveryGroupTest : public SettingsPageHarness {
 protected:
-  RecoveryGroupTest() {
-    group_.show_page = [this](PasswordKind kind) {
-      shown_.push_back(kind);
-      boxes_before_page_ = boxes().size();
-    };
-    group_.fill_passwords = [this](PasswordKind kind, const std::string& password) {
-      filled_.emplace_back(kind, password);
-      boxes_before_fill_ = boxes().size();
-    };
-  }
-
   void type(std::string_view question, std::string_view answer, std::string_view repeat) {
     find("recovery_question").type(question);
     find("recovery_answer").type(answer);
@@ -39,7 +28,17 @@ protected:
   }
   std::string setting(std::string_view name) { return settings_.read_setting_text(name); }
 
-  RecoveryGroup group_{services_, log_, page()};
+  RecoveryGroup group_{services_, log_, page(),
+                       {.show_page =
+                            [this](PasswordKind kind) {
+                              shown_.push_back(kind);
+                              boxes_before_page_ = boxes().size();
+                            },
+                        .fill_passwords =
+                            [this](PasswordKind kind, const std::string& password) {
+                              filled_.emplace_back(kind, password);
+                              boxes_before_fill_ = boxes().size();
+                            }}};
   std::vector<PasswordKind> shown_;
   std::vector<std::pair<PasswordKind, std::string>> filled_;
   std::size_t boxes_before_page_ = 0;

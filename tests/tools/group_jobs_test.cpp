@@ -24,8 +24,8 @@ TEST(GroupJobs, AJobTakesItsGuardAtTheClickAndRunsOnceAtATime) {
   };
   const ui::BusyOverlay md5_overlay = overlay();
   const ui::BusyOverlay split_overlay = overlay();
-  Md5Group md5(services, page, md5_overlay);
-  SplitGroup split(services, log, page, split_overlay);
+  Md5Group md5(services, page, {md5_overlay});
+  SplitGroup split(services, log, page, {split_overlay});
   const auto control = [&](std::string_view caption) -> ui::FakeControl& {
     for (ui::FakeControl* c : page.controls()) {
       if (c->text() == caption) return *c;

@@ -17,7 +17,7 @@ TEST(WriteFaults, ASplitWritesEveryPieceAndItsScriptOrNothing) {
   log::ActivityLog log(files, fake.clock, fake.folders.program_folder());
   ui::FakeContainer page;
   ui::BusyOverlay overlay;
-  SplitGroup group(services, log, page, overlay);
+  SplitGroup group(services, log, page, {overlay});
   const auto control = [&](std::string_view name) -> ui::FakeControl& {
     for (ui::FakeControl* c : page.controls()) {
       if (c->name() == name || c->text() == name) return *c;

@@ -1,7 +1,7 @@
 #include "pages/files/file_page.h"
 
 #include "pages/files/batch_job.h"
-#include "ui/captioned_box.h"
+#include "ui/control_table.h"
 #include "settings/remembered_password.h"
 
 #include <array>
@@ -33,19 +33,12 @@ constexpr int column_width = 247;
 
 // The controls the page works with after creating them.
 namespace role {
-enum Role { password, repeat, add_button, start_button, remove_button, remove_all_button, count, none };
+enum Role { password, repeat, show_password, no_log, compress, add_button, start_button, remove_button, remove_all_button, count };
 }  // namespace role
 
-struct ControlEntry {
-  Kind kind;
-  std::string_view caption;
-  ui::Rect at;
-  role::Role role = role::none;
-  std::string_view name = {};
-  bool masked = false;
-};
-
-constexpr std::array<ControlEntry, 9> controls{{
+// In the order of making, which is the tab order. Each check box shows no caption of its own: a
+// label beside it carries the caption.
+constexpr std::array<ui::ControlRow, 12> controls{{
     {Kind::label, hint, {8, 6, 615, 22}},
     {Kind::label, "请输入密码：", {column, 31, column_width, 20}},
     {Kind::edit, "", {column, 53, column_width, 26}, role::password, "file_password", true},
@@ -55,49 +48,33 @@ constexpr std::array<ControlEntry, 9> controls{{
     {Kind::button, "开始加解密", {column + 110, 303, 137, 48}, role::start_button},
     {Kind::button, "移去文件", {column, 362, 96, 48}, role::remove_button},
     {Kind::button, "移去全部文件", {column + 110, 362, 137, 48}, role::remove_all_button},
-}};
-
-// Each check box shows no caption of its own: a label beside it carries the caption.
-constexpr std::array<ui::CaptionedBox, 3> check_boxes{{
-    {"显示密码", {column, 155, 17, 20}, {column + 19, 154, 90, 22}, "file_show_password"},
-    {"本次不计入日志", {column + 115, 155, 17, 20}, {column + 134, 154, 113, 22}, "file_no_log"},
-    {"加密前压缩文件", {column, 183, 17, 20}, {column + 19, 182, 130, 22}, "file_compress"},
+    {.kind = Kind::check_box, .caption = "显示密码", .at = {column, 155, 17, 20}, .role = role::show_password,
+     .name = "file_show_password", .label = {column + 19, 154, 90, 22}},
+    {.kind = Kind::check_box, .caption = "本次不计入日志", .at = {column + 115, 155, 17, 20}, .role = role::no_log,
+     .name = "file_no_log", .label = {column + 134, 154, 113, 22}},
+    {.kind = Kind::check_box, .caption = "加密前压缩文件", .at = {column, 183, 17, 20}, .role = role::compress,
+     .name = "file_compress", .label = {column + 19, 182, 130, 22}},
 }};
 
 }  // namespace
 
-FilePage::FilePage(platform::Services& services, log::ActivityLog& log, ui::Window& window, ui::Container& page,
-                   const ui::ProgressSink& overlay, std::set<std::string>& queue_paths)
+FilePage::FilePage(platform::Services& services, log::ActivityLog& log, ui::Container& page, FilePageLinks links)
     : services_(services),
       log_(log),
-      window_(window),
-      job_(services.jobs, &overlay),
+      window_(links.window),
+      job_(services.jobs, &links.overlay),
       list_(&page.add_list(queue_list())),
-      queue_(*list_, queue_paths, services.files) {
-  std::array<ui::Control*, role::count> made{};
-  for (const ControlEntry& entry : controls) {
-    ui::ControlSpec args = ui::control_spec(entry.kind, entry.caption, entry.at, entry.name);
-    args.masked = entry.masked;
-    ui::Control& control = page.add(args);
-    if (entry.role != role::none) made[entry.role] = &control;
-  }
-  password_ = made[role::password];
-  repeat_ = made[role::repeat];
+      queue_(*list_, links.queue_paths, services.files) {
+  const auto made = ui::build_controls<role::count>(page, controls,
+                                                    {{role::add_button, [this] { add_from_dialog(); }},
+                                                     {role::start_button, [this] { start_job(); }},
+                                                     {role::remove_button, [this] { remove_selected(); }},
+                                                     {role::remove_all_button, [this] { remove_all(); }},
+                                                     {role::show_password, [this] { passwords_.follow_show_box(); }}});
+  passwords_ = {made[role::password], made[role::repeat], made[role::show_password]};
+  no_log_ = made[role::no_log];
+  compress_ = made[role::compress];
   start_ = made[role::start_button];
-  made[role::add_button]->on_click([this] { add_from_dialog(); });
-  start_->on_click([this] { start_job(); });
-  made[role::remove_button]->on_click([this] { remove_selected(); });
-  made[role::remove_all_button]->on_click([this] { remove_all(); });
-
-  std::array<ui::Control*, check_boxes.size()> boxes{};
-  for (std::size_t i = 0; i < check_boxes.size(); ++i) {
-    ui::Handler on_change;
-    if (i == 0) on_change = [this] { show_passwords(); };
-    boxes[i] = &ui::add_captioned_box(page, check_boxes[i], std::move(on_change));
-  }
-  show_password_ = boxes[0];
-  no_log_ = boxes[1];
-  compress_ = boxes[2];
 
   window_.add_menu(std::string(file_queue_menu), {
                                                      {"删除文件", [this] { remove_selected(); }},
@@ -131,16 +108,10 @@ void FilePage::remove_selected() {
 
 void FilePage::remove_all() { queue_.remove_all(); }
 
-void FilePage::show_passwords() {
-  const bool masked = !show_password_->checked();
-  password_->set_masked(masked);
-  repeat_->set_masked(masked);
-}
-
 void FilePage::start_job() {
   // A job that cannot start leaves the page as it was, without a word.
   (void)job_.start({start_}, [this](ui::JobScope& scope) {
-    const BatchControls job_controls{*list_, *password_, *repeat_, *no_log_, *compress_};
+    const BatchControls job_controls{*list_, *passwords_.password, *passwords_.repeat, *no_log_, *compress_};
     run_batch_job(services_, log_, job_controls, scope,
                   [this](const std::string& password) { remember_password(password); });
   });

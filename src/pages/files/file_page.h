@@ -5,6 +5,7 @@
 #include "pages/files/file_queue.h"
 #include "log/activity_log.h"
 #include "ui/jobs.h"
+#include "ui/password_boxes.h"
 #include "ui/services.h"
 
 #include <set>
@@ -15,12 +16,17 @@ namespace quillet::core {
 
 inline constexpr std::string_view file_queue_menu = "表格右键菜单";
 
+// What the page needs of the main window and the process around it.
+struct FilePageLinks {
+  ui::Window& window;                    // holds the context menu
+  const ui::ProgressSink& overlay;        // the page's busy overlay
+  std::set<std::string>& queue_paths;    // the process's set of queued paths
+};
+
 class FilePage {
 public:
-  // page: the page the controls go on; window: the window that holds the context menu; overlay:
-  // the page's busy overlay; queue_paths: the process's set of queued paths.
-  FilePage(platform::Services& services, log::ActivityLog& log, ui::Window& window, ui::Container& page,
-           const ui::ProgressSink& overlay, std::set<std::string>& queue_paths);
+  // page: the page the controls go on.
+  FilePage(platform::Services& services, log::ActivityLog& log, ui::Container& page, FilePageLinks links);
 
   // Files dropped on the window while the page shows: one path, or several each followed by "\r\n".
   void add_dropped(const std::string& text);
@@ -28,14 +34,13 @@ public:
   void add_command_line(const std::vector<std::string>& paths);
 
   // The password boxes, which the password recovery fills.
-  [[nodiscard]] ui::Control& password_box() { return *password_; }
-  [[nodiscard]] ui::Control& repeat_box() { return *repeat_; }
+  [[nodiscard]] ui::Control& password_box() { return *passwords_.password; }
+  [[nodiscard]] ui::Control& repeat_box() { return *passwords_.repeat; }
 
 private:
   void add_from_dialog();
   void remove_selected();
   void remove_all();
-  void show_passwords();
   void start_job();
   void remember_password(const std::string& password);
 
@@ -45,9 +50,7 @@ private:
   ui::Job job_;
   ui::ReportList* list_ = nullptr;
   FileQueue queue_;
-  ui::Control* password_ = nullptr;
-  ui::Control* repeat_ = nullptr;
-  ui::Control* show_password_ = nullptr;
+  ui::PasswordBoxes passwords_;
   ui::Control* no_log_ = nullptr;
   ui::Control* compress_ = nullptr;
   ui::Control* start_ = nullptr;

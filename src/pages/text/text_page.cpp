@@ -3,7 +3,7 @@
 #include "format/text_actions.h"
 #include "pages/text/text_files.h"
 #include "pages/text/text_messages.h"
-#include "ui/captioned_box.h"
+#include "ui/control_table.h"
 #include "ui/unsupported_name_box.h"
 #include "settings/key_settings.h"
 #include "settings/remembered_password.h"
@@ -44,19 +44,12 @@ constexpr int column_width = 277;
 
 // The controls the page works with after creating them.
 namespace role {
-enum Role { editor, password, repeat, open_button, save_button, encrypt_button, decrypt_button, count, none };
+enum Role { editor, password, repeat, show_password, no_log, open_button, save_button, encrypt_button, decrypt_button, count };
 }  // namespace role
 
-struct ControlEntry {
-  Kind kind;
-  std::string_view caption;
-  ui::Rect at;
-  role::Role role = role::none;
-  std::string_view name = {};
-  bool masked = false;
-};
-
-constexpr std::array<ControlEntry, 11> controls{{
+// In the order of making, which is the tab order. Each check box shows no caption of its own: a
+// label beside it carries the caption.
+constexpr std::array<ui::ControlRow, 13> controls{{
     {Kind::multiline_edit, "", {8, 8, 604, 424}, role::editor, editor_name},
     {Kind::label, "提示：程序支持拖放文本文件到窗口(解密操作可以向下兼容)", {column, 8, column_width, 40}},
     {Kind::label, "请输入密码：", {column, 62, column_width, 22}},
@@ -68,12 +61,10 @@ constexpr std::array<ControlEntry, 11> controls{{
     {Kind::button, "保存文件", {column + 145, 334, 132, 36}, role::save_button},
     {Kind::button, "开始文本加密", {column, 384, 132, 48}, role::encrypt_button},
     {Kind::button, "开始文本解密", {column + 145, 384, 132, 48}, role::decrypt_button},
-}};
-
-// Each check box shows no caption of its own: a label beside it carries the caption.
-constexpr std::array<ui::CaptionedBox, 2> check_boxes{{
-    {"显示密码", {column, 186, 17, 20}, {column + 19, 185, 90, 22}, show_password_name},
-    {"本次不计入日志", {column + 120, 186, 17, 20}, {column + 139, 185, 130, 22}, no_log_name},
+    {.kind = Kind::check_box, .caption = "显示密码", .at = {column, 186, 17, 20}, .role = role::show_password,
+     .name = show_password_name, .label = {column + 19, 185, 90, 22}},
+    {.kind = Kind::check_box, .caption = "本次不计入日志", .at = {column + 120, 186, 17, 20}, .role = role::no_log,
+     .name = no_log_name, .label = {column + 139, 185, 130, 22}},
 }};
 
 void show_failure(platform::MessageBoxes& boxes, TextFailure failure, bool encrypting) {
@@ -84,35 +75,17 @@ void show_failure(platform::MessageBoxes& boxes, TextFailure failure, bool encry
 
 TextPage::TextPage(platform::Services& services, log::ActivityLog& log, ui::Container& page)
     : services_(services), log_(log), job_(services.jobs) {
-  build(page);
-}
-
-void TextPage::build(ui::Container& page) {
-  std::array<ui::Control*, role::count> made{};
-  for (const ControlEntry& entry : controls) {
-    ui::ControlSpec args = ui::control_spec(entry.kind, entry.caption, entry.at, entry.name);
-    args.masked = entry.masked;
-    ui::Control& control = page.add(args);
-    if (entry.role != role::none) made[entry.role] = &control;
-  }
+  const auto made = ui::build_controls<role::count>(page, controls,
+                                              {{role::open_button, [this] { open_file(); }},
+                                               {role::save_button, [this] { save_file(); }},
+                                               {role::encrypt_button, [this] { start_job(true); }},
+                                               {role::decrypt_button, [this] { start_job(false); }},
+                                               {role::show_password, [this] { passwords_.follow_show_box(); }}});
   editor_ = made[role::editor];
-  password_ = made[role::password];
-  repeat_ = made[role::repeat];
+  passwords_ = {made[role::password], made[role::repeat], made[role::show_password]};
+  no_log_ = made[role::no_log];
   encrypt_button_ = made[role::encrypt_button];
   decrypt_button_ = made[role::decrypt_button];
-  made[role::open_button]->on_click([this] { open_file(); });
-  made[role::save_button]->on_click([this] { save_file(); });
-  encrypt_button_->on_click([this] { start_job(true); });
-  decrypt_button_->on_click([this] { start_job(false); });
-
-  std::array<ui::Control*, check_boxes.size()> boxes{};
-  for (std::size_t i = 0; i < check_boxes.size(); ++i) {
-    ui::Handler on_change;
-    if (i == 0) on_change = [this] { show_password(); };
-    boxes[i] = &ui::add_captioned_box(page, check_boxes[i], std::move(on_change));
-  }
-  show_password_ = boxes[0];
-  no_log_ = boxes[1];
 }
 
 void TextPage::start_job(bool encrypting) {
@@ -131,8 +104,8 @@ void TextPage::start_job(bool encrypting) {
 void TextPage::encrypt() {
   const TextCipher cipher = random_text_cipher();
   const std::string text = editor_->text();
-  const std::string password = password_->text();
-  const std::string repeat = repeat_->text();
+  const std::string password = passwords_.password->text();
+  const std::string repeat = passwords_.repeat->text();
   const std::string key_seed = settings::key_texts_from(services_.settings).key_seed;
   const auto result = encrypt_request({text, password, repeat}, cipher, key_seed);
   if (const auto* failure = std::get_if<TextFailure>(&result)) {
@@ -150,8 +123,8 @@ void TextPage::encrypt() {
 
 void TextPage::decrypt() {
   const std::string text = editor_->text();
-  const std::string password = password_->text();
-  const std::string repeat = repeat_->text();
+  const std::string password = passwords_.password->text();
+  const std::string repeat = passwords_.repeat->text();
   const std::string key_seed = settings::key_texts_from(services_.settings).key_seed;
   const auto result = decrypt_request({text, password, repeat}, key_seed);
   if (const auto* failure = std::get_if<TextFailure>(&result)) {
@@ -162,12 +135,6 @@ void TextPage::decrypt() {
   if (!no_log_->checked()) {
     log_.insert_log_line(log::lines::text_done, log::text_object(log::lines::text_decrypted_action, text));
   }
-}
-
-void TextPage::show_password() {
-  const bool masked = !show_password_->checked();
-  password_->set_masked(masked);
-  repeat_->set_masked(masked);
 }
 
 std::optional<std::string> TextPage::load_text_file(const std::string& path) {

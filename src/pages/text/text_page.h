@@ -3,6 +3,7 @@
 #pragma once
 
 #include "log/activity_log.h"
+#include "ui/password_boxes.h"
 #include "ui/services.h"
 
 #include <string>
@@ -23,19 +24,17 @@ public:
   void drop_text(const std::string& text);
 
   // The password boxes, which the password recovery fills.
-  [[nodiscard]] ui::Control& password_box() { return *password_; }
-  [[nodiscard]] ui::Control& repeat_box() { return *repeat_; }
+  [[nodiscard]] ui::Control& password_box() { return *passwords_.password; }
+  [[nodiscard]] ui::Control& repeat_box() { return *passwords_.repeat; }
   // The editor, whose whole text the help page's guide link replaces without asking.
   [[nodiscard]] ui::Control& editor() { return *editor_; }
 
 private:
-  void build(ui::Container& page);
   void start_job(bool encrypting);
   void encrypt();
   void decrypt();
   void open_file();
   void save_file();
-  void show_password();
   // Puts text into the editor, asking first when it holds any; false when the user said no.
   bool replace_editor_text(const std::string& text);
   // The file's text, or nothing after a message.
@@ -45,9 +44,7 @@ private:
   log::ActivityLog& log_;
   ui::Job job_;  // the encryption and the decryption: one at a time
   ui::Control* editor_ = nullptr;
-  ui::Control* password_ = nullptr;
-  ui::Control* repeat_ = nullptr;
-  ui::Control* show_password_ = nullptr;
+  ui::PasswordBoxes passwords_;
   ui::Control* no_log_ = nullptr;
   ui::Control* encrypt_button_ = nullptr;
   ui::Control* decrypt_button_ = nullptr;

@@ -48,7 +48,7 @@ protected:
     bar.visible = false;
     overlay_.bar = &pages.page(1).add(bar);
     (void)log_.rewrite_log_file("创建日志文件");
-    page_ = std::make_unique<FilePage>(services_, log_, *window_, pages.page(1), overlay_, queue_paths_);
+    page_ = std::make_unique<FilePage>(services_, log_, pages.page(1), FilePageLinks{*window_, overlay_, queue_paths_});
   }
 
   // Paths are GBK, as everywhere in the program; the folder's own path is ASCII.

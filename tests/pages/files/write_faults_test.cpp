@@ -59,8 +59,8 @@ struct QueuedFile {
   QueuedFile(FaultyServices& s, const std::string& name, bool compress)
       : window(s.fake.toolkit.create_window({})),
         fake(static_cast<ui::FakeWindow&>(*window)),
-        page(s.services, s.log, *window, window->add_page_area({0, 0, 900, 440}, {"0", "1"}).page(1), overlay,
-             queued) {
+        page(s.services, s.log, window->add_page_area({0, 0, 900, 440}, {"0", "1"}).page(1),
+             {*window, overlay, queued}) {
     page.add_dropped(s.path(name));
     if (compress) fake.find("加密前压缩文件").click();
     fake.find("file_password").type("pw");
