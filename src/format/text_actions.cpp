@@ -1,5 +1,6 @@
 #include "format/text_actions.h"
 
+#include "format/passwords.h"
 #include "text/gbk.h"
 
 #include <random>
@@ -18,7 +19,7 @@ bool request_ok(const TextRequest& request, std::string_view no_password, std::s
     boxes.inform(no_password, Icon::information);
     return false;
   }
-  if (request.password != request.repeat) {
+  if (!passwords_agree(request.password, request.repeat)) {
     boxes.inform(passwords_differ, Icon::information);
     return false;
   }
