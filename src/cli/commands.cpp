@@ -6,6 +6,7 @@
 #include "cli/terminal_text.h"
 #include "format/file_actions.h"
 #include "format/output_names.h"
+#include "format/passwords.h"
 #include "format/text_actions.h"
 #include "text/gbk.h"
 
@@ -193,7 +194,7 @@ int run_command(const Options& options, CommandContext& context) {
   switch (options.action) {
     case Action::encrypt:
     case Action::decrypt:
-      if (passwords.first.empty() || passwords.first != passwords.repeat) {
+      if (!core::passwords_agree(passwords.first, passwords.repeat)) {
         print_line(context.err, "您的密码没有输入，或者两次的输入不一致，请检查！");
         return exit_failure;
       }

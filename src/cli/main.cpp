@@ -90,13 +90,12 @@ int main(int argc, char** argv) {
   }
   const auto parsed = parse_options(arguments);
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
-    print_line(std::cerr, error->message + " (quillet --help explains the commands)");
+    print_line(std::cerr, usage_message(*error));
     return exit_usage;
   }
   const auto& options = std::get<Options>(parsed);
   if (options.action == Action::help) {
-    const auto help = gbk_to_terminal(help_text());
-    std::cout << help.value_or(help_text());
+    print_help(std::cout);
     return exit_success;
   }
 

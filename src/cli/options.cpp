@@ -1,66 +1,120 @@
 #include "cli/options.h"
 
-#include <string_view>
+#include "cli/terminal_text.h"
+
+#include <algorithm>
+#include <array>
+#include <ostream>
 
 namespace quillet::cli {
 namespace {
 
-std::optional<Action> action_named(std::string_view name) {
-  if (name == "encrypt") return Action::encrypt;
-  if (name == "decrypt") return Action::decrypt;
-  if (name == "encrypt-text") return Action::encrypt_text;
-  if (name == "decrypt-text") return Action::decrypt_text;
-  if (name == "help" || name == "--help" || name == "-h") return Action::help;
-  return std::nullopt;
+std::optional<std::string> pass_spec(std::string_view value) {
+  if (value.starts_with("env:") || value.starts_with("file:")) return std::nullopt;
+  return "--pass takes env:NAME or file:PATH";
 }
 
-bool takes_files(Action action) { return action == Action::encrypt || action == Action::decrypt; }
+std::optional<std::string> cipher_name(std::string_view value) {
+  if (value == "aes" || value == "blf") return std::nullopt;
+  return "--cipher takes aes or blf";
+}
+
+std::optional<std::string> cipher_elsewhere(std::string_view) { return "--cipher belongs to encrypt-text"; }
+
+constexpr OptionRule pass{"--pass", true, pass_spec};
+constexpr OptionRule foreign_cipher{"--cipher", true, cipher_elsewhere};
+constexpr OptionRule force{"--force"};
+constexpr OptionRule raw{"--raw"};
+
+constexpr std::array encrypt_rules{OptionRule{"--zip"}, force, pass, foreign_cipher};
+constexpr std::array decrypt_rules{force, pass, foreign_cipher};
+constexpr std::array encrypt_text_rules{pass, OptionRule{"--cipher", true, cipher_name}, raw};
+constexpr std::array decrypt_text_rules{pass, foreign_cipher, raw};
+
+struct Command {
+  std::string_view name;
+  Action action;
+  std::span<const OptionRule> rules;
+  bool takes_files;
+};
+
+constexpr std::array<Command, 7> commands{{
+    {"encrypt", Action::encrypt, encrypt_rules, true},
+    {"decrypt", Action::decrypt, decrypt_rules, true},
+    {"encrypt-text", Action::encrypt_text, encrypt_text_rules, false},
+    {"decrypt-text", Action::decrypt_text, decrypt_text_rules, false},
+    {"help", Action::help, {}, false},
+    {"--help", Action::help, {}, false},
+    {"-h", Action::help, {}, false},
+}};
 
 }  // namespace
 
-std::variant<Options, UsageError> parse_options(const std::vector<std::string>& arguments) {
-  Options options;
-  if (arguments.empty()) return UsageError{"no command given"};
-  const auto action = action_named(arguments[0]);
-  if (!action) return UsageError{"unknown command \"" + arguments[0] + "\""};
-  options.action = *action;
-  bool only_files = false;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (only_files || !argument.starts_with("--")) {
-      if (!takes_files(options.action)) return UsageError{"unexpected argument \"" + argument + "\""};
-      options.files.push_back(argument);
-    } else if (argument == "--") {
-      only_files = true;
-    } else if (argument == "--help") {
-      options.action = Action::help;
-    } else if (argument == "--pass" || argument == "--cipher") {
-      if (i + 1 == arguments.size()) return UsageError{argument + " needs a value"};
-      const std::string& value = arguments[++i];
-      if (argument == "--pass") {
-        if (!value.starts_with("env:") && !value.starts_with("file:")) {
-          return UsageError{"--pass takes env:NAME or file:PATH"};
-        }
-        options.pass = value;
-      } else if (options.action != Action::encrypt_text) {
-        return UsageError{"--cipher belongs to encrypt-text"};
-      } else if (value == "aes" || value == "blf") {
-        options.cipher = value == "aes" ? CipherChoice::aes : CipherChoice::blowfish;
-      } else {
-        return UsageError{"--cipher takes aes or blf"};
-      }
-    } else if (argument == "--zip" && options.action == Action::encrypt) {
-      options.zip = true;
-    } else if (argument == "--force" && takes_files(options.action)) {
-      options.force = true;
-    } else if (argument == "--raw" && !takes_files(options.action)) {
-      options.raw = true;
-    } else {
-      return UsageError{"unknown option " + argument};
-    }
+std::string usage_message(const UsageError& error) { return error.message + " (quillet --help explains the commands)"; }
+
+std::optional<std::string> CommandArguments::value(std::string_view option) const {
+  const auto found = options.find(option);
+  if (found == options.end()) return std::nullopt;
+  return found->second;
+}
+
+std::variant<CommandArguments, UsageError> read_arguments(std::span<const std::string> arguments,
+                                                          std::span<const OptionRule> rules, bool takes_operands) {
+  CommandArguments read;
+  const auto options_end = std::find(arguments.begin(), arguments.end(), "--");
+  if (std::find(arguments.begin(), options_end, "--help") != options_end) {
+    read.help = true;
+    return read;
   }
-  if (takes_files(options.action) && options.files.empty()) return UsageError{"no files given"};
+  for (auto it = arguments.begin(); it != arguments.end(); ++it) {
+    const std::string& argument = *it;
+    if (it == options_end) continue;
+    if (it > options_end || !argument.starts_with("--")) {
+      if (!takes_operands) return UsageError{"unexpected argument \"" + argument + "\""};
+      read.operands.push_back(argument);
+      continue;
+    }
+    const auto rule = std::find_if(rules.begin(), rules.end(), [&](const OptionRule& r) { return r.name == argument; });
+    if (rule == rules.end()) return UsageError{"unknown option " + argument};
+    std::string value;
+    if (rule->takes_value) {
+      if (std::next(it) == arguments.end()) return UsageError{argument + " needs a value"};
+      value = *++it;
+      if (rule->check) {
+        if (auto refused = rule->check(value)) return UsageError{std::move(*refused)};
+      }
+    }
+    read.options[argument] = std::move(value);
+  }
+  return read;
+}
+
+std::variant<Options, UsageError> parse_options(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return UsageError{"no command given"};
+  const auto command =
+      std::find_if(commands.begin(), commands.end(), [&](const Command& c) { return c.name == arguments[0]; });
+  if (command == commands.end()) return UsageError{"unknown command \"" + arguments[0] + "\""};
+  const auto read = read_arguments(std::span(arguments).subspan(1), command->rules, command->takes_files);
+  if (const auto* error = std::get_if<UsageError>(&read)) return *error;
+  const auto& given = std::get<CommandArguments>(read);
+  Options options;
+  options.action = given.help ? Action::help : command->action;
+  if (given.help) return options;
+  options.files = given.operands;
+  options.zip = given.has("--zip");
+  options.raw = given.has("--raw");
+  options.force = given.has("--force");
+  options.pass = given.value("--pass");
+  if (const auto cipher = given.value("--cipher")) {
+    options.cipher = *cipher == "aes" ? CipherChoice::aes : CipherChoice::blowfish;
+  }
+  if (command->takes_files && options.files.empty()) return UsageError{"no files given"};
   return options;
+}
+
+void print_help(std::ostream& out) {
+  const auto help = gbk_to_terminal(help_text());
+  out << help.value_or(help_text());
 }
 
 const char* help_text() {

@@ -11,15 +11,17 @@
 #include "tools/link_converter.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <variant>
 
 namespace quillet::cli {
 namespace {
 
-int usage(std::ostream& err, std::string_view message) {
-  print_line(err, std::string(message) + " (quillet --help explains the commands)");
+int usage(std::ostream& err, std::string message) {
+  print_line(err, usage_message({std::move(message)}));
   return exit_usage;
 }
 
@@ -32,26 +34,11 @@ bool put_line(std::ostream& out, std::string_view gbk) {
 }
 
 // quillet md5 [--upper] FILE...
-int md5(const std::vector<std::string>& arguments, platform::FileSystem& files, std::ostream& out,
-        std::ostream& err) {
-  bool upper = false;
-  bool only_files = false;
-  std::vector<std::string> paths;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (only_files || !argument.starts_with("--")) {
-      paths.push_back(argument);
-    } else if (argument == "--") {
-      only_files = true;
-    } else if (argument == "--upper") {
-      upper = true;
-    } else {
-      return usage(err, "unknown option " + argument);
-    }
-  }
-  if (paths.empty()) return usage(err, "no files given");
+int md5(const CommandArguments& arguments, platform::FileSystem& files, std::ostream& out, std::ostream& err) {
+  if (arguments.operands.empty()) return usage(err, "no files given");
+  const bool upper = arguments.has("--upper");
   int status = exit_success;
-  for (const auto& path : paths) {
+  for (const auto& path : arguments.operands) {
     const auto result = tools::file_md5(files, path);
     if (const auto* failure = std::get_if<tools::Md5Failure>(&result)) {
       print_line(err, path + ": " + std::string(tools::md5_failure_message(*failure)));
@@ -66,28 +53,10 @@ int md5(const std::vector<std::string>& arguments, platform::FileSystem& files, 
 }
 
 // quillet split --size KB [--out DIR] [--force] FILE
-int split(const std::vector<std::string>& arguments, platform::FileSystem& system, std::ostream& out,
-          std::ostream& err) {
-  std::optional<std::string> size;
-  std::optional<std::string> folder;
-  std::vector<std::string> paths;
-  bool only_files = false;
-  bool force = false;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (only_files || !argument.starts_with("--")) {
-      paths.push_back(argument);
-    } else if (argument == "--") {
-      only_files = true;
-    } else if (argument == "--size" || argument == "--out") {
-      if (i + 1 == arguments.size()) return usage(err, argument + " needs a value");
-      (argument == "--size" ? size : folder) = arguments[++i];
-    } else if (argument == "--force") {
-      force = true;
-    } else {
-      return usage(err, "unknown option " + argument);
-    }
-  }
+int split(const CommandArguments& arguments, platform::FileSystem& system, std::ostream& out, std::ostream& err) {
+  const auto size = arguments.value("--size");
+  auto folder = arguments.value("--out");
+  const auto& paths = arguments.operands;
   if (!size) return usage(err, "--size is required");
   // On the command line the size is a number and nothing else; the page's box, which reads the
   // digits at the front of what is typed, is more forgiving.
@@ -96,7 +65,7 @@ int split(const std::vector<std::string>& arguments, platform::FileSystem& syste
   }
   if (paths.size() != 1) return usage(err, "split takes one file");
   const std::string& source = paths.front();
-  ReplacingFiles files(system, force);
+  ReplacingFiles files(system, arguments.has("--force"));
   if (!folder) folder = files.folder_of(source).empty() ? std::string(".") : files.folder_of(source);
   const auto checked = tools::check_split_inputs(source, *folder, *size, files.file_size(source));
   if (const auto* refusal = std::get_if<tools::SplitRefusal>(&checked)) {
@@ -120,9 +89,9 @@ int split(const std::vector<std::string>& arguments, platform::FileSystem& syste
 }
 
 // quillet link ADDRESS
-int link(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  if (arguments.size() != 2) return usage(err, "link takes one address");
-  const std::string& address = arguments[1];
+int link(const CommandArguments& arguments, platform::FileSystem&, std::ostream& out, std::ostream& err) {
+  if (arguments.operands.size() != 1) return usage(err, "link takes one address");
+  const std::string& address = arguments.operands.front();
   const auto form = tools::detect_form(address);
   const auto plain = form ? tools::convert_from(*form, address)[static_cast<std::size_t>(tools::LinkForm::plain)]
                           : std::string();
@@ -141,23 +110,43 @@ int link(const std::vector<std::string>& arguments, std::ostream& out, std::ostr
   return exit_success;
 }
 
+struct ToolCommand {
+  std::string_view name;
+  std::span<const OptionRule> rules;
+  int (*run)(const CommandArguments&, platform::FileSystem&, std::ostream& out, std::ostream& err);
+};
+
+constexpr std::array md5_rules{OptionRule{"--upper"}};
+constexpr std::array split_rules{OptionRule{"--size", true}, OptionRule{"--out", true}, OptionRule{"--force"}};
+
+constexpr std::array<ToolCommand, 3> tool_commands{{
+    {"md5", md5_rules, md5},
+    {"split", split_rules, split},
+    {"link", {}, link},
+}};
+
+const ToolCommand* tool_command(std::string_view name) {
+  const auto found =
+      std::find_if(tool_commands.begin(), tool_commands.end(), [&](const ToolCommand& c) { return c.name == name; });
+  return found == tool_commands.end() ? nullptr : &*found;
+}
+
 }  // namespace
 
-bool is_tool_command(std::string_view name) { return name == "md5" || name == "split" || name == "link"; }
+bool is_tool_command(std::string_view name) { return tool_command(name) != nullptr; }
 
 int run_tool_command(const std::vector<std::string>& arguments, platform::FileSystem& files, std::ostream& out,
                      std::ostream& err) {
-  if (arguments.empty()) return exit_usage;
-  for (const auto& argument : arguments) {
-    if (argument != "--help") continue;
-    const auto help = gbk_to_terminal(help_text());
-    out << help.value_or(help_text());
+  const ToolCommand* command = arguments.empty() ? nullptr : tool_command(arguments.front());
+  if (!command) return exit_usage;
+  const auto read = read_arguments(std::span(arguments).subspan(1), command->rules, true);
+  if (const auto* error = std::get_if<UsageError>(&read)) return usage(err, error->message);
+  const auto& given = std::get<CommandArguments>(read);
+  if (given.help) {
+    print_help(out);
     return exit_success;
   }
-  if (arguments[0] == "md5") return md5(arguments, files, out, err);
-  if (arguments[0] == "split") return split(arguments, files, out, err);
-  if (arguments[0] == "link") return link(arguments, out, err);
-  return exit_usage;
+  return command->run(given, files, out, err);
 }
 
 }  // namespace quillet::cli

@@ -72,7 +72,7 @@ bool DesEcb::encrypt(std::span<std::uint8_t> data) { return run(data, false); }
 bool DesEcb::decrypt(std::span<std::uint8_t> data) { return run(data, true); }
 
 bool DesEcb::run(std::span<std::uint8_t> data, bool decrypt) {
-  if (!ok() || data.size() % 8 != 0) return false;
+  if (!ok() || data.size() % des_block_size != 0) return false;
   const std::size_t batch = batch_bytes(engine_);
   const std::size_t batches = batch == 0 ? 0 : data.size() / batch;
   if (batches > 0) {

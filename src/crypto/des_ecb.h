@@ -8,12 +8,16 @@
 #include "crypto/cipher_handle.h"
 #include "crypto/des_key_schedule.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
 namespace quillet::crypto {
+
+// DES works on blocks of this many bytes.
+inline constexpr std::size_t des_block_size = 8;
 
 enum class DesEngine { gcrypt, avx2, avx512 };
 
@@ -28,7 +32,7 @@ public:
 
   [[nodiscard]] bool ok() const { return gcrypt_.ok(); }
   [[nodiscard]] DesEngine engine() const { return engine_; }
-  // False, with data unchanged, when its size is not a multiple of 8 or the cipher is unusable.
+  // False, with data unchanged, when its size is not a multiple of des_block_size or the cipher is unusable.
   [[nodiscard]] bool encrypt(std::span<std::uint8_t> data);
   [[nodiscard]] bool decrypt(std::span<std::uint8_t> data);
 

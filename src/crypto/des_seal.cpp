@@ -62,11 +62,11 @@ std::string des_unseal(std::string_view sealed, std::string_view key_text) {
 }
 
 DesUnsealer::DesUnsealer(std::string_view key_text, std::uint64_t sealed_size, DesEngine engine)
-    : des_(des_key(key_text), engine), sealed_size_(sealed_size), failed_(sealed_size == 0 || sealed_size % 8 != 0) {}
+    : des_(des_key(key_text), engine), sealed_size_(sealed_size), failed_(sealed_size == 0 || sealed_size % des_block_size != 0) {}
 
 std::optional<std::span<std::uint8_t>> DesUnsealer::next(std::span<std::uint8_t> piece) {
   const bool first = consumed_ == 0;
-  if (failed_ || piece.empty() || piece.size() % 8 != 0 || piece.size() > sealed_size_ - consumed_ ||
+  if (failed_ || piece.empty() || piece.size() % des_block_size != 0 || piece.size() > sealed_size_ - consumed_ ||
       !des_.decrypt(piece)) {
     failed_ = true;
     return std::nullopt;

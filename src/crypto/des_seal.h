@@ -22,7 +22,7 @@ inline constexpr std::size_t seal_header_size = 4;
 
 // The sealed size of n data bytes: the smallest multiple of 8 not below n + 4; 0 when n is 0.
 [[nodiscard]] constexpr std::uint64_t des_sealed_size(std::uint64_t n) {
-  return n == 0 ? 0 : (n + seal_header_size + 7) / 8 * 8;
+  return n == 0 ? 0 : (n + seal_header_size + des_block_size - 1) / des_block_size * des_block_size;
 }
 
 // The buffer is des_sealed_size(n) bytes with the n data bytes already at offset 4. Writes the

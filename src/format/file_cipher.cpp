@@ -23,15 +23,12 @@ using platform::ChunkStages;
 using platform::OpenMode;
 using platform::run_overlapped;
 
-// True when the whole buffer was filled.
+constexpr auto des_block = static_cast<std::int64_t>(crypto::des_block_size);
+
+// True when the whole buffer was filled: a read stops short only at the end of the file.
 bool read_exactly(platform::File& file, std::span<std::uint8_t> buffer) {
-  std::size_t done = 0;
-  while (done < buffer.size()) {
-    const auto got = file.read(buffer.subspan(done));
-    if (!got || *got == 0) return false;
-    done += *got;
-  }
-  return true;
+  const auto got = file.read(buffer);
+  return got && *got == buffer.size();
 }
 
 bool names_same_file(const platform::FileSystem& files, const std::string& a, const std::string& b) {
@@ -66,7 +63,7 @@ PiecePlan plan_pieces(int count, std::int64_t data_end, std::int64_t buffer_size
   std::int64_t position = 0;
   for (int i = 1; i <= count; ++i) {
     const std::int64_t sealed = i < count ? sealed_chunk_size : data_end - position;
-    if (sealed <= 0 || sealed % 8 != 0 || position + sealed > data_end) {
+    if (sealed <= 0 || sealed % des_block != 0 || position + sealed > data_end) {
       plan.complete = false;
       break;
     }
@@ -168,7 +165,8 @@ std::optional<FileDecryptionFailure> decrypt_file(const FileCipherServices& serv
   // and may be larger than a buffer, so chunks are read and unsealed in pieces of at most one
   // buffer, the next piece read and the one before written meanwhile. A chunk whose size cannot be
   // right ends the plan; the pieces before it are still decrypted, as a loop would have.
-  const auto buffer_size = static_cast<std::size_t>(std::clamp<std::int64_t>((data_end + 7) / 8 * 8, 0, sealed_chunk_size));
+  const std::int64_t whole_blocks = (data_end + des_block - 1) / des_block * des_block;
+  const auto buffer_size = static_cast<std::size_t>(std::clamp<std::int64_t>(whole_blocks, 0, sealed_chunk_size));
   const auto plan = plan_pieces(count, data_end, static_cast<std::int64_t>(buffer_size));
   std::optional<crypto::DesUnsealer> unsealer;
   const ChunkStages stages{

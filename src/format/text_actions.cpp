@@ -1,5 +1,6 @@
 #include "format/text_actions.h"
 
+#include "format/passwords.h"
 #include "text/gbk.h"
 
 #include <optional>
@@ -11,7 +12,7 @@ namespace {
 // The checks both directions share.
 std::optional<TextFailure> request_failure(const TextRequest& request) {
   if (request.repeat.empty() || request.password.empty()) return TextFailure::no_password;
-  if (request.password != request.repeat) return TextFailure::passwords_differ;
+  if (!passwords_agree(request.password, request.repeat)) return TextFailure::passwords_differ;
   if (text::trim(request.text).empty()) return TextFailure::no_text;
   return std::nullopt;
 }

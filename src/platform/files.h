@@ -28,7 +28,9 @@ enum class SeekFrom { begin, current, end };
 class File {
 public:
   virtual ~File() = default;
-  // Reads up to buffer.size() bytes; returns the count read (0 at the end), or nullopt on error.
+  // Fills buffer, reading as often as it takes (a pipe or a device hands over a little at a
+  // time), and stops early only at the end of the file. Returns the count read: buffer.size(),
+  // less only when the end came first (0 when it was reached already); nullopt on error.
   [[nodiscard]] virtual std::optional<std::size_t> read(std::span<std::uint8_t> buffer) = 0;
   // Writes all of data; false when any of it could not be written.
   [[nodiscard]] virtual bool write(std::span<const std::uint8_t> data) = 0;
@@ -88,10 +90,7 @@ public:
   // false when it stays.
   [[nodiscard]] virtual bool remove_if_unused(const std::string& path) = 0;
   // Whether path names an existing file that replace would refuse to replace for being read-only.
-  [[nodiscard]] virtual bool is_read_only(const std::string& path) const {
-    (void)path;
-    return false;
-  }
+  [[nodiscard]] virtual bool is_read_only(const std::string& path) const = 0;
   // Makes one folder whose parent exists; true when path is a folder afterwards (also when it was one).
   [[nodiscard]] virtual bool create_folder(const std::string& path) = 0;
   // Removes an empty folder; false when it is not one, holds anything or cannot be removed.

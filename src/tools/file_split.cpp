@@ -62,15 +62,12 @@ std::optional<SplitFailure> write_piece(platform::OutputFile& piece, platform::F
   if (!piece.ok()) return create_failure;
   while (count > 0) {
     const auto want = static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(buffer.size())));
-    std::size_t filled = 0;
-    while (filled < want) {
-      const auto got = source.read(std::span(buffer).subspan(filled, want - filled));
-      if (!got || *got == 0) return SplitFailure::read_source;
-      filled += *got;
-    }
-    if (!piece.file().write(std::span(buffer).first(filled))) return SplitFailure::write_piece;
-    count -= static_cast<std::int64_t>(filled);
-    written(static_cast<std::int64_t>(filled));
+    // A read stops short only at the end of the file: a source that has shrunk.
+    const auto got = source.read(std::span(buffer).first(want));
+    if (!got || *got != want) return SplitFailure::read_source;
+    if (!piece.file().write(std::span(buffer).first(want))) return SplitFailure::write_piece;
+    count -= static_cast<std::int64_t>(want);
+    written(static_cast<std::int64_t>(want));
   }
   // The source stays as it was, so a piece lost in a crash is made again by splitting again: it
   // need not wait for the storage device before it takes its name.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <variant>
 
 namespace quillet::zip {
@@ -63,9 +64,9 @@ struct Entry {
   std::uint64_t size = 0;
 };
 
-std::string local_header(const Entry& e, const std::string& unicode_extra) {
-  std::string h;
-  put32(h, local_header_signature);
+// The fields both headers of an entry hold, from the version needed to extract to the length of
+// the extra fields.
+void put_entry_fields(std::string& h, const Entry& e, const std::string& unicode_extra) {
   put16(h, e.zip64 ? version_zip64 : version_deflate);
   put16(h, 0);
   put16(h, method_deflated);
@@ -76,6 +77,10 @@ std::string local_header(const Entry& e, const std::string& unicode_extra) {
   put32(h, field32(e.size, e.zip64));
   put16(h, static_cast<std::uint16_t>(e.name.size()));
   put16(h, static_cast<std::uint16_t>((e.zip64 ? 20 : 0) + unicode_extra.size()));
+}
+
+// The name and the extra fields after a header.
+std::string with_name_and_extras(std::string h, const Entry& e, const std::string& unicode_extra) {
   h += e.name;
   if (e.zip64) {
     put16(h, zip64_extra_id);
@@ -86,34 +91,24 @@ std::string local_header(const Entry& e, const std::string& unicode_extra) {
   return h + unicode_extra;
 }
 
+std::string local_header(const Entry& e, const std::string& unicode_extra) {
+  std::string h;
+  put32(h, local_header_signature);
+  put_entry_fields(h, e, unicode_extra);
+  return with_name_and_extras(std::move(h), e, unicode_extra);
+}
+
 std::string central_header(const Entry& e, const std::string& unicode_extra) {
-  const std::uint16_t version = e.zip64 ? version_zip64 : version_deflate;
   std::string h;
   put32(h, central_header_signature);
-  put16(h, version);  // made by: MS-DOS attributes
-  put16(h, version);
-  put16(h, 0);
-  put16(h, method_deflated);
-  put16(h, e.time);
-  put16(h, e.date);
-  put32(h, e.crc);
-  put32(h, field32(e.compressed, e.zip64));
-  put32(h, field32(e.size, e.zip64));
-  put16(h, static_cast<std::uint16_t>(e.name.size()));
-  put16(h, static_cast<std::uint16_t>((e.zip64 ? 20 : 0) + unicode_extra.size()));
+  put16(h, e.zip64 ? version_zip64 : version_deflate);  // made by: MS-DOS attributes
+  put_entry_fields(h, e, unicode_extra);
   put16(h, 0);  // comment
   put16(h, 0);  // disk
   put16(h, 0);  // internal attributes
   put32(h, 0);  // external attributes
   put32(h, 0);  // the local header is at the start
-  h += e.name;
-  if (e.zip64) {
-    put16(h, zip64_extra_id);
-    put16(h, 16);
-    put64(h, e.size);
-    put64(h, e.compressed);
-  }
-  return h + unicode_extra;
+  return with_name_and_extras(std::move(h), e, unicode_extra);
 }
 
 std::string end_records(std::uint64_t directory_offset, std::uint64_t directory_size, bool forced) {

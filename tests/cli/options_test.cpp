@@ -48,5 +48,33 @@ TEST(Options, RefusesMisuse) {
   }
 }
 
+// Every command reads its arguments alike: --help before a lone "--" asks for the help, whatever
+// else is there; after it every argument is an operand.
+TEST(Options, HelpIsAnOptionUntilTheOptionsEnd) {
+  for (const Arguments& arguments : {Arguments{"decrypt", "--bogus", "--help"}, Arguments{"encrypt", "--pass", "--help"},
+                                     Arguments{"encrypt-text", "--help", "stray"}}) {
+    const auto parsed = parse_options(arguments);
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << ::testing::PrintToString(arguments);
+    EXPECT_EQ(std::get<Options>(parsed).action, Action::help) << ::testing::PrintToString(arguments);
+  }
+  const auto options = std::get<Options>(parse_options({"decrypt", "--", "--help", "--"}));
+  EXPECT_EQ(options.action, Action::decrypt);
+  EXPECT_EQ(options.files, (Arguments{"--help", "--"}));
+
+  const OptionRule rules[] = {{"--size", true}, {"--force"}};
+  const Arguments split{"--size", "12", "a", "--force", "--", "--size"};
+  const auto read = std::get<CommandArguments>(read_arguments(split, rules, true));
+  EXPECT_EQ(read.value("--size"), "12");
+  EXPECT_TRUE(read.has("--force"));
+  EXPECT_EQ(read.operands, (Arguments{"a", "--size"}));
+  const auto refused = [&](const Arguments& arguments, bool takes_operands) {
+    const auto result = read_arguments(arguments, rules, takes_operands);
+    return std::holds_alternative<UsageError>(result) ? std::get<UsageError>(result).message : "";
+  };
+  EXPECT_EQ(refused({"--size"}, true), "--size needs a value");
+  EXPECT_EQ(refused({"--upper"}, true), "unknown option --upper");
+  EXPECT_EQ(refused({"a"}, false), "unexpected argument \"a\"");
+}
+
 }  // namespace
 }  // namespace quillet::cli

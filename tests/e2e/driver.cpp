@@ -357,9 +357,20 @@ bool Control::shows_color(COLORREF color, DWORD timeout_ms) const {
 
 void Control::right_click() const {
   if (!hwnd_) return;
+  // A popup menu closes as soon as its window loses the foreground: the window comes to the front
+  // first.
+  const HWND root = GetAncestor(hwnd_, GA_ROOT);
+  SetForegroundWindow(root);
+  if (!wait_until([&] { return GetForegroundWindow() == root; })) ADD_FAILURE() << "the window does not come to the front";
   RECT client = {};
   GetClientRect(hwnd_, &client);
-  const LPARAM where = MAKELPARAM((client.right - client.left) / 2, (client.bottom - client.top) / 2);
+  POINT centre{(client.right - client.left) / 2, (client.bottom - client.top) / 2};
+  const LPARAM where = MAKELPARAM(centre.x, centre.y);
+  // The pointer stands where the click is: a list view that sees the pointer move away from the
+  // button while it waits for the button to come up starts a drag instead of a click, and a menu
+  // opens at the pointer.
+  ClientToScreen(hwnd_, &centre);
+  SetCursorPos(centre.x, centre.y);
   // Posted, as the mouse does: a list view waits for the button to come up in its own message loop.
   PostMessageW(hwnd_, WM_RBUTTONDOWN, MK_RBUTTON, where);
   PostMessageW(hwnd_, WM_RBUTTONUP, 0, where);

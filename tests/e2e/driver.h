@@ -115,8 +115,10 @@ class Control {
   // Waits until the control shows that exact colour somewhere (text, background, frame).
   bool shows_color(COLORREF color, DWORD timeout_ms = default_timeout()) const;
 
-  // A click with the right mouse button at the centre of the control. Returns at once; wait for
-  // what it opens (App::popup_menu).
+  // A click with the right mouse button at the centre of the control, with its window in front and
+  // the pointer at that point. Returns at once; wait for what it opens (App::popup_menu). A menu
+  // closes when another window comes to the front, as any other test's window may: a case that
+  // opens one runs alone on the display.
   void right_click() const;
 
   // Report-style list views ("SysListView32"): the number of rows and the text of a cell, read

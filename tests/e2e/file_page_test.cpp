@@ -1,6 +1,6 @@
 // ravel.exe end to end: the file page. Files named on the command line are encrypted into .nef
 // and .nez files and decrypted back, with the statuses, the log lines and the remembered password
-// checked; the queue's buttons and context menu; a job waiting on a message.
+// checked; the queue's buttons; a job waiting on a message.
 #include "driver.h"
 #include "ravel_program.h"
 
@@ -249,7 +249,7 @@ TEST_F(FilePage, CompressesIntoNezFilesAndUnpacksThemBack) {
                                             "年度 报告.txt.zip"}));
 }
 
-TEST_F(FilePage, TheQueueButtonsTheMenuAndAJobWaitingOnAMessage) {
+TEST_F(FilePage, TheQueueButtonsAndAJobWaitingOnAMessage) {
   ASSERT_EQ(run_quillet("encrypt --pass env:PW \"" + data_ + "\"", "another password"), 0u);
   auto app = start({data_ + ".nef", report_});
   const auto main = app.window(main_caption);
@@ -275,17 +275,13 @@ TEST_F(FilePage, TheQueueButtonsTheMenuAndAJobWaitingOnAMessage) {
   EXPECT_EQ(statuses(main), (std::vector<std::string>{"解密失败", "加密成功"}));
   EXPECT_TRUE(e2e::wait_until([&] { return main.button("开始加解密").enabled(); }));
 
-  // Removing without a selection asks for one; the context menu's third item empties the queue.
+  // Removing without a selection asks for one. (The context menu is tried in queue_menu_test.cpp,
+  // alone on the display.)
   main.click_button("移去文件");
   box = app.message_box();
   EXPECT_EQ(box.text(), "请先选择一行吧...");
   box.ok();
   EXPECT_EQ(list.list_row_count(), 2);
-  list.right_click();
-  auto menu = app.popup_menu();
-  ASSERT_TRUE(menu);
-  EXPECT_TRUE(menu.choose(2));
-  EXPECT_TRUE(e2e::wait_until([&] { return list.list_row_count() == 0; }));
   leave(app, main);
 }
 

@@ -79,9 +79,11 @@ TEST_F(FileCipher, RoundTripsAroundTheChunkSize) {
     std::int64_t encrypted;
     const char* count;
   };
+  // A chunk holds 20 MiB of the plain file and is sealed into 20 MiB + 8 bytes; the trailer has 34.
+  constexpr std::size_t chunk = 20'971'520;
   const Case cases[] = {
-      {chunk_size, sealed_chunk_size + 34, "01"},
-      {chunk_size + 1, sealed_chunk_size + 8 + 34, "02"},
+      {20'971'520, 20'971'562, "01"},
+      {20'971'521, 20'971'570, "02"},
   };
   for (const auto& c : cases) {
     const std::string plain = pattern(static_cast<std::size_t>(c.plain));
@@ -92,8 +94,8 @@ TEST_F(FileCipher, RoundTripsAroundTheChunkSize) {
     EXPECT_EQ(encrypted.substr(encrypted.size() - 2), c.count);
     // The same bytes as every chunk sealed through libgcrypt alone.
     std::string expected;
-    for (std::size_t at = 0; at < plain.size(); at += chunk_size) expected += gcrypt_seal(plain.substr(at, chunk_size));
-    EXPECT_TRUE(encrypted.substr(0, encrypted.size() - trailer_size) == expected) << c.plain;
+    for (std::size_t at = 0; at < plain.size(); at += chunk) expected += gcrypt_seal(plain.substr(at, chunk));
+    EXPECT_TRUE(encrypted.substr(0, encrypted.size() - 34) == expected) << c.plain;
     ASSERT_EQ(decrypt("big.nef", "back"), std::nullopt);
     EXPECT_TRUE(read("back") == plain) << c.plain;
   }
@@ -128,7 +130,7 @@ TEST_F(FileCipher, TheEmptyDerivedKeyTextWorks) {
 }
 
 TEST_F(FileCipher, SourcesOver99ChunksAreRefusedBeforeAnyTargetExists) {
-  for (const std::int64_t size : {max_plain_size + 1, std::int64_t{5} << 30}) {
+  for (const std::int64_t size : {std::int64_t{2'076'180'481}, std::int64_t{5} << 30}) {  // 99 chunks and a byte
     write("huge", "");
     std::filesystem::resize_file(path("huge"), static_cast<std::uintmax_t>(size));  // sparse
     EXPECT_EQ(encrypt("huge", "huge.nef"), FileEncryptionFailure::source_too_large);

@@ -6,15 +6,16 @@
 namespace quillet::core {
 namespace {
 
+// The numbers are the format's own, written out: a chunk holds 20 MiB of the plain file.
 TEST(FileFormat, ChunkCountsUpToTheTwoDigitLimit) {
   const std::pair<std::int64_t, std::optional<int>> cases[] = {
       {0, 0},
       {1, 1},
-      {chunk_size, 1},
-      {chunk_size + 1, 2},
-      {max_plain_size, 99},
-      {2'076'180'480, 99},
-      {max_plain_size + 1, std::nullopt},
+      {20'971'520, 1},
+      {20'971'521, 2},
+      {41'943'040, 2},
+      {2'076'180'480, 99},  // 99 full chunks
+      {2'076'180'481, std::nullopt},
       {std::int64_t{5} << 30, std::nullopt},  // beyond 4 GiB too
   };
   for (const auto& [length, count] : cases) EXPECT_EQ(chunk_count_for(length), count) << length;

@@ -9,7 +9,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 #include <set>
 #include <string_view>
 
@@ -93,6 +96,27 @@ TEST_F(TempFolder, UnfinishedOutputsCanBeRemovedWhileBeingWritten) {
   EXPECT_FALSE(first.commit()) << "its temporary file is gone";
   EXPECT_FALSE(second.commit());
   EXPECT_EQ(entries(), 0u);
+}
+
+// A read fills the buffer, however little the writer hands over at a time; it comes back short
+// only at the end.
+TEST_F(TempFolder, AReadFillsTheBufferFromAPipeThatHandsOverALittleAtATime) {
+  const std::string pipe = path("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::thread writer([&] {
+    std::ofstream out(pipe, std::ios::binary);
+    out << "abc" << std::flush;
+    ::usleep(50'000);
+    out << "defgh" << std::flush;
+  });
+  const auto file = files_.open(pipe, OpenMode::read);
+  ASSERT_NE(file, nullptr);
+  std::array<std::uint8_t, 6> buffer{};
+  EXPECT_EQ(file->read(buffer), 6u);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "abcdef");
+  EXPECT_EQ(file->read(buffer), 2u) << "the end of the file";
+  EXPECT_EQ(file->read(buffer), 0u);
+  writer.join();
 }
 
 // A file system without a Recycle Bin: replacing an existing file is refused unless allowed.

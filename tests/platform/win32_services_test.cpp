@@ -13,7 +13,6 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include <cstdio>
 #include <ctime>
 
 namespace quillet::platform::win32 {
@@ -175,10 +174,14 @@ TEST(Win32Clock, AgreesWithTheCLibrary) {
   EXPECT_TRUE(t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 && t.second <= 59);
 }
 
-TEST(Win32MachineFacts, WindowsVersionIsReported) {
+// The version is the one the system tells programs without a manifest; GetVersion, the older
+// call, tells the same numbers packed into one word.
+TEST(Win32MachineFacts, TheWindowsVersionIsTheOneTheSystemTellsThisProgram) {
+  const DWORD packed = GetVersion();
+  const WindowsVersion expected{LOBYTE(LOWORD(packed)), HIBYTE(LOWORD(packed)), HIWORD(packed)};
+  ASSERT_GE(expected.major, 5u) << "the system answers";
   const WindowsVersion v = Win32MachineFacts().windows_version();
-  EXPECT_GE(v.major, 5u);
-  std::printf("Windows version %u.%u\n", v.major, v.minor);
+  EXPECT_EQ(v, expected) << v.major << "." << v.minor << "." << v.build;
 }
 
 }  // namespace

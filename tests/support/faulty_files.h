@@ -4,7 +4,7 @@
 // threads of a job.
 #pragma once
 
-#include "platform/files.h"
+#include "platform/forwarding_file_system.h"
 
 #include <array>
 #include <memory>
@@ -26,9 +26,9 @@ inline std::string_view operation_name(FileOperation operation) {
   return names[static_cast<std::size_t>(operation)];
 }
 
-class FaultyFiles final : public platform::FileSystem {
+class FaultyFiles final : public platform::ForwardingFileSystem {
 public:
-  explicit FaultyFiles(platform::FileSystem& real) : real_(real) {}
+  explicit FaultyFiles(platform::FileSystem& real) : ForwardingFileSystem(real) {}
 
   // The nth operation of that kind from now on fails (n counts from 1); with from_then_on, every
   // later one of that kind fails too. Counting starts again.
@@ -61,51 +61,35 @@ public:
 
   std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode) override {
     if (fails(FileOperation::open)) return nullptr;
-    auto file = real_.open(path, mode);
+    auto file = inner_.open(path, mode);
     if (!file) return nullptr;
     return std::make_unique<Faulty>(std::move(file), *this);
   }
   // Making a temporary file counts as an open, keeping it as a rename.
   std::unique_ptr<platform::TemporaryFile> create_temporary(const std::string& path) override {
     if (fails(FileOperation::open)) return nullptr;
-    auto file = real_.create_temporary(path);
+    auto file = inner_.create_temporary(path);
     if (!file) return nullptr;
     return std::make_unique<FaultyTemporary>(std::move(file), *this);
   }
-  bool exists(const std::string& path) const override { return real_.exists(path); }
-  bool is_directory(const std::string& path) const override { return real_.is_directory(path); }
-  std::optional<std::int64_t> file_size(const std::string& path) const override { return real_.file_size(path); }
   bool remove(const std::string& path) override {
     if (fails(FileOperation::remove)) {
       const std::lock_guard lock(mutex_);
       refused_removal_ = path;
       return false;
     }
-    return real_.remove(path);
+    return inner_.remove(path);
   }
   bool replace(const std::string& from, const std::string& to) override {
-    return !fails(FileOperation::rename) && real_.replace(from, to);
+    return !fails(FileOperation::rename) && inner_.replace(from, to);
   }
-  bool retire(const std::string& path, const std::string& spare) override { return real_.retire(path, spare); }
-  std::vector<std::string> entry_names(const std::string& folder) const override { return real_.entry_names(folder); }
-  bool remove_if_unused(const std::string& path) override { return real_.remove_if_unused(path); }
-  std::string final_path(const std::string& path) const override { return real_.final_path(path); }
-  bool same_file(const std::string& a, const std::string& b) const override { return real_.same_file(a, b); }
-  bool set_hidden(const std::string& path, bool hidden) override { return real_.set_hidden(path, hidden); }
-  bool is_read_only(const std::string& path) const override { return real_.is_read_only(path); }
-  bool create_folder(const std::string& path) override { return real_.create_folder(path); }
   bool remove_folder(const std::string& path) override {
     if (fails(FileOperation::remove)) {
       const std::lock_guard lock(mutex_);
       refused_removal_ = path;
       return false;
     }
-    return real_.remove_folder(path);
-  }
-  std::optional<std::uint64_t> free_space(const std::string& path) const override { return real_.free_space(path); }
-  std::string folder_of(const std::string& path) const override { return real_.folder_of(path); }
-  std::string join(const std::string& folder, const std::string& name) const override {
-    return real_.join(folder, name);
+    return inner_.remove_folder(path);
   }
 
 private:
@@ -172,7 +156,6 @@ private:
     bool keep(const std::string& path) override { return !owner_.fails(FileOperation::rename) && file_->keep(path); }
   };
 
-  platform::FileSystem& real_;
   mutable std::mutex mutex_;
   Fault fault_;
   std::array<int, all_file_operations.size()> counts_{};

@@ -4,7 +4,7 @@
 // its bytes back. Files that were there before cost nothing.
 #pragma once
 
-#include "platform/files.h"
+#include "platform/forwarding_file_system.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,9 +16,9 @@
 
 namespace quillet::test_support {
 
-class QuotaFileSystem final : public platform::FileSystem {
+class QuotaFileSystem final : public platform::ForwardingFileSystem {
 public:
-  QuotaFileSystem(platform::FileSystem& inner, std::int64_t quota) : inner_(inner), quota_(quota) {}
+  QuotaFileSystem(platform::FileSystem& inner, std::int64_t quota) : ForwardingFileSystem(inner), quota_(quota) {}
 
   // Bytes held now by files written through this file system.
   [[nodiscard]] std::int64_t used() const {
@@ -43,9 +43,6 @@ public:
     forget(path);
     return std::make_unique<QuotaTemporary>(*this, path, std::move(file));
   }
-  bool exists(const std::string& path) const override { return inner_.exists(path); }
-  bool is_directory(const std::string& path) const override { return inner_.is_directory(path); }
-  std::optional<std::int64_t> file_size(const std::string& path) const override { return inner_.file_size(path); }
   bool remove(const std::string& path) override {
     if (!inner_.remove(path)) return false;
     forget(path);
@@ -57,27 +54,16 @@ public:
     move(from, to);
     return true;
   }
-  bool retire(const std::string& path, const std::string& spare) override { return inner_.retire(path, spare); }
-  std::vector<std::string> entry_names(const std::string& folder) const override { return inner_.entry_names(folder); }
   bool remove_if_unused(const std::string& path) override {
     if (!inner_.remove_if_unused(path)) return false;
     forget(path);
     return true;
   }
-  std::string final_path(const std::string& path) const override { return inner_.final_path(path); }
-  bool same_file(const std::string& a, const std::string& b) const override { return inner_.same_file(a, b); }
-  bool set_hidden(const std::string& path, bool hidden) override { return inner_.set_hidden(path, hidden); }
-  bool create_folder(const std::string& path) override { return inner_.create_folder(path); }
-  bool remove_folder(const std::string& path) override { return inner_.remove_folder(path); }
   std::optional<std::uint64_t> free_space(const std::string& path) const override {
     const auto inner = inner_.free_space(path);
     std::lock_guard lock(mutex_);
     const auto left = static_cast<std::uint64_t>(quota_ - used_);
     return inner ? std::min(*inner, left) : left;
-  }
-  std::string folder_of(const std::string& path) const override { return inner_.folder_of(path); }
-  std::string join(const std::string& folder, const std::string& name) const override {
-    return inner_.join(folder, name);
   }
 
 private:
@@ -148,7 +134,6 @@ private:
     }
   }
 
-  platform::FileSystem& inner_;
   const std::int64_t quota_;
   mutable std::mutex mutex_;
   std::int64_t used_ = 0;

@@ -1,5 +1,6 @@
 #include "pages/files/batch_job.h"
 
+#include "format/passwords.h"
 #include "pages/files/batch_progress.h"
 #include "pages/files/batch_row.h"
 #include "pages/files/file_queue.h"
@@ -44,12 +45,9 @@ std::int64_t total_bytes(const std::vector<QueuedFile>& queued) {
 void run_batch_job(platform::Services& services, log::ActivityLog& log, const BatchControls& controls, ui::JobScope& scope,
                    const std::function<void(const std::string&)>& remember_password) {
   const int rows = controls.queue.row_count();
-  {
-    const std::string password = controls.password.text();
-    if (password.empty() || controls.repeat.text().empty() || password != controls.repeat.text()) {
-      services.boxes.inform(passwords_not_matching, Icon::warning);
-      return;
-    }
+  if (!passwords_agree(controls.password.text(), controls.repeat.text())) {
+    services.boxes.inform(passwords_not_matching, Icon::warning);
+    return;
   }
 
   const std::string key_seed = settings::key_texts_from(services.settings).key_seed;

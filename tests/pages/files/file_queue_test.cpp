@@ -39,6 +39,7 @@ public:
   std::string final_path(const std::string& path) const override { return (void)refuse(path), path; }
   bool same_file(const std::string& a, const std::string&) const override { return refuse(a); }
   bool set_hidden(const std::string& path, bool) override { return refuse(path); }
+  bool is_read_only(const std::string& path) const override { return refuse(path); }
   bool create_folder(const std::string& path) override { return refuse(path); }
   bool remove_folder(const std::string& path) override { return refuse(path); }
   std::optional<std::uint64_t> free_space(const std::string& path) const override {
