@@ -10,8 +10,6 @@ namespace {
 
 using ui::Kind;
 
-constexpr ui::Color link_color{15, 109, 199};
-
 struct Text {
   std::string_view caption;
   ui::Rect at;  // in page coordinates, inside the group box
@@ -68,7 +66,7 @@ HelpPage::HelpPage(platform::Services& services, ui::Container& page, HelpPageLi
 void HelpPage::build_about_group() {
   page_.add(ui::control_spec(Kind::label, introduction.caption, introduction.at, "help_introduction"));
   auto link = ui::control_spec(Kind::label, guide_link.caption, guide_link.at);
-  link.color = link_color;
+  link.color = ui::theme::highlight;
   page_.add(link).on_click([this] { read_guide(); });
   for (const Text& text : update_texts) page_.add(ui::control_spec(Kind::label, text.caption, text.at));
 
