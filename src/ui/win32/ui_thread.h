@@ -15,7 +15,8 @@ namespace quillet::ui::win32 {
 class UiThread {
 public:
   // Must be created on the user-interface thread. Work carried over from another thread runs
-  // behind edges; a failure of it is told there, and the caller gets default values.
+  // behind the edge guard: an exception it throws is stopped and told on this thread, and the
+  // caller's call returns all the same (get() with a default value).
   explicit UiThread(const EdgeGuard& edges);
   ~UiThread();
   UiThread(const UiThread&) = delete;
