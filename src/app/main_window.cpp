@@ -43,13 +43,13 @@ MainWindow::MainWindow(platform::Services& services, ProcessState& state)
   args.caption = layout::caption;
   args.width = layout::width;
   args.height = layout::height;
-  args.background = layout::background;
+  args.background = ui::theme::background;
   window_ = services_.toolkit.create_window(args);
   build();
 
   // Creation steps that follow the layout.
   select_page(layout::help_page, Labels::keep);
-  for (ui::Control* l : page_labels_) l->set_color(layout::light_text);
+  for (ui::Control* l : page_labels_) l->set_color(ui::theme::light_text);
   settings_page_->load();
   if (!log_.exists()) (void)log_.rewrite_log_file(log::lines::log_created);
   state_.identification_code =
@@ -187,7 +187,7 @@ void MainWindow::select_page(int page, Labels labels) {
   pages_->select(page);
   if (labels == Labels::keep) return;
   for (int i = 0; i < layout::page_count; ++i) {
-    page_labels_[static_cast<std::size_t>(i)]->set_color(i == page ? layout::highlight : layout::light_text);
+    page_labels_[static_cast<std::size_t>(i)]->set_color(i == page ? ui::theme::highlight : ui::theme::light_text);
   }
 }
 

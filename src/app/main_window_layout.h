@@ -12,9 +12,6 @@ inline constexpr std::string_view caption = "Hushmark 3";
 inline constexpr std::string_view product_name = "Quillet";
 inline constexpr int width = 951;
 inline constexpr int height = 521;
-inline constexpr ui::Color background{21, 27, 31};
-inline constexpr ui::Color light_text{236, 236, 236};
-inline constexpr ui::Color highlight{15, 109, 199};
 
 inline constexpr ui::Rect title_label{19, 3, 133, 24};
 inline constexpr ui::Rect minimize_label{830, 7, 63, 24};

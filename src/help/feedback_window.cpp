@@ -10,8 +10,6 @@ namespace {
 
 using ui::Kind;
 
-constexpr ui::Color link_color{15, 109, 199};
-
 struct Box {
   std::string_view caption;
   std::string_view initial;
@@ -58,7 +56,7 @@ void FeedbackWindow::build() {
   title.bold = true;
   window_->add(title);
   auto back = ui::control_spec(Kind::label, "返回", {470, 8, 34, 22});
-  back.color = link_color;
+  back.color = ui::theme::highlight;
   window_->add(back).on_click([this] { window_->close(); });
 
   std::array<ui::Control*, boxes.size()> made{};

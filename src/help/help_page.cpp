@@ -11,8 +11,6 @@ namespace {
 
 using ui::Kind;
 
-constexpr ui::Color link_color{15, 109, 199};
-
 // The button lies over the picture 12 pixels to the right and 2 down, so a strip of the picture
 // along its left edge stays uncovered. Its picture is the cat's, shifted by as much, so the two
 // show one cat. Made after the picture, the button lies above it and takes the clicks where the
@@ -31,7 +29,7 @@ constexpr std::array<ui::ControlRow, 15> controls{{
      "文件分割合并、下载地址转换和操作日志。第一次使用前，请先阅读说明文件。",
      {24, 30, 408, 74}, ui::no_role, "help_introduction"},
     {.kind = Kind::label, .caption = "点击阅读说明文件！", .at = {24, 110, 130, 20}, .role = role::guide_link,
-     .color = link_color},
+     .color = ui::theme::highlight},
     {Kind::label, "    更新摘要：\r\n", {24, 146, 200, 20}},
     {Kind::label,
      "    2016年11月28日更新，程序升级为单文件版，随时携带方便，加入文件关联，修复部分工作逻辑，修复部分小Bug。",

@@ -5,8 +5,9 @@
 // the window and returns only when it has been done there.
 #pragma once
 
+#include "ui/theme.h"
+
 #include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,13 +24,6 @@ struct Rect {
   [[nodiscard]] bool contains(int x, int y) const {
     return x >= left && y >= top && x < left + width && y < top + height;
   }
-};
-
-struct Color {
-  std::uint8_t r = 0;
-  std::uint8_t g = 0;
-  std::uint8_t b = 0;
-  friend bool operator==(const Color&, const Color&) = default;
 };
 
 enum class Kind {
@@ -54,7 +48,7 @@ struct ControlSpec {
   std::string name;     // finds controls that carry no caption (edit boxes, overlays)
   // Pictures, and buttons drawn as a picture without a frame: the name of the stored picture.
   std::string picture;
-  Color color{236, 236, 236};
+  Color color = theme::light_text;
   bool masked = false;   // edit boxes
   bool visible = true;
   bool centered = false;  // labels: centre the text
@@ -115,8 +109,8 @@ struct ListSpec {
   Rect at;
   std::vector<Column> columns;
   std::string name;
-  Color text{236, 236, 236};
-  Color background{21, 27, 31};
+  Color text = theme::light_text;
+  Color background = theme::background;
   // The rows come only from show_rows(), and the list asks for the cells it draws as it draws
   // them: for lists of a million rows.
   bool virtual_rows = false;
@@ -208,7 +202,7 @@ struct WindowSpec {
   std::string caption;
   int width = 0;
   int height = 0;
-  Color background{21, 27, 31};
+  Color background = theme::background;
   bool framed = false;  // false: no system frame; the window draws its own title and exit labels
   bool centered = true;  // placed in the middle of the screen when first shown
   // false: shown without becoming the active window, so that the message boxes shown meanwhile

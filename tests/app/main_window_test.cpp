@@ -19,7 +19,7 @@ protected:
   std::vector<int> highlighted(Window& w) {
     std::vector<int> pages;
     for (int i = 0; i < layout::page_count; ++i) {
-      if (w.find(layout::pages[static_cast<std::size_t>(i)].label).color() == layout::highlight) pages.push_back(i);
+      if (w.find(layout::pages[static_cast<std::size_t>(i)].label).color() == ui::theme::highlight) pages.push_back(i);
     }
     return pages;
   }

@@ -51,7 +51,7 @@ TEST_F(GeneralSettingsTest, TheLoadRestoresEverythingRemembered) {
   EXPECT_EQ(box("log_limit").text(), "42");
   EXPECT_EQ(m.current_page(), layout::log_page);
   for (int i = 0; i < layout::page_count; ++i) {
-    EXPECT_EQ(m.page_label(i).color(), layout::light_text) << "the labels are left alone";
+    EXPECT_EQ(m.page_label(i).color(), ui::theme::light_text) << "the labels are left alone";
   }
   // A top edge above the screen would hide the strip the window is dragged by: not applied.
   EXPECT_EQ(window().left(), 0);

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <stdexcept>
 #include <thread>
 
 namespace quillet::platform::win32 {
 namespace {
 
-constexpr ui::Color window_background{21, 27, 31};
+constexpr ui::Color window_background = ui::theme::background;
 
 HWND hwnd_of(const ui::Window& window) { return static_cast<const ui::win32::Win32Window&>(window).hwnd(); }
 
@@ -75,6 +77,32 @@ TEST(Win32MessageBoxes, AJobsBoxHasNoOwnerAndShowsAboveAWindowKeptOnTop) {
   }
   job.join();
   EXPECT_EQ(answer, Answer::cancel);
+}
+
+// A toolkit made without boxes of its own tells a failure in a standard box, and only the first:
+// clicks on a failing button while the box is open and after it is gone show none.
+TEST(Win32MessageBoxes, AFailingHandlerIsToldInOneStandardBox) {
+  ui::win32::Win32Toolkit toolkit;
+  auto window = toolkit.create_window({"出错测试", 400, 300});
+  ui::Control& failing = window->add(ui::control_spec(ui::Kind::button, "出错", {10, 10, 80, 24}));
+  failing.on_click([] { throw std::runtime_error("口令是 secret"); });
+  window->show();
+  const HWND button = static_cast<ui::win32::Win32Control&>(failing).hwnd();
+
+  std::vector<std::string> told;
+  std::atomic<bool> done = false;
+  std::thread user([&] {
+    while (const auto box = e2e::find_message_box(GetCurrentProcessId(), 3000)) {
+      told.push_back(box->text());
+      box->ok();
+    }
+    done = true;
+  });
+  for (int i = 0; i < 3; ++i) PostMessageW(button, BM_CLICK, 0, 0);
+  e2e::wait_until([&] { return done.load(); }, 30000);  // serves the window meanwhile
+  user.join();
+  EXPECT_EQ(told, std::vector<std::string>{std::string(ui::win32::failure_text)});
+  EXPECT_TRUE(window->is_open());
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   platform::win32::Win32Clipboard clipboard;
   platform::win32::Win32Clock clock;
   platform::win32::DpapiSecrets secrets;
-  ui::win32::Win32Toolkit toolkit;
+  ui::win32::Win32Toolkit toolkit(boxes);
   ui::ThreadJobLauncher jobs;
   platform::win32::Win32FileTypes file_types;
   platform::Services services{files,         settings,  boxes, dialogs, shell,   folders, machine,

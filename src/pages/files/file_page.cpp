@@ -21,8 +21,8 @@ ui::ListSpec queue_list() {
   list.at = {8, 31, 615, 401};
   list.name = "file_queue";
   list.columns = {{"序号", 42}, {"文件名", 350}, {"文件大小", 100}, {"状态", 100}};
-  list.text = {236, 236, 236};
-  list.background = {21, 27, 31};
+  list.text = ui::theme::light_text;
+  list.background = ui::theme::background;
   return list;
 }
 

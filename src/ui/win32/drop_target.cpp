@@ -1,7 +1,7 @@
 #include "ui/win32/drop_target.h"
 
 #include "platform/win32/wide.h"
-#include "ui/win32/win32_widgets.h"
+#include "ui/win32/win32_window.h"
 
 #include <shellapi.h>
 
@@ -80,25 +80,32 @@ HRESULT DropTarget::DragOver(DWORD, POINTL, DWORD* effect) {
 
 HRESULT DropTarget::DragLeave() { return S_OK; }
 
+// The drop runs behind the window's edge guard: a failure on the way drops nothing.
 HRESULT DropTarget::Drop(IDataObject* data, DWORD, POINTL at, DWORD* effect) {
   *effect = DROPEFFECT_NONE;
+  window_.edges().run([&] { *effect = take(data, at); });
+  return S_OK;
+}
+
+DWORD DropTarget::take(IDataObject* data, POINTL at) const {
   if (offers(data, CF_HDROP)) {
     Medium medium(data, CF_HDROP);
-    if (medium.global() == nullptr) return S_OK;
+    if (medium.global() == nullptr) return DROPEFFECT_NONE;
     POINT point{at.x, at.y};
     ScreenToClient(window_.hwnd(), &point);
     window_.drop_files(dropped_paths(static_cast<HDROP>(medium.global())), point);
-    *effect = DROPEFFECT_COPY;
-  } else if (offers(data, CF_UNICODETEXT)) {
+    return DROPEFFECT_COPY;
+  }
+  if (offers(data, CF_UNICODETEXT)) {
     Medium medium(data, CF_UNICODETEXT);
     const auto* text = medium.global() ? static_cast<const wchar_t*>(GlobalLock(medium.global())) : nullptr;
-    if (text == nullptr) return S_OK;
+    if (text == nullptr) return DROPEFFECT_NONE;
     const std::string gbk = platform::win32::from_wide(text);
     GlobalUnlock(medium.global());
     window_.drop_text(gbk);
-    *effect = DROPEFFECT_COPY;
+    return DROPEFFECT_COPY;
   }
-  return S_OK;
+  return DROPEFFECT_NONE;
 }
 
 }  // namespace quillet::ui::win32

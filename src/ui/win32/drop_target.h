@@ -28,6 +28,9 @@ public:
   HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keys, POINTL at, DWORD* effect) override;
 
 private:
+  // Hands what was dropped to the window; the effect the drop had.
+  DWORD take(IDataObject* data, POINTL at) const;
+
   Win32Window& window_;
   LONG references_ = 1;
   bool acceptable_ = false;

@@ -1,0 +1,172 @@
+#include "ui/win32/win32_window.h"
+
+#include "platform/win32/wide.h"
+#include "ui/win32/win32_toolkit.h"
+
+namespace quillet::ui::win32 {
+
+void register_window_classes() {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  for (const wchar_t* cls : {window_class_name, page_class_name}) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = Win32Window::window_proc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    wc.lpszClassName = cls;
+    RegisterClassExW(&wc);
+  }
+}
+
+Win32Window::Win32Window(Win32Toolkit& toolkit, const WindowSpec& args) : toolkit_(toolkit), spec_(args) {
+  toolkit_.ui().run([&] {
+    background_ = CreateSolidBrush(colorref(spec_.background));
+    const DWORD style = spec_.framed ? (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX)
+                                     : (WS_POPUP | WS_BORDER | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN);
+    RECT r{0, 0, spec_.width, spec_.height};
+    AdjustWindowRectEx(&r, style, FALSE, WS_EX_CONTROLPARENT);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    // An owned window is centred over its owner and has no taskbar button of its own.
+    HWND owner = spec_.owner ? static_cast<const Win32Window*>(spec_.owner)->hwnd() : nullptr;
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (owner) GetWindowRect(owner, &area);
+    const int x = spec_.centered ? area.left + (area.right - area.left - width) / 2 : CW_USEDEFAULT;
+    const int y = spec_.centered ? area.top + (area.bottom - area.top - height) / 2 : CW_USEDEFAULT;
+    const DWORD ex_style =
+        WS_EX_CONTROLPARENT | (owner ? 0 : WS_EX_APPWINDOW) | (spec_.activates ? 0 : WS_EX_NOACTIVATE);
+    hwnd_ = CreateWindowExW(ex_style, window_class_name, platform::win32::to_wide(spec_.caption).c_str(), style, x, y,
+                            width, height, owner, nullptr, GetModuleHandleW(nullptr), this);
+    toolkit_.window_opened();
+  });
+}
+
+Win32Window::~Win32Window() {
+  toolkit_.ui().run([&] {
+    if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
+    DeleteObject(background_);
+  });
+}
+
+const EdgeGuard& Win32Window::edges() const { return toolkit_.ui().edges(); }
+
+Control& Win32Window::add(const ControlSpec& args) { return add_to(hwnd_, args); }
+ReportList& Win32Window::add_list(const ListSpec& args) { return add_list_to(hwnd_, args); }
+
+ReportList& Win32Window::add_list_to(HWND parent, const ListSpec& args) {
+  auto list = std::make_unique<Win32ReportList>(toolkit_.ui(), args, parent, toolkit_.theme().normal());
+  Win32ReportList& ref = *list;
+  toolkit_.ui().run([&] { lists_.push_back(std::move(list)); });
+  return ref;
+}
+
+Control& Win32Window::add_to(HWND parent, const ControlSpec& args) {
+  auto control = std::make_unique<Win32Control>(toolkit_.ui(), args, parent, toolkit_.theme());
+  Win32Control& ref = *control;
+  toolkit_.ui().run([&] { controls_.push_back(std::move(control)); });
+  return ref;
+}
+
+PageArea& Win32Window::add_page_area(Rect at, const std::vector<std::string>& captions) {
+  toolkit_.ui().run([&] { pages_ = std::make_unique<Win32PageArea>(*this, toolkit_.ui(), at, captions.size()); });
+  return *pages_;
+}
+
+std::string Win32Window::caption() const { return spec_.caption; }
+
+RECT Win32Window::screen_rect() const {
+  return toolkit_.ui().get<RECT>([&] {
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    return r;
+  });
+}
+
+int Win32Window::left() const { return static_cast<int>(screen_rect().left); }
+int Win32Window::top() const { return static_cast<int>(screen_rect().top); }
+
+int Win32Window::width() const {
+  const RECT r = screen_rect();
+  return static_cast<int>(r.right - r.left);
+}
+
+int Win32Window::height() const {
+  const RECT r = screen_rect();
+  return static_cast<int>(r.bottom - r.top);
+}
+
+void Win32Window::move_to(int left, int top) {
+  toolkit_.ui().run([&] { SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); });
+}
+
+void Win32Window::show() {
+  toolkit_.ui().run([&] {
+    ShowWindow(hwnd_, spec_.activates ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE);
+    UpdateWindow(hwnd_);
+  });
+}
+
+void Win32Window::show_modal() {
+  toolkit_.ui().run([&] {
+    HWND owner = GetWindow(hwnd_, GW_OWNER);
+    if (owner && IsWindowEnabled(owner)) {
+      EnableWindow(owner, FALSE);
+      disabled_owner_ = owner;
+    }
+    ShowWindow(hwnd_, SW_SHOWNORMAL);
+    UpdateWindow(hwnd_);
+    toolkit_.run_until_closed(hwnd_);
+    release_owner();
+  });
+}
+
+void Win32Window::release_owner() {
+  if (!disabled_owner_) return;
+  EnableWindow(disabled_owner_, TRUE);
+  if (GetActiveWindow() == hwnd_) SetActiveWindow(disabled_owner_);
+  disabled_owner_ = nullptr;
+}
+
+void Win32Window::give_rounded_shape(HWND hwnd) const {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  HRGN region = CreateRoundRectRgn(0, 0, r.right - r.left + 1, r.bottom - r.top + 1, spec_.corner_ellipse,
+                                   spec_.corner_ellipse);
+  // From here the system owns the region.
+  if (region && !SetWindowRgn(hwnd, region, TRUE)) DeleteObject(region);
+}
+
+void Win32Window::minimize() {
+  toolkit_.ui().run([&] { ShowWindow(hwnd_, SW_MINIMIZE); });
+}
+
+void Win32Window::close() {
+  toolkit_.ui().run([&] {
+    if (IsWindow(hwnd_)) SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+  });
+}
+
+bool Win32Window::is_open() const {
+  return toolkit_.ui().get<bool>([&] { return IsWindow(hwnd_) != 0; });
+}
+
+void Win32Window::set_topmost(bool topmost) {
+  toolkit_.ui().run([&] {
+    SetWindowPos(hwnd_, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  });
+}
+
+bool Win32Window::topmost() const {
+  return toolkit_.ui().get<bool>([&] { return (GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; });
+}
+
+void Win32Window::after(int ms, Handler handler) {
+  toolkit_.ui().run([&] {
+    const UINT_PTR id = next_timer_++;
+    timers_[id] = std::move(handler);
+    SetTimer(hwnd_, id, static_cast<UINT>(ms), nullptr);
+  });
+}
+
+}  // namespace quillet::ui::win32
