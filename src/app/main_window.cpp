@@ -6,6 +6,8 @@
 #include "settings/password_recovery.h"
 #include "ui/control_table.h"
 
+#include <stdexcept>
+
 namespace quillet::app {
 namespace {
 
@@ -129,13 +131,12 @@ void MainWindow::build_pages() {
   std::vector<std::string> captions;
   for (const auto& entry : layout::pages) captions.emplace_back(entry.page_caption);
   pages_ = &window_->add_page_area(layout::page_area, captions);
-  for (const auto& group : layout::groups) {
-    ui::ControlSpec args;
-    args.kind = Kind::group_box;
-    args.caption = group.caption;
-    args.at = group.at;
-    groups_[std::string(group.caption)] = &pages_->page(group.page).add(args);
-  }
+}
+
+ui::Control& MainWindow::group(std::string_view caption) {
+  if (caption == layout::md5_group) return tools_page_->md5_frame();
+  if (caption == layout::split_group) return tools_page_->split_frame();
+  throw std::out_of_range("no group that takes drops: " + std::string(caption));
 }
 
 void MainWindow::build_overlays() {
@@ -174,10 +175,10 @@ void MainWindow::route_drops() {
   window_->on_drop_text([this](const std::string& text) {
     if (current_page() == layout::text_page && on_text_page_text_drop) on_text_page_text_drop(text);
   });
-  window_->on_drop_files(&group(layout::md5_group), [this](const std::vector<std::string>& paths) {
+  window_->on_drop_files(&tools_page_->md5_frame(), [this](const std::vector<std::string>& paths) {
     if (on_md5_drop) on_md5_drop(dropped_text(paths));
   });
-  window_->on_drop_files(&group(layout::split_group), [this](const std::vector<std::string>& paths) {
+  window_->on_drop_files(&tools_page_->split_frame(), [this](const std::vector<std::string>& paths) {
     if (on_split_drop) on_split_drop(dropped_text(paths));
   });
 }

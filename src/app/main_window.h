@@ -38,7 +38,8 @@ public:
   [[nodiscard]] int current_page() const;
   [[nodiscard]] ui::Container& page(int index) { return pages_->page(index); }
   [[nodiscard]] ui::Control& page_label(int index) { return *page_labels_.at(static_cast<std::size_t>(index)); }
-  [[nodiscard]] ui::Control& group(std::string_view caption) { return *groups_.at(std::string(caption)); }
+  // The frame of the MD5 or the split group (layout::md5_group, layout::split_group).
+  [[nodiscard]] ui::Control& group(std::string_view caption);
 
   // Where the pages take the drops meant for them: files for page 0 (as one text), text dragged
   // onto page 0, files for the file queue (as one text), and files dropped on the MD5 and split
@@ -65,7 +66,6 @@ private:
   std::unique_ptr<ui::Window> window_;
   ui::PageArea* pages_ = nullptr;
   std::array<ui::Control*, layout::page_count> page_labels_{};
-  std::map<std::string, ui::Control*> groups_;
   std::map<std::string, ui::BusyOverlay> overlays_;
   ui::Control* stay_on_top_box_ = nullptr;
   // Pages, made after the window whose controls they use.

@@ -1,6 +1,8 @@
 // Where the main window's controls sit and what they say.
 #pragma once
 
+#include "tools/md5_group.h"
+#include "tools/split_group.h"
 #include "ui/widgets.h"
 
 #include <array>
@@ -40,29 +42,9 @@ inline constexpr std::array<PageEntry, page_count> pages{{
     {"帮助关于(&H)", "帮助关于", {528, 31, 80, 22}},
 }};
 
-struct GroupEntry {
-  int page;
-  std::string_view caption;
-  ui::Rect at;  // on its page
-};
-
-inline constexpr std::string_view md5_group = "取MD5值(支持拖放文件)";
-inline constexpr std::string_view split_group = "文件分割及合并(可拖放)";
-inline constexpr std::string_view address_group = "下载地址转换(请键入、粘贴待转换的地址并按|回车键|)";
-inline constexpr std::string_view feedback_group = "建议反馈";
-
-inline constexpr std::array<GroupEntry, 10> groups{{
-    {tools_page, md5_group, {8, 6, 440, 196}},
-    {tools_page, split_group, {460, 6, 441, 196}},
-    {tools_page, address_group, {8, 214, 893, 184}},
-    {log_page, "查看选项", {700, 6, 201, 250}},
-    {settings_page, "常规设置", {8, 6, 440, 206}},
-    {settings_page, "进入程序密码", {460, 6, 441, 206}},
-    {settings_page, "密码找回", {8, 222, 440, 210}},
-    {settings_page, "程序卸载及清理", {460, 222, 441, 210}},
-    {help_page, "程序说明", {8, 6, 440, 426}},
-    {help_page, feedback_group, {460, 6, 441, 426}},
-}};
+// The captions of the two groups of the tools page that take drops of their own.
+inline constexpr std::string_view md5_group = tools::Md5Group::frame.caption;
+inline constexpr std::string_view split_group = tools::SplitGroup::frame.caption;
 
 // Busy overlays: 240 x 113 over the middle of their page, with a progress bar along the foot.
 inline constexpr std::string_view crypt_busy_text =

@@ -1,10 +1,10 @@
 #include "log/log_page.h"
 
 #include "ui/control_table.h"
+#include "ui/group.h"
 #include "platform/files.h"
 #include "ui/unsupported_name_box.h"
 
-#include <algorithm>
 #include <cstddef>
 
 namespace quillet::log {
@@ -13,8 +13,9 @@ namespace {
 using platform::Icon;
 using ui::Kind;
 
-// In page coordinates; the group box "查看选项" is at 700, 6, 201 x 250.
-constexpr int filter_first_top = 36;
+// The options group right of the list, which holds the filters, in its own coordinates.
+constexpr ui::GroupFrame options_frame{"查看选项", {700, 6, 201, 250}};
+constexpr int filter_first_top = 30;
 constexpr int filter_row_height = 42;
 
 constexpr std::string_view hint = "提示：根据您的设置，超过一定数量的日志将无法显示";
@@ -38,18 +39,20 @@ enum Role { view_button = filters.size(), clear_button, export_button, count };
 // Option buttons carry their caption in a label beside them; clicking either selects.
 constexpr ui::ControlRow filter_row(std::size_t i) {
   const int top = filter_first_top + static_cast<int>(i) * filter_row_height;
-  return {.kind = Kind::option_button, .caption = filters[i].caption, .at = {716, top, 17, 20},
-          .role = static_cast<int>(i), .label = {736, top + 2, 150, 20}, .box_caption = filters[i].caption};
+  return {.kind = Kind::option_button, .caption = filters[i].caption, .at = {16, top, 17, 20},
+          .role = static_cast<int>(i), .label = {36, top + 2, 150, 20}, .box_caption = filters[i].caption};
 }
 
-// Above the list, then below it.
+// Above the list; the filters in the options group; the buttons below the group, on the page.
 constexpr std::array<ui::ControlRow, 1> hint_row{{{Kind::label, hint, {8, 8, 680, 20}}}};
-constexpr std::array<ui::ControlRow, 8> controls{{
+constexpr std::array<ui::ControlRow, 5> filter_rows{{
     filter_row(0),
     filter_row(1),
     filter_row(2),
     filter_row(3),
     filter_row(4),
+}};
+constexpr std::array<ui::ControlRow, 3> buttons{{
     {Kind::button, "查看日志", {716, 272, 170, 30}, role::view_button},
     {Kind::button, "清除日志", {716, 316, 170, 30}, role::clear_button},
     {Kind::button, "导出日志到文本", {716, 360, 170, 30}, role::export_button},
@@ -72,6 +75,7 @@ constexpr std::string_view export_failed_message = "导出失败！";
 
 LogPage::LogPage(platform::Services& services, ActivityLog& log, ui::Container& page, LogPageLinks links)
     : services_(services), log_(log), limit_box_(links.limit_box) {
+  ui::Group options(page, options_frame);
   (void)ui::build_controls<0>(page, hint_row);
   ui::ListSpec list;
   list.at = {8, 32, 680, 400};
@@ -80,17 +84,16 @@ LogPage::LogPage(platform::Services& services, ActivityLog& log, ui::Container& 
   list.virtual_rows = true;
   list_ = &page.add_list(list);
 
-  const auto made = ui::build_controls<role::count>(
-      page, controls,
-      {{0, [this] { select(filters[0].filter); }},
-       {1, [this] { select(filters[1].filter); }},
-       {2, [this] { select(filters[2].filter); }},
-       {3, [this] { select(filters[3].filter); }},
-       {4, [this] { select(filters[4].filter); }},
-       {role::view_button, [this] { view(); }},
-       {role::clear_button, [this] { clear(); }},
-       {role::export_button, [this] { export_rows(); }}});
-  std::copy_n(made.begin(), filter_buttons_.size(), filter_buttons_.begin());
+  filter_buttons_ = ui::build_controls<filters.size()>(options, filter_rows,
+                                                       {{0, [this] { select(filters[0].filter); }},
+                                                        {1, [this] { select(filters[1].filter); }},
+                                                        {2, [this] { select(filters[2].filter); }},
+                                                        {3, [this] { select(filters[3].filter); }},
+                                                        {4, [this] { select(filters[4].filter); }}});
+  (void)ui::build_controls<role::count>(page, buttons,
+                                        {{role::view_button, [this] { view(); }},
+                                         {role::clear_button, [this] { clear(); }},
+                                         {role::export_button, [this] { export_rows(); }}});
   select(LogFilter::all);
 }
 

@@ -17,7 +17,6 @@ struct LogPageLinks {
 
 class LogPage {
 public:
-  // page: the log page, with the group box "查看选项" already on it.
   LogPage(platform::Services& services, ActivityLog& log, ui::Container& page, LogPageLinks links);
 
   // The handlers of "查看日志", "清除日志" and "导出日志到文本".

@@ -21,38 +21,38 @@ constexpr std::string_view password_wrong_message = "您的原始密码输入错
 constexpr std::string_view cleared_message = "清除成功！";
 constexpr std::string_view clear_failed_message = "清除失败！";
 
-// In page coordinates, inside the group box at 460, 6, 441 x 206.
-constexpr int left = 480;
+// In the group's coordinates.
+constexpr int left = 20;
 constexpr int box_width = 260;
-constexpr int button_left = 764;
+constexpr int button_left = 304;
 constexpr int button_width = 120;
 constexpr int button_height = 40;
-constexpr ui::Rect show_at{left, 156, 17, 20};
-constexpr ui::Rect no_log_at{left + 110, 156, 17, 20};
+constexpr ui::Rect show_at{left, 150, 17, 20};
+constexpr ui::Rect no_log_at{left + 110, 150, 17, 20};
 
 namespace role {
 enum Role { password, repeat, show_password, no_log, save_button, clear_button, count };
 }  // namespace role
 
 constexpr std::array<ui::ControlRow, 8> controls{{
-    {Kind::label, "请输入密码：", {left, 34, box_width, 20}},
-    {Kind::edit, "", {left, 56, box_width, 24}, role::password, "entry_password", true},
-    {Kind::label, "请重复输入密码：", {left, 92, box_width, 20}},
-    {Kind::edit, "", {left, 114, box_width, 24}, role::repeat, "entry_repeat", true},
+    {Kind::label, "请输入密码：", {left, 28, box_width, 20}},
+    {Kind::edit, "", {left, 50, box_width, 24}, role::password, "entry_password", true},
+    {Kind::label, "请重复输入密码：", {left, 86, box_width, 20}},
+    {Kind::edit, "", {left, 108, box_width, 24}, role::repeat, "entry_repeat", true},
     {.kind = Kind::check_box, .caption = "显示密码", .at = show_at, .role = role::show_password,
      .name = "entry_show_password", .label = ui::label_beside(show_at, 80)},
     {.kind = Kind::check_box, .caption = "本次不计入日志", .at = no_log_at, .role = role::no_log,
      .name = "entry_no_log", .label = ui::label_beside(no_log_at, 130)},
-    {Kind::button, "保存密码", {button_left, 56, button_width, button_height}, role::save_button},
-    {Kind::button, "清除密码", {button_left, 106, button_width, button_height}, role::clear_button},
+    {Kind::button, "保存密码", {button_left, 50, button_width, button_height}, role::save_button},
+    {Kind::button, "清除密码", {button_left, 100, button_width, button_height}, role::clear_button},
 }};
 
 }  // namespace
 
-EntryPasswordGroup::EntryPasswordGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page,
+EntryPasswordGroup::EntryPasswordGroup(platform::Services& services, log::ActivityLog& log, ui::Container& group,
                                        std::string no_password_locker)
     : services_(services), log_(log), no_password_locker_(std::move(no_password_locker)) {
-  const auto made = ui::build_controls<role::count>(page, controls,
+  const auto made = ui::build_controls<role::count>(group, controls,
                                                     {{role::show_password, [this] { passwords_.follow_show_box(); }},
                                                      {role::save_button, [this] { save(); }},
                                                      {role::clear_button, [this] { clear(); }}});

@@ -4,6 +4,7 @@
 
 #include "log/activity_log.h"
 #include "ui/password_boxes.h"
+#include "ui/group.h"
 #include "ui/services.h"
 
 #include <string>
@@ -12,9 +13,11 @@ namespace quillet::settings {
 
 class EntryPasswordGroup {
 public:
-  // page: the settings page, on which the group box stands; no_password_locker: the locker value
-  // that stands for no password on this machine.
-  EntryPasswordGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page,
+  static constexpr ui::GroupFrame frame{"进入程序密码", {460, 6, 441, 206}};
+
+  // group: the container of the group (see ui/group.h); no_password_locker: the locker value that
+  // stands for no password on this machine.
+  EntryPasswordGroup(platform::Services& services, log::ActivityLog& log, ui::Container& group,
                      std::string no_password_locker);
   EntryPasswordGroup(const EntryPasswordGroup&) = delete;
   EntryPasswordGroup& operator=(const EntryPasswordGroup&) = delete;

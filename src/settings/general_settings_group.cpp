@@ -14,10 +14,10 @@ namespace {
 
 using ui::Kind;
 
-// In page coordinates, inside the group box at 8, 6, 440 x 206.
-constexpr int box_left = 24;
-constexpr int label_left = 44;
-constexpr int first_row_top = 34;
+// In the group's coordinates.
+constexpr int box_left = 16;
+constexpr int label_left = 36;
+constexpr int first_row_top = 28;
 constexpr int row_height = 36;
 
 namespace role {
@@ -41,20 +41,20 @@ constexpr std::array<ui::ControlRow, 6> controls{{
     box_row(0, update_check_caption, update_check_label, "update_check", role::update_check),
     box_row(1, remember_position_caption, remember_position_caption, "remember_position", role::remember_position),
     box_row(2, remember_page_caption, remember_page_caption, "remember_page", role::remember_page),
-    {Kind::label, "日志文件最多保存", {24, 152, 110, 20}},
-    {Kind::edit, "500", {136, 148, 56, 24}, role::log_limit, "log_limit"},
-    {Kind::label, "条记录（推荐500条）", {198, 152, 200, 20}},
+    {Kind::label, "日志文件最多保存", {16, 146, 110, 20}},
+    {Kind::edit, "500", {128, 142, 56, 24}, role::log_limit, "log_limit"},
+    {Kind::label, "条记录（推荐500条）", {190, 146, 200, 20}},
 }};
 
 }  // namespace
 
 platform::FileType encrypted_file_type() { return {"Quillet.EncryptedFile", "Quillet加密文件", {".nef", ".nez"}}; }
 
-GeneralSettingsGroup::GeneralSettingsGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page,
+GeneralSettingsGroup::GeneralSettingsGroup(platform::Services& services, log::ActivityLog& log, ui::Container& group,
                                            GeneralSettingsLinks links)
     : services_(services), log_(log), links_(std::move(links)) {
   const auto made = ui::build_controls<role::count>(
-      page, controls,
+      group, controls,
       {{role::update_check, [this] { update_check_changed(update_box_->checked()); }},
        {role::remember_position, [this] { remember_position_changed(position_box_->checked()); }},
        {role::remember_page, [this] { remember_page_changed(page_box_->checked()); }}});

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "log/activity_log.h"
+#include "ui/group.h"
 #include "ui/services.h"
 
 #include <functional>
@@ -23,8 +24,10 @@ struct GeneralSettingsLinks {
 
 class GeneralSettingsGroup {
 public:
-  // page: the settings page the group box sits on.
-  GeneralSettingsGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page,
+  static constexpr ui::GroupFrame frame{"常规设置", {8, 6, 440, 206}};
+
+  // group: the container of the group (see ui/group.h).
+  GeneralSettingsGroup(platform::Services& services, log::ActivityLog& log, ui::Container& group,
                        GeneralSettingsLinks links);
 
   // Ticks the boxes, moves the window and shows the page as remembered, and fills the log-limit

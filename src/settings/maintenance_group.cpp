@@ -23,34 +23,26 @@ constexpr std::string_view reset_done_message = "初始化完成，程序将要�
 constexpr std::string_view shortcut_made_message = "创建快捷方式成功！";
 constexpr std::string_view shortcut_failed_message = "创建快捷方式失败！生成快捷方式文件失败！";
 
-// In page coordinates, inside the group box at 460, 222, 441 x 210.
-constexpr int group_left = 460;
-constexpr int group_top = 222;
-
-constexpr ui::Rect on_page(ui::Rect in_group) {
-  return {group_left + in_group.left, group_top + in_group.top, in_group.width, in_group.height};
-}
-
 namespace role {
 enum Role { reset_settings, reset_program, create_shortcut, count };
 }  // namespace role
 
-// Each tile is one large button with a bold caption, which takes the click on its whole area.
+// In the group's coordinates. Each tile is one large button with a bold caption, which takes the click on its whole area.
 constexpr std::array<ui::ControlRow, 4> controls{{
-    {Kind::label, hint, on_page({26, 32, 392, 40})},
-    {.kind = Kind::button, .caption = "初始化设置", .at = on_page({31, 90, 104, 96}), .role = role::reset_settings,
+    {Kind::label, hint, {26, 32, 392, 40}},
+    {.kind = Kind::button, .caption = "初始化设置", .at = {31, 90, 104, 96}, .role = role::reset_settings,
      .bold = true},
-    {.kind = Kind::button, .caption = "初始化程序", .at = on_page({143, 90, 128, 96}), .role = role::reset_program,
+    {.kind = Kind::button, .caption = "初始化程序", .at = {143, 90, 128, 96}, .role = role::reset_program,
      .bold = true},
-    {.kind = Kind::button, .caption = "创建快捷方式", .at = on_page({279, 90, 136, 96}), .role = role::create_shortcut,
+    {.kind = Kind::button, .caption = "创建快捷方式", .at = {279, 90, 136, 96}, .role = role::create_shortcut,
      .bold = true},
 }};
 
 }  // namespace
 
-MaintenanceGroup::MaintenanceGroup(platform::Services& services, ui::Container& page, MaintenanceLinks links)
+MaintenanceGroup::MaintenanceGroup(platform::Services& services, ui::Container& group, MaintenanceLinks links)
     : services_(services), window_(links.window) {
-  (void)ui::build_controls<role::count>(page, controls,
+  (void)ui::build_controls<role::count>(group, controls,
                                         {{role::reset_settings, [this] { reset_settings(); }},
                                          {role::reset_program, [this] { reset_program(); }},
                                          {role::create_shortcut, [this] { create_shortcut(); }}});

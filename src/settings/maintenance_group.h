@@ -3,6 +3,7 @@
 // program on the desktop. The two resets close the main window.
 #pragma once
 
+#include "ui/group.h"
 #include "ui/services.h"
 
 #include <memory>
@@ -16,8 +17,10 @@ struct MaintenanceLinks {
 
 class MaintenanceGroup {
 public:
-  // page: the settings page, on which the group box stands.
-  MaintenanceGroup(platform::Services& services, ui::Container& page, MaintenanceLinks links);
+  static constexpr ui::GroupFrame frame{"程序卸载及清理", {460, 222, 441, 210}};
+
+  // group: the container of the group (see ui/group.h).
+  MaintenanceGroup(platform::Services& services, ui::Container& group, MaintenanceLinks links);
   MaintenanceGroup(const MaintenanceGroup&) = delete;
   MaintenanceGroup& operator=(const MaintenanceGroup&) = delete;
 

@@ -29,27 +29,27 @@ constexpr std::string_view answer_wrong_message = "密保答案输入错误，�
 constexpr std::string_view text_recovered_message = "上次你使用的是文本加密，选择解密文本即可...";
 constexpr std::string_view file_recovered_message = "上次你使用的是文件加密，选择开始加解密即可...";
 
-// In page coordinates, inside the group box at 8, 222, 440 x 210.
-constexpr int left = 24;
+// In the group's coordinates.
+constexpr int left = 16;
 constexpr int half = 196;  // width of the answer boxes
 constexpr int right = left + half + 16;
 
-constexpr int button_top = 386;
+constexpr int button_top = 164;
 constexpr int button_width = 128;
 constexpr int button_height = 36;
-constexpr ui::Rect no_log_at{left, 358, 17, 20};
+constexpr ui::Rect no_log_at{left, 136, 17, 20};
 
 namespace role {
 enum Role { question, answer, repeat, no_log, recover_button, save_button, clear_button, count };
 }  // namespace role
 
 constexpr std::array<ui::ControlRow, 10> controls{{
-    {Kind::label, "请输入密码找回问题：", {left, 248, 408, 20}},
-    {Kind::edit, "", {left, 270, 408, 24}, role::question, "recovery_question"},
-    {Kind::label, "请输入密码找回答案：", {left, 304, half, 20}},
-    {Kind::edit, "", {left, 326, half, 24}, role::answer, "recovery_answer"},
-    {Kind::label, "请重复输入密码找回答案：", {right, 304, half, 20}},
-    {Kind::edit, "", {right, 326, half, 24}, role::repeat, "recovery_repeat"},
+    {Kind::label, "请输入密码找回问题：", {left, 26, 408, 20}},
+    {Kind::edit, "", {left, 48, 408, 24}, role::question, "recovery_question"},
+    {Kind::label, "请输入密码找回答案：", {left, 82, half, 20}},
+    {Kind::edit, "", {left, 104, half, 24}, role::answer, "recovery_answer"},
+    {Kind::label, "请重复输入密码找回答案：", {right, 82, half, 20}},
+    {Kind::edit, "", {right, 104, half, 24}, role::repeat, "recovery_repeat"},
     {.kind = Kind::check_box, .caption = "本次不计入日志", .at = no_log_at, .role = role::no_log,
      .name = "recovery_no_log", .label = ui::label_beside(no_log_at, 130)},
     {Kind::button, "找回密码", {left, button_top, button_width, button_height}, role::recover_button},
@@ -59,10 +59,10 @@ constexpr std::array<ui::ControlRow, 10> controls{{
 
 }  // namespace
 
-RecoveryGroup::RecoveryGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page,
+RecoveryGroup::RecoveryGroup(platform::Services& services, log::ActivityLog& log, ui::Container& group,
                              RecoveryLinks links)
     : services_(services), log_(log), links_(std::move(links)) {
-  const auto made = ui::build_controls<role::count>(page, controls,
+  const auto made = ui::build_controls<role::count>(group, controls,
                                                     {{role::recover_button, [this] { recover(); }},
                                                      {role::save_button, [this] { save(); }},
                                                      {role::clear_button, [this] { clear(); }}});

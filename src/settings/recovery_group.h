@@ -3,6 +3,7 @@
 #pragma once
 
 #include "log/activity_log.h"
+#include "ui/group.h"
 #include "ui/services.h"
 #include "settings/remembered_password.h"
 
@@ -21,8 +22,10 @@ struct RecoveryLinks {
 
 class RecoveryGroup {
 public:
-  // page: the settings page, on which the group box stands.
-  RecoveryGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page, RecoveryLinks links);
+  static constexpr ui::GroupFrame frame{"密码找回", {8, 222, 440, 210}};
+
+  // group: the container of the group (see ui/group.h).
+  RecoveryGroup(platform::Services& services, log::ActivityLog& log, ui::Container& group, RecoveryLinks links);
   RecoveryGroup(const RecoveryGroup&) = delete;
   RecoveryGroup& operator=(const RecoveryGroup&) = delete;
 

@@ -7,10 +7,14 @@ namespace quillet::settings {
 SettingsPage::SettingsPage(platform::Services& services, log::ActivityLog& log, ui::Container& page,
                            const std::string& no_password_locker, SettingsPageLinks links)
     : services_(services),
-      general_(services, log, page, links.general),
-      entry_password_(services, log, page, no_password_locker),
-      recovery_(services, log, page, std::move(links.recovery)),
-      maintenance_(services, page, {links.general.window}) {}
+      general_frame_(page, GeneralSettingsGroup::frame),
+      entry_password_frame_(page, EntryPasswordGroup::frame),
+      recovery_frame_(page, RecoveryGroup::frame),
+      maintenance_frame_(page, MaintenanceGroup::frame),
+      general_(services, log, general_frame_, links.general),
+      entry_password_(services, log, entry_password_frame_, no_password_locker),
+      recovery_(services, log, recovery_frame_, std::move(links.recovery)),
+      maintenance_(services, maintenance_frame_, {links.general.window}) {}
 
 void SettingsPage::load() {
   const std::string program_folder = services_.folders.program_folder();

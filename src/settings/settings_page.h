@@ -35,6 +35,11 @@ public:
 
 private:
   platform::Services& services_;
+  // The four frames, made before the contents of any.
+  ui::Group general_frame_;
+  ui::Group entry_password_frame_;
+  ui::Group recovery_frame_;
+  ui::Group maintenance_frame_;
   GeneralSettingsGroup general_;
   EntryPasswordGroup entry_password_;
   RecoveryGroup recovery_;

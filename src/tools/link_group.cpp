@@ -7,14 +7,14 @@ namespace {
 
 using ui::Kind;
 
-constexpr int first_top = 244;
+constexpr int first_top = 30;
 constexpr int row_height = 36;
 
-// One row per form, top to bottom in the order of the forms, inside the group box at (8, 214),
-// 893 x 184: the caption, then the box, whose role is its form.
+// One row per form, top to bottom in the order of the forms, in the group's coordinates: the
+// caption, then the box, whose role is its form.
 constexpr int top_of(LinkForm form) { return first_top + static_cast<int>(form) * row_height; }
-constexpr ui::Rect caption_at(LinkForm form) { return {22, top_of(form) + 3, 272, 20}; }
-constexpr ui::Rect box_at(LinkForm form) { return {298, top_of(form), 590, 24}; }
+constexpr ui::Rect caption_at(LinkForm form) { return {14, top_of(form) + 3, 272, 20}; }
+constexpr ui::Rect box_at(LinkForm form) { return {290, top_of(form), 590, 24}; }
 constexpr int role_of(LinkForm form) { return static_cast<int>(form); }
 
 constexpr std::array<ui::ControlRow, 8> controls{{
@@ -30,7 +30,7 @@ constexpr std::array<ui::ControlRow, 8> controls{{
 
 }  // namespace
 
-LinkGroup::LinkGroup(ui::Container& page) : boxes_(ui::build_controls<4>(page, controls)) {
+LinkGroup::LinkGroup(ui::Container& group) : boxes_(ui::build_controls<4>(group, controls)) {
   for (std::size_t i = 0; i < boxes_.size(); ++i) {
     boxes_[i]->on_key([this, form = static_cast<LinkForm>(i)] { key_in(form); });
   }

@@ -15,29 +15,29 @@ using ui::Kind;
 
 constexpr std::string_view all_files = "所有文件(*.*)|*.*";
 
-// Page coordinates, inside the group box at (8, 6), 440 x 196.
-constexpr ui::Rect upper_box_at{22, 124, 17, 20};
+// In the group's coordinates.
+constexpr ui::Rect upper_box_at{14, 118, 17, 20};
 
 namespace role {
 enum Role { box, upper_box, open_button, start_button, count };
 }  // namespace role
 
 constexpr std::array<ui::ControlRow, 6> controls{{
-    {Kind::label, "提示：请在打开文件或拖放文件后单击“计算MD5”按钮", {22, 30, 410, 20}},
-    {Kind::label, "得到的MD5值：", {22, 62, 200, 20}},
-    {Kind::edit, "", {22, 84, 412, 24}, role::box, "md5_box"},
+    {Kind::label, "提示：请在打开文件或拖放文件后单击“计算MD5”按钮", {14, 24, 410, 20}},
+    {Kind::label, "得到的MD5值：", {14, 56, 200, 20}},
+    {Kind::edit, "", {14, 78, 412, 24}, role::box, "md5_box"},
     {.kind = Kind::check_box, .caption = "以大写字母显示", .at = upper_box_at, .role = role::upper_box,
-     .name = "md5_upper", .label = {42, 125, 120, 20}},
-    {Kind::button, "打开文件", {212, 158, 100, 28}, role::open_button, "md5_open"},
-    {Kind::button, "计算MD5", {324, 158, 110, 28}, role::start_button},
+     .name = "md5_upper", .label = {34, 119, 120, 20}},
+    {Kind::button, "打开文件", {204, 152, 100, 28}, role::open_button, "md5_open"},
+    {Kind::button, "计算MD5", {316, 152, 110, 28}, role::start_button},
 }};
 
 }  // namespace
 
-Md5Group::Md5Group(platform::Services& services, ui::Container& page, Md5GroupLinks links)
+Md5Group::Md5Group(platform::Services& services, ui::Container& group, Md5GroupLinks links)
     : services_(services), job_(services.jobs, &links.overlay) {
   const auto made = ui::build_controls<role::count>(
-      page, controls,
+      group, controls,
       {{role::upper_box, [this] { change_case(); }},
        {role::open_button, [this] { open_file(); }},
        {role::start_button, [this] { (void)job_.start({start_button_}, [this](ui::JobScope& scope) { run_job(scope); }); }}});

@@ -2,6 +2,7 @@
 // dialog or by a drop, is digested in a background job, and the box then shows the digest.
 #pragma once
 
+#include "ui/group.h"
 #include "ui/services.h"
 
 #include <string>
@@ -15,8 +16,10 @@ struct Md5GroupLinks {
 
 class Md5Group {
 public:
-  // Creates the group's controls on the page.
-  Md5Group(platform::Services& services, ui::Container& page, Md5GroupLinks links);
+  static constexpr ui::GroupFrame frame{"取MD5值(支持拖放文件)", {8, 6, 440, 196}};
+
+  // Creates the group's controls in group, its container (see ui/group.h).
+  Md5Group(platform::Services& services, ui::Container& group, Md5GroupLinks links);
 
   // Files dropped on the group box, as one text.
   void drop(const std::string& text);

@@ -20,29 +20,29 @@ namespace role {
 enum Role { source_box, open_button, folder_box, browse_button, size_box, start_button, count };
 }  // namespace role
 
-// Page coordinates, inside the group box at (460, 6), 441 x 196.
+// In the group's coordinates.
 constexpr std::array<ui::ControlRow, 11> controls{{
-    {Kind::label, "即将分割的文件：", {474, 28, 200, 20}},
-    {Kind::edit, "", {474, 50, 316, 24}, role::source_box, "split_source"},
-    {Kind::button, "打开文件", {798, 49, 92, 26}, role::open_button, "split_open"},
-    {Kind::label, "存放文件的目录：", {474, 82, 200, 20}},
-    {Kind::edit, "", {474, 104, 316, 24}, role::folder_box, "split_folder"},
-    {Kind::button, "浏览目录", {798, 103, 92, 26}, role::browse_button},
-    {Kind::label, "提示：双击执行该目录下[文件名].bat，即可自动合并文件。", {474, 134, 416, 20}},
-    {Kind::label, "每块文件大小为：", {474, 164, 112, 20}},
-    {.kind = Kind::combo_box, .at = {588, 160, 80, 24}, .role = role::size_box, .name = "split_size",
+    {Kind::label, "即将分割的文件：", {14, 22, 200, 20}},
+    {Kind::edit, "", {14, 44, 316, 24}, role::source_box, "split_source"},
+    {Kind::button, "打开文件", {338, 43, 92, 26}, role::open_button, "split_open"},
+    {Kind::label, "存放文件的目录：", {14, 76, 200, 20}},
+    {Kind::edit, "", {14, 98, 316, 24}, role::folder_box, "split_folder"},
+    {Kind::button, "浏览目录", {338, 97, 92, 26}, role::browse_button},
+    {Kind::label, "提示：双击执行该目录下[文件名].bat，即可自动合并文件。", {14, 128, 416, 20}},
+    {Kind::label, "每块文件大小为：", {14, 158, 112, 20}},
+    {.kind = Kind::combo_box, .at = {128, 154, 80, 24}, .role = role::size_box, .name = "split_size",
      .items = piece_sizes},
-    {Kind::label, "KB", {674, 164, 24, 20}},
-    {Kind::button, "开始分割文件", {776, 158, 114, 28}, role::start_button},
+    {Kind::label, "KB", {214, 158, 24, 20}},
+    {Kind::button, "开始分割文件", {316, 152, 114, 28}, role::start_button},
 }};
 
 }  // namespace
 
-SplitGroup::SplitGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page,
+SplitGroup::SplitGroup(platform::Services& services, log::ActivityLog& log, ui::Container& group,
                        SplitGroupLinks links)
     : services_(services), log_(log), job_(services.jobs, &links.overlay) {
   const auto made = ui::build_controls<role::count>(
-      page, controls,
+      group, controls,
       {{role::open_button,
         [this] {
           if (const auto path = services_.dialogs.open_file(all_files)) take_source(*path);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "log/activity_log.h"
+#include "ui/group.h"
 #include "ui/services.h"
 
 #include <string>
@@ -17,8 +18,10 @@ struct SplitGroupLinks {
 
 class SplitGroup {
 public:
-  // Creates the group's controls on the page.
-  SplitGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page, SplitGroupLinks links);
+  static constexpr ui::GroupFrame frame{"文件分割及合并(可拖放)", {460, 6, 441, 196}};
+
+  // Creates the group's controls in group, its container (see ui/group.h).
+  SplitGroup(platform::Services& services, log::ActivityLog& log, ui::Container& group, SplitGroupLinks links);
 
   // Files dropped on the group box, as one text: taken as the source, as if picked in the dialog.
   void drop(const std::string& text);

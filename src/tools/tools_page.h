@@ -25,8 +25,15 @@ public:
   // Files dropped on the group boxes, as one text.
   void drop_on_md5(const std::string& text) { md5_.drop(text); }
   void drop_on_split(const std::string& text) { split_.drop(text); }
+  // The frames that take those drops.
+  [[nodiscard]] ui::Control& md5_frame() const { return md5_frame_.frame(); }
+  [[nodiscard]] ui::Control& split_frame() const { return split_frame_.frame(); }
 
 private:
+  // The three frames, made before the contents of any.
+  ui::Group md5_frame_;
+  ui::Group split_frame_;
+  ui::Group links_frame_;
   Md5Group md5_;
   SplitGroup split_;
   LinkGroup links_;
