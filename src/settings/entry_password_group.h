@@ -14,7 +14,7 @@ class EntryPasswordGroup {
 public:
   // page: the settings page, on which the group box stands; no_password_locker: the locker value
   // that stands for no password on this machine.
-  EntryPasswordGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page,
+  EntryPasswordGroup(ui::Services& services, log::ActivityLog& log, ui::Container& page,
                      std::string no_password_locker);
   EntryPasswordGroup(const EntryPasswordGroup&) = delete;
   EntryPasswordGroup& operator=(const EntryPasswordGroup&) = delete;
@@ -23,7 +23,7 @@ private:
   void save();
   void clear();
 
-  platform::Services& services_;
+  ui::Services& services_;
   log::ActivityLog& log_;
   std::string no_password_locker_;
   ui::PasswordBoxes passwords_;

@@ -24,7 +24,7 @@ struct GeneralSettingsLinks {
 class GeneralSettingsGroup {
 public:
   // page: the settings page the group box sits on.
-  GeneralSettingsGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page,
+  GeneralSettingsGroup(ui::Services& services, log::ActivityLog& log, ui::Container& page,
                        GeneralSettingsLinks links);
 
   // Ticks the boxes, moves the window and shows the page as remembered, and fills the log-limit
@@ -42,7 +42,7 @@ private:
   void remember_position_changed(bool ticked);
   void remember_page_changed(bool ticked);
 
-  platform::Services& services_;
+  ui::Services& services_;
   log::ActivityLog& log_;
   GeneralSettingsLinks links_;
   ui::Control* update_box_ = nullptr;

@@ -17,7 +17,7 @@ struct MaintenanceLinks {
 class MaintenanceGroup {
 public:
   // page: the settings page, on which the group box stands.
-  MaintenanceGroup(platform::Services& services, ui::Container& page, MaintenanceLinks links);
+  MaintenanceGroup(ui::Services& services, ui::Container& page, MaintenanceLinks links);
   MaintenanceGroup(const MaintenanceGroup&) = delete;
   MaintenanceGroup& operator=(const MaintenanceGroup&) = delete;
 
@@ -27,7 +27,7 @@ private:
   void reset_program();
   void create_shortcut();
 
-  platform::Services& services_;
+  ui::Services& services_;
   ui::Window& window_;
   // Held until the process ends: the clean script waits for it.
   std::unique_ptr<platform::File> clean_lock_;

@@ -22,7 +22,7 @@ struct RecoveryLinks {
 class RecoveryGroup {
 public:
   // page: the settings page, on which the group box stands.
-  RecoveryGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page, RecoveryLinks links);
+  RecoveryGroup(ui::Services& services, log::ActivityLog& log, ui::Container& page, RecoveryLinks links);
   RecoveryGroup(const RecoveryGroup&) = delete;
   RecoveryGroup& operator=(const RecoveryGroup&) = delete;
 
@@ -34,7 +34,7 @@ private:
   void clear();
   void recover();
 
-  platform::Services& services_;
+  ui::Services& services_;
   log::ActivityLog& log_;
   RecoveryLinks links_;
   ui::Control* question_ = nullptr;

@@ -16,7 +16,7 @@ struct Md5GroupLinks {
 class Md5Group {
 public:
   // Creates the group's controls on the page.
-  Md5Group(platform::Services& services, ui::Container& page, Md5GroupLinks links);
+  Md5Group(ui::Services& services, ui::Container& page, Md5GroupLinks links);
 
   // Files dropped on the group box, as one text.
   void drop(const std::string& text);
@@ -26,7 +26,7 @@ private:
   void change_case();
   void run_job(ui::JobScope& scope);
 
-  platform::Services& services_;
+  ui::Services& services_;
   ui::Job job_;
   ui::Control* box_ = nullptr;
   ui::Control* upper_box_ = nullptr;

@@ -18,7 +18,7 @@ struct SplitGroupLinks {
 class SplitGroup {
 public:
   // Creates the group's controls on the page.
-  SplitGroup(platform::Services& services, log::ActivityLog& log, ui::Container& page, SplitGroupLinks links);
+  SplitGroup(ui::Services& services, log::ActivityLog& log, ui::Container& page, SplitGroupLinks links);
 
   // Files dropped on the group box, as one text: taken as the source, as if picked in the dialog.
   void drop(const std::string& text);
@@ -28,7 +28,7 @@ private:
   void browse_folder();
   void run_job(ui::JobScope& scope);
 
-  platform::Services& services_;
+  ui::Services& services_;
   log::ActivityLog& log_;
   ui::Job job_;
   ui::Control* source_box_ = nullptr;

@@ -2,7 +2,7 @@
 
 namespace quillet::tools {
 
-ToolsPage::ToolsPage(platform::Services& services, log::ActivityLog& log, ui::Container& page, ToolsPageLinks links)
+ToolsPage::ToolsPage(ui::Services& services, log::ActivityLog& log, ui::Container& page, ToolsPageLinks links)
     : md5_(services, page, {links.md5_overlay}), split_(services, log, page, {links.split_overlay}), links_(page) {}
 
 }  // namespace quillet::tools

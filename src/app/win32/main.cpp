@@ -48,7 +48,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   ui::win32::Win32Toolkit toolkit(boxes);
   ui::ThreadJobLauncher jobs;
   platform::win32::Win32FileTypes file_types;
-  platform::Services services{files,         settings,  boxes, dialogs, shell,   folders, machine,
+  ui::Services services{files,         settings,  boxes, dialogs, shell,   folders, machine,
                          instance_lock, clipboard, clock, secrets, toolkit, jobs, file_types};
 
   app::ProcessState state;

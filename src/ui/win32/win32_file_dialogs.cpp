@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace quillet::platform::win32 {
+namespace quillet::ui::win32 {
 namespace {
 
 // Room for the chosen names: one path, or a folder and many names in a multiple selection.
@@ -44,4 +44,4 @@ std::vector<std::string> Win32FileDialogs::show(const FileDialogRequest& request
   return selected_paths(from_wide(std::wstring_view(names).substr(0, end)));
 }
 
-}  // namespace quillet::platform::win32
+}  // namespace quillet::ui::win32

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace quillet::platform::win32 {
+namespace quillet::ui::win32 {
 namespace {
 
 // While it lives, every dialog that this thread opens is put above all windows that are not
@@ -45,4 +45,4 @@ Answer Win32MessageBoxes::show(std::string_view text, std::string_view caption, 
   return result == IDOK ? Answer::ok : Answer::cancel;
 }
 
-}  // namespace quillet::platform::win32
+}  // namespace quillet::ui::win32
