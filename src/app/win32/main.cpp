@@ -36,8 +36,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace quillet;
   platform::win32::Win32FileSystem files;
   platform::win32::RegistrySettingsStore settings;
-  platform::win32::Win32MessageBoxes boxes;
-  platform::win32::Win32FileDialogs dialogs;
+  ui::win32::Win32MessageBoxes boxes;
+  ui::win32::Win32FileDialogs dialogs;
   platform::win32::Win32Shell shell;
   platform::win32::Win32Folders folders;
   platform::win32::Win32MachineFacts machine;

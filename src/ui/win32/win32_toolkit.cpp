@@ -10,7 +10,7 @@ namespace quillet::ui::win32 {
 namespace {
 
 ui::MessageBoxes& standard_boxes() {
-  static platform::win32::Win32MessageBoxes boxes;
+  static ui::win32::Win32MessageBoxes boxes;
   return boxes;
 }
 
