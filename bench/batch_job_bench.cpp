@@ -83,7 +83,7 @@ bool run_program(const std::vector<std::string>& arguments) {
 bool run_file_page(const fs::path& folder, const std::string& file, bool compress) {
   test_support::FakeServiceSet fake{platform::FakeFolders{folder.string(), folder.string() + "/"}};
   platform::LinuxClock clock;
-  platform::Services services = fake.with({.clock = &clock});
+  ui::Services services = fake.with({.clock = &clock});
   platform::LinuxFileSystem& files = fake.files;
   ui::FakeToolkit& toolkit = fake.toolkit;
   log::ActivityLog log(files, clock, folder.string());
@@ -93,7 +93,7 @@ bool run_file_page(const fs::path& folder, const std::string& file, bool compres
   ui::BusyOverlay overlay{&pages.page(1).add(ui::control_spec(ui::Kind::label, "")),
                           &pages.page(1).add(ui::control_spec(ui::Kind::progress_bar, ""))};
   std::set<std::string> queue_paths;
-  core::FilePage page(services, log, pages.page(1), {*window, overlay, queue_paths});
+  pages::FilePage page(services, log, pages.page(1), {*window, overlay, queue_paths});
   page.add_command_line({file});
   auto& main = static_cast<ui::FakeWindow&>(*window);
   main.find("file_password").type(password);
@@ -106,7 +106,7 @@ bool run_file_page(const fs::path& folder, const std::string& file, bool compres
 bool encrypt_alone(const std::string& file, const std::string& target) {
   platform::LinuxFileSystem files;
   const std::string seed = crypto::default_key_texts().key_seed;
-  return !core::encrypt_file({files, seed}, file, target, password);
+  return !format::encrypt_file({files, seed}, file, target, password);
 }
 
 Measure fastest(const std::function<Measure()>& measure) {

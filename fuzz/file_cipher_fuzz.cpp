@@ -19,7 +19,7 @@
 #include <string>
 #include <variant>
 
-namespace core = quillet::core;
+namespace format = quillet::format;
 namespace crypto = quillet::crypto;
 namespace platform = quillet::platform;
 using quillet::fuzz::require;
@@ -59,7 +59,7 @@ struct World {
   Folder folder;
   platform::LinuxFileSystem files;
   std::string key_seed = crypto::default_key_texts().key_seed;
-  core::FileCipherServices services{files, key_seed};
+  format::FileCipherServices services{files, key_seed};
 };
 
 World& world() {
@@ -75,12 +75,12 @@ std::string read(World& w, const std::string& name) {
 
 void check_round_trip(World& w, const std::string& plain, const std::string& password) {
   require(platform::write_whole_file(w.files, w.folder.path("plain"), plain), "the input file is written");
-  require(!core::encrypt_file(w.services, w.folder.path("plain"), w.folder.path("sealed.nef"), password),
+  require(!format::encrypt_file(w.services, w.folder.path("plain"), w.folder.path("sealed.nef"), password),
           "any small file encrypts");
-  const auto check = core::check_file_password(w.services, w.folder.path("sealed.nef"), password);
+  const auto check = format::check_file_password(w.services, w.folder.path("sealed.nef"), password);
   const auto* count = std::get_if<int>(&check);
-  require(count && *count == core::chunk_count_for(static_cast<std::int64_t>(plain.size())), "the stored chunk count");
-  require(!core::decrypt_file(w.services, w.folder.path("sealed.nef"), w.folder.path("back"), password, *count),
+  require(count && *count == format::chunk_count_for(static_cast<std::int64_t>(plain.size())), "the stored chunk count");
+  require(!format::decrypt_file(w.services, w.folder.path("sealed.nef"), w.folder.path("back"), password, *count),
           "an encrypted file decrypts");
   require(read(w, "back") == plain, "decrypt(encrypt(f)) == f");
   require(w.folder.names() == std::set<std::string>{"plain", "sealed.nef", "back"}, "no temporary file is left");
@@ -88,28 +88,28 @@ void check_round_trip(World& w, const std::string& plain, const std::string& pas
 
 void check_decrypt(World& w, const std::string& file, const std::string& password, const std::string& key) {
   require(platform::write_whole_file(w.files, w.folder.path("in.nef"), file), "the input file is written");
-  const auto check = core::check_file_password(w.services, w.folder.path("in.nef"), password);
+  const auto check = format::check_file_password(w.services, w.folder.path("in.nef"), password);
   const std::string_view bytes = file;
-  const auto trailer = bytes.size() >= core::trailer_size
-                           ? core::parse_trailer(bytes.substr(bytes.size() - core::trailer_size))
+  const auto trailer = bytes.size() >= format::trailer_size
+                           ? format::parse_trailer(bytes.substr(bytes.size() - format::trailer_size))
                            : std::nullopt;
   const bool right = trailer && trailer->verifier == crypto::key_verifier(key);
   const auto* count = std::get_if<int>(&check);
   require((count != nullptr) == right, "the password is right exactly when the verifier matches");
   require(!count || *count == trailer->count, "the count is the trailer's");
   if (!count) {
-    using Failure = core::PasswordCheckFailure;
+    using Failure = format::PasswordCheckFailure;
     const Failure failure = trailer ? Failure::wrong_password : Failure::not_encrypted;
     require(std::get<Failure>(check) == failure,
             "only a file that ends in a trailer can have a wrong password");
   }
 
   const bool decrypted =
-      count && !core::decrypt_file(w.services, w.folder.path("in.nef"), w.folder.path("out"), password, *count);
+      count && !format::decrypt_file(w.services, w.folder.path("in.nef"), w.folder.path("out"), password, *count);
   if (count) {
-    const std::string_view body = bytes.substr(0, bytes.size() - core::trailer_size);
+    const std::string_view body = bytes.substr(0, bytes.size() - format::trailer_size);
     // Every chunk but the last is a full sealed chunk, more than any input here.
-    require(body.size() < core::sealed_chunk_size, "inputs are smaller than a sealed chunk");
+    require(body.size() < format::sealed_chunk_size, "inputs are smaller than a sealed chunk");
     const std::string expected = *count == 1 ? crypto::des_unseal(body, key) : "";
     const bool expected_ok = (*count == 0 && body.empty()) || (*count == 1 && !expected.empty());
     require(decrypted == expected_ok, "decryption succeeds exactly when the chunks unseal");
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (mode == 2) {
     check_round_trip(w, input.ConsumeRemainingBytesAsString(), password);
   } else if (mode == 1) {
-    const std::string count = input.ConsumeBytesAsString(core::count_size);
+    const std::string count = input.ConsumeBytesAsString(format::count_size);
     const bool seal = input.ConsumeBool();
     const std::string rest = input.ConsumeRemainingBytesAsString();
     const std::string body = seal ? crypto::des_seal(rest, key) : rest;

@@ -9,7 +9,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-namespace core = quillet::core;
+namespace format = quillet::format;
 namespace crypto = quillet::crypto;
 using quillet::fuzz::require;
 
@@ -22,13 +22,13 @@ const std::string& key_seed() {
 
 void check_round_trips(const std::string& plain, const std::string& password) {
   const std::string_view expected = crypto::text_of(plain);
-  for (const auto cipher : {core::TextCipher::aes, core::TextCipher::blowfish}) {
-    const std::string text = core::encrypt_text(plain, password, cipher, key_seed());
-    require(core::open_text(text, password, key_seed()) == expected, "current form round trip");
+  for (const auto cipher : {format::TextCipher::aes, format::TextCipher::blowfish}) {
+    const std::string text = format::encrypt_text(plain, password, cipher, key_seed());
+    require(format::open_text(text, password, key_seed()) == expected, "current form round trip");
   }
   for (const int key_size : {128, 192, 256}) {
-    const std::string text = core::encrypt_text_legacy(plain, password, key_size, key_seed());
-    require(core::open_text(text, password, key_seed()) == expected, "older form round trip");
+    const std::string text = format::encrypt_text_legacy(plain, password, key_size, key_seed());
+    require(format::open_text(text, password, key_seed()) == expected, "older form round trip");
   }
 }
 
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     text = input.ConsumeRemainingBytesAsString();
   }
-  const auto plain = core::open_text(text, password, key_seed());
+  const auto plain = format::open_text(text, password, key_seed());
   require(!plain || plain->find('\0') == std::string::npos, "a decrypted text holds no zero byte");
   require(mode == 0 || plain.has_value(), "the password's verifier is accepted");
   return 0;

@@ -39,7 +39,7 @@ constexpr std::array<ui::ControlRow, layout::page_count> page_label_rows = [] {
 
 }  // namespace
 
-MainWindow::MainWindow(platform::Services& services, ProcessState& state)
+MainWindow::MainWindow(ui::Services& services, ProcessState& state)
     : services_(services), state_(state), log_(services.files, services.clock, services.folders.program_folder()) {
   ui::WindowSpec args;
   args.caption = layout::caption;
@@ -93,10 +93,10 @@ void MainWindow::build() {
   log_page_ = std::make_unique<log::LogPage>(services_, log_, page(layout::log_page),
                                              log::LogPageLinks{settings_page_->log_limit_box()});
   build_overlays();
-  file_page_ = std::make_unique<core::FilePage>(
+  file_page_ = std::make_unique<pages::FilePage>(
       services_, log_, page(layout::file_page),
-      core::FilePageLinks{*window_, overlay("file_busy"), state_.queue_paths});
-  text_page_ = std::make_unique<core::TextPage>(services_, log_, page(layout::text_page));
+      pages::FilePageLinks{*window_, overlay("file_busy"), state_.queue_paths});
+  text_page_ = std::make_unique<pages::TextPage>(services_, log_, page(layout::text_page));
   tools_page_ = std::make_unique<tools::ToolsPage>(services_, log_, page(layout::tools_page),
                                                    tools::ToolsPageLinks{overlay("md5_busy"), overlay("split_busy")});
   help_page_ = std::make_unique<help::HelpPage>(

@@ -24,7 +24,7 @@ namespace quillet::app {
 class MainWindow {
 public:
   // Builds the window and runs its creation steps; show() puts it on the screen.
-  MainWindow(platform::Services& services, ProcessState& state);
+  MainWindow(ui::Services& services, ProcessState& state);
 
   void show();
   [[nodiscard]] ui::Window& window() { return *window_; }
@@ -60,7 +60,7 @@ private:
   void route_drops();
   [[nodiscard]] const ui::BusyOverlay& overlay(std::string_view name) const { return overlays_.at(std::string(name)); }
 
-  platform::Services& services_;
+  ui::Services& services_;
   ProcessState& state_;
   log::ActivityLog log_;
   std::unique_ptr<ui::Window> window_;
@@ -71,8 +71,8 @@ private:
   // Pages, made after the window whose controls they use.
   std::unique_ptr<settings::SettingsPage> settings_page_;
   std::unique_ptr<log::LogPage> log_page_;
-  std::unique_ptr<core::FilePage> file_page_;
-  std::unique_ptr<core::TextPage> text_page_;
+  std::unique_ptr<pages::FilePage> file_page_;
+  std::unique_ptr<pages::TextPage> text_page_;
   std::unique_ptr<tools::ToolsPage> tools_page_;
   std::unique_ptr<help::HelpPage> help_page_;
 };

@@ -9,13 +9,13 @@ constexpr std::string_view lock_name = "QuilletSingleInstance";
 }  // namespace
 
 SingleInstance::SingleInstance(platform::FileSystem& files, platform::Folders& folders, platform::InstanceLock& lock,
-                               platform::MessageBoxes& boxes)
+                               ui::MessageBoxes& boxes)
     : files_(files), folders_(folders), lock_(lock), boxes_(boxes) {}
 
 bool SingleInstance::claim() {
   const std::string marker = folders_.temporary_folder() + std::string(instance_marker_name);
   if (!lock_.acquire(std::string(lock_name)) || (files_.exists(marker) && !files_.remove(marker))) {
-    boxes_.show(another_instance_message, platform::default_caption, platform::Icon::none, platform::Buttons::ok);
+    boxes_.show(another_instance_message, ui::default_caption, ui::Icon::none, ui::Buttons::ok);
     return false;
   }
   if (auto file = files_.open(marker, platform::OpenMode::create)) {

@@ -20,7 +20,7 @@ inline constexpr std::string_view another_instance_message =
 class SingleInstance {
 public:
   SingleInstance(platform::FileSystem& files, platform::Folders& folders, platform::InstanceLock& lock,
-                 platform::MessageBoxes& boxes);
+                 ui::MessageBoxes& boxes);
   // False (after telling the user) when another instance is running.
   [[nodiscard]] bool claim();
 
@@ -28,7 +28,7 @@ private:
   platform::FileSystem& files_;
   platform::Folders& folders_;
   platform::InstanceLock& lock_;
-  platform::MessageBoxes& boxes_;
+  ui::MessageBoxes& boxes_;
   std::unique_ptr<platform::File> marker_;
 };
 

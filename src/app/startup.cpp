@@ -16,7 +16,7 @@ constexpr std::string_view first_run_message = "首次运行程序，请务必�
 
 }  // namespace
 
-Application::Application(platform::Services& services, ProcessState& state)
+Application::Application(ui::Services& services, ProcessState& state)
     : services_(services),
       state_(state),
       instance_(services.files, services.folders, services.instance_lock, services.boxes) {}
@@ -61,7 +61,7 @@ void Application::decide() {
   }
   if (locker.empty()) {
     if (services_.settings.read_setting_text(settings::names::first_run) == "0") {
-      services_.boxes.show(tampered_message, tampered_caption, platform::Icon::warning, platform::Buttons::ok);
+      services_.boxes.show(tampered_message, tampered_caption, ui::Icon::warning, ui::Buttons::ok);
       services_.settings.write_setting(settings::names::locker, state_.no_password_locker_value);
     }
     if (services_.settings.read_setting_text(settings::names::first_run).empty()) first_run();

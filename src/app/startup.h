@@ -19,7 +19,7 @@ inline constexpr int startup_milliseconds = 1500;
 
 class Application {
 public:
-  Application(platform::Services& services, ProcessState& state);
+  Application(ui::Services& services, ProcessState& state);
 
   // The start routine: the start-up window, the command line, the single-instance check and the
   // start-up decision. raw_command_line is the process's whole command line in GBK.
@@ -34,7 +34,7 @@ private:
   void first_run();
   void open_main_window();
 
-  platform::Services& services_;
+  ui::Services& services_;
   ProcessState& state_;
   SingleInstance instance_;
   std::unique_ptr<ui::Window> startup_;

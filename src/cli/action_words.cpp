@@ -3,10 +3,10 @@
 namespace quillet::cli {
 namespace {
 
-using core::ArchiveFailure;
-using core::FileDecryptionFailure;
-using core::FileEncryptionFailure;
-using core::PasswordCheckFailure;
+using format::ArchiveFailure;
+using format::FileDecryptionFailure;
+using format::FileEncryptionFailure;
+using format::PasswordCheckFailure;
 
 constexpr std::string_view not_opened = "打开原始文件出错，请确认它没有被锁定";
 constexpr std::string_view damaged = "文件损坏了...";
@@ -58,22 +58,22 @@ std::string_view words(ArchiveFailure failure) { return failure == ArchiveFailur
 
 }  // namespace
 
-std::string_view result_words(const core::FileActionOutcome& outcome) {
+std::string_view result_words(const format::FileActionOutcome& outcome) {
   if (outcome.failure) return std::visit([](auto failure) { return result(failure); }, *outcome.failure);
-  return outcome.action == core::FileAction::encrypt ? "加密成功" : "解密成功";
+  return outcome.action == format::FileAction::encrypt ? "加密成功" : "解密成功";
 }
 
-std::string_view failure_words(const core::FileActionFailure& failure) {
+std::string_view failure_words(const format::FileActionFailure& failure) {
   return std::visit([](auto value) { return words(value); }, failure);
 }
 
-std::string_view text_failure_words(core::TextFailure failure, bool encrypting) {
+std::string_view text_failure_words(format::TextFailure failure, bool encrypting) {
   switch (failure) {
-    case core::TextFailure::no_password: return encrypting ? "请先输入密码再加密吧..." : "请先输入密码再解密吧...";
-    case core::TextFailure::passwords_differ: return "貌似两次输入的密码不一致...";
-    case core::TextFailure::no_text: return encrypting ? "请输入一些文本再加密吧..." : "请输入一些文本再解密吧...";
-    case core::TextFailure::wrong_password: return "您的密码输入错误！请重新输入或使用密码找回！";
-    case core::TextFailure::nothing_decrypted: return "the text is not an encrypted text, or it is damaged";
+    case format::TextFailure::no_password: return encrypting ? "请先输入密码再加密吧..." : "请先输入密码再解密吧...";
+    case format::TextFailure::passwords_differ: return "貌似两次输入的密码不一致...";
+    case format::TextFailure::no_text: return encrypting ? "请输入一些文本再加密吧..." : "请输入一些文本再解密吧...";
+    case format::TextFailure::wrong_password: return "您的密码输入错误！请重新输入或使用密码找回！";
+    case format::TextFailure::nothing_decrypted: return "the text is not an encrypted text, or it is damaged";
   }
   return {};
 }

@@ -73,13 +73,13 @@ std::optional<std::string> refusal(CommandContext& context, const std::string& f
 }
 
 // The file action of the file page, without a window: its stages and progress are not shown.
-core::FileActionServices action_services(CommandContext& context, ReplacingFiles& files) {
+format::FileActionServices action_services(CommandContext& context, ReplacingFiles& files) {
   return {files, context.clock, context.keys.key_seed};
 }
 
 // One line per file: its result, and why when it failed; then a line for each file it left in
 // place of its output.
-int report(CommandContext& context, const core::FileActionOutcome& outcome, ReplacingFiles& files) {
+int report(CommandContext& context, const format::FileActionOutcome& outcome, ReplacingFiles& files) {
   std::string line = outcome.object + ": " + std::string(result_words(outcome));
   if (outcome.failure) {
     if (const std::string_view why = failure_words(*outcome.failure); !why.empty()) line += ": " + std::string(why);
@@ -99,7 +99,7 @@ int encrypt_files(const Options& options, CommandContext& context, const std::st
       status = exit_failure;
       continue;
     }
-    const auto outcome = core::encrypt_file_action(services, file, password, options.zip);
+    const auto outcome = format::encrypt_file_action(services, file, password, options.zip);
     if (report(context, outcome, files) != exit_success) status = exit_failure;
   }
   return status;
@@ -110,14 +110,14 @@ int decrypt_files(const Options& options, CommandContext& context, const std::st
   const auto services = action_services(context, files);
   int status = exit_success;
   for (const auto& file : options.files) {
-    const auto target = core::decryption_target(file);
+    const auto target = format::decryption_target(file);
     if (!target) {
       print_line(context.err, file + ": not an encrypted file name (.nef, .nez, or a name with \"_加密\")");
       status = exit_failure;
     } else if (const auto refused = refusal(context, file, false)) {
       print_line(context.err, file + ": " + *refused);
       status = exit_failure;
-    } else if (report(context, core::decrypt_file_action(services, file, *target, password), files) != exit_success) {
+    } else if (report(context, format::decrypt_file_action(services, file, *target, password), files) != exit_success) {
       status = exit_failure;
     }
   }
@@ -133,10 +133,10 @@ std::optional<std::string> read_text(const Options& options, CommandContext& con
   return text;
 }
 
-core::TextCipher text_cipher(CipherChoice choice) {
-  if (choice == CipherChoice::aes) return core::TextCipher::aes;
-  if (choice == CipherChoice::blowfish) return core::TextCipher::blowfish;
-  return core::random_text_cipher();
+format::TextCipher text_cipher(CipherChoice choice) {
+  if (choice == CipherChoice::aes) return format::TextCipher::aes;
+  if (choice == CipherChoice::blowfish) return format::TextCipher::blowfish;
+  return format::random_text_cipher();
 }
 
 int encrypt_text(const Options& options, CommandContext& context, const Passwords& passwords) {
@@ -148,9 +148,9 @@ int encrypt_text(const Options& options, CommandContext& context, const Password
                "whole");
     return exit_usage;
   }
-  const auto encrypted = core::encrypt_request({*text, passwords.first, passwords.repeat}, text_cipher(options.cipher),
+  const auto encrypted = format::encrypt_request({*text, passwords.first, passwords.repeat}, text_cipher(options.cipher),
                                                context.keys.key_seed);
-  if (const auto* failure = std::get_if<core::TextFailure>(&encrypted)) {
+  if (const auto* failure = std::get_if<format::TextFailure>(&encrypted)) {
     print_line(context.err, text_failure_words(*failure, true));
     return exit_failure;
   }
@@ -162,8 +162,8 @@ int decrypt_text(const Options& options, CommandContext& context, const Password
   auto text = read_text(options, context);
   if (!text) return exit_failure;
   while (text->ends_with('\n') || text->ends_with('\r')) text->pop_back();
-  const auto decrypted = core::decrypt_request({*text, passwords.first, passwords.repeat}, context.keys.key_seed);
-  if (const auto* failure = std::get_if<core::TextFailure>(&decrypted)) {
+  const auto decrypted = format::decrypt_request({*text, passwords.first, passwords.repeat}, context.keys.key_seed);
+  if (const auto* failure = std::get_if<format::TextFailure>(&decrypted)) {
     print_line(context.err, text_failure_words(*failure, false));
     return exit_failure;
   }
@@ -194,7 +194,7 @@ int run_command(const Options& options, CommandContext& context) {
   switch (options.action) {
     case Action::encrypt:
     case Action::decrypt:
-      if (!core::passwords_agree(passwords.first, passwords.repeat)) {
+      if (!format::passwords_agree(passwords.first, passwords.repeat)) {
         print_line(context.err, "您的密码没有输入，或者两次的输入不一致，请检查！");
         return exit_failure;
       }

@@ -1,6 +1,6 @@
 #include "format/decimal.h"
 
-namespace quillet::core {
+namespace quillet::format {
 
 int leading_decimal(std::string_view text) {
   constexpr int ceiling = 1'000'000;
@@ -12,4 +12,4 @@ int leading_decimal(std::string_view text) {
   return value;
 }
 
-}  // namespace quillet::core
+}  // namespace quillet::format

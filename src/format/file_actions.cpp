@@ -4,7 +4,7 @@
 #include "zip/zip_reader.h"
 #include "zip/zip_writer.h"
 
-namespace quillet::core {
+namespace quillet::format {
 namespace {
 
 FileCipherServices cipher(const FileActionServices& s) { return {s.files, s.key_seed, s.before_last_chunk}; }
@@ -104,4 +104,4 @@ FileActionOutcome file_action(const FileActionServices& services, const std::str
   return encrypt_file_action(services, path, password, compress);
 }
 
-}  // namespace quillet::core
+}  // namespace quillet::format

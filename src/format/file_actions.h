@@ -15,7 +15,7 @@
 #include <string_view>
 #include <variant>
 
-namespace quillet::core {
+namespace quillet::format {
 
 // The steps of a file action, each announced as it begins.
 enum class FileStage { encrypting, compressing, decrypting, unpacking };
@@ -70,4 +70,4 @@ struct FileActionServices {
 [[nodiscard]] FileActionOutcome file_action(const FileActionServices& services, const std::string& path,
                                             std::string_view password, bool compress);
 
-}  // namespace quillet::core
+}  // namespace quillet::format

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace quillet::core {
+namespace quillet::format {
 namespace {
 
 using platform::ChunkStage;
@@ -190,4 +190,4 @@ std::optional<FileDecryptionFailure> decrypt_file(const FileCipherServices& serv
   return std::nullopt;
 }
 
-}  // namespace quillet::core
+}  // namespace quillet::format

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <variant>
 
-namespace quillet::core {
+namespace quillet::format {
 
 struct FileCipherServices {
   platform::FileSystem& files;
@@ -67,4 +67,4 @@ enum class PasswordCheckFailure {
                                                                 std::string_view path, std::string_view target,
                                                                 std::string_view password, int count);
 
-}  // namespace quillet::core
+}  // namespace quillet::format

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace quillet::core {
+namespace quillet::format {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -30,4 +30,4 @@ std::optional<Trailer> parse_trailer(std::string_view bytes) {
   return Trailer{std::string(verifier), (count[0] - '0') * 10 + (count[1] - '0')};
 }
 
-}  // namespace quillet::core
+}  // namespace quillet::format

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillet::core {
+namespace quillet::format {
 
 inline constexpr std::int64_t chunk_size = 20'971'520;         // plain bytes of every chunk but the last
 inline constexpr std::int64_t sealed_chunk_size = 20'971'528;  // a full chunk after des_seal
@@ -34,4 +34,4 @@ struct Trailer {
 // file ends with: the file is damaged or not an encrypted file.
 [[nodiscard]] std::optional<Trailer> parse_trailer(std::string_view bytes);
 
-}  // namespace quillet::core
+}  // namespace quillet::format

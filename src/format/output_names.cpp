@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace quillet::core {
+namespace quillet::format {
 namespace {
 
 constexpr std::string_view older_marker = "_加密";
@@ -62,4 +62,4 @@ std::string encryption_target(std::string_view path, bool compressed) {
   return std::string(path) + (compressed ? ".nez" : ".nef");
 }
 
-}  // namespace quillet::core
+}  // namespace quillet::format

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillet::core {
+namespace quillet::format {
 
 enum class EncryptedKind {
   nef,            // an encrypted file
@@ -31,4 +31,4 @@ struct DecryptionTarget {
 // The encrypted file for path: path followed by ".nez" when compressed first, else ".nef".
 [[nodiscard]] std::string encryption_target(std::string_view path, bool compressed);
 
-}  // namespace quillet::core
+}  // namespace quillet::format

@@ -6,7 +6,7 @@
 #include <optional>
 #include <random>
 
-namespace quillet::core {
+namespace quillet::format {
 namespace {
 
 // The checks both directions share.
@@ -38,4 +38,4 @@ std::variant<std::string, TextFailure> decrypt_request(const TextRequest& reques
   return std::move(*plain);
 }
 
-}  // namespace quillet::core
+}  // namespace quillet::format

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-namespace quillet::core {
+namespace quillet::format {
 
 struct TextRequest {
   std::string_view text;      // taken whole, exactly as typed
@@ -37,4 +37,4 @@ enum class TextFailure {
 [[nodiscard]] std::variant<std::string, TextFailure> decrypt_request(const TextRequest& request,
                                                                      std::string_view key_seed);
 
-}  // namespace quillet::core
+}  // namespace quillet::format

@@ -7,7 +7,7 @@
 #include "crypto/key_derivation.h"
 #include "text/gbk.h"
 
-namespace quillet::core {
+namespace quillet::format {
 namespace {
 
 constexpr std::string_view aes_marker = "AES";
@@ -48,4 +48,4 @@ std::optional<std::string> open_text(std::string_view text, std::string_view pas
   return crypto::aes_hex_decrypt(body, key, key_size);
 }
 
-}  // namespace quillet::core
+}  // namespace quillet::format

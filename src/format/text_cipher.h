@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillet::core {
+namespace quillet::format {
 
 enum class TextCipher { aes, blowfish };
 
@@ -30,4 +30,4 @@ enum class TextCipher { aes, blowfish };
 // and the recovery of a remembered password.
 inline constexpr std::string_view wrong_password_message = "您的密码输入错误！请重新输入或使用密码找回！";
 
-}  // namespace quillet::core
+}  // namespace quillet::format

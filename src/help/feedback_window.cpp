@@ -33,7 +33,7 @@ constexpr std::string_view picture = "FEEDBACK";
 
 }  // namespace
 
-FeedbackWindow::FeedbackWindow(platform::Services& services, const ui::Window& owner, bool topmost,
+FeedbackWindow::FeedbackWindow(ui::Services& services, const ui::Window& owner, bool topmost,
                                std::string& program_code)
     : services_(services) {
   ui::WindowSpec args;

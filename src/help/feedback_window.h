@@ -19,7 +19,7 @@ public:
   // Builds the window over owner and fills it: the identification code, which also becomes
   // program_code, and "\r\n来自" + the system name. Both are in place before the window shows, so
   // it never shows a half-filled box and has nothing running when it closes.
-  FeedbackWindow(platform::Services& services, const ui::Window& owner, bool topmost, std::string& program_code);
+  FeedbackWindow(ui::Services& services, const ui::Window& owner, bool topmost, std::string& program_code);
 
   // Opens the window as a modal window of its owner.
   void show();
@@ -31,7 +31,7 @@ private:
   void build();
   void send();
 
-  platform::Services& services_;
+  ui::Services& services_;
   std::unique_ptr<ui::Window> window_;
   ui::Control* name_ = nullptr;
   ui::Control* code_ = nullptr;

@@ -72,7 +72,7 @@ constexpr std::string_view code_copied = "识别码已经复制到剪贴板！";
 
 }  // namespace
 
-HelpPage::HelpPage(platform::Services& services, ui::Container& page, HelpPageLinks links, std::string& program_code)
+HelpPage::HelpPage(ui::Services& services, ui::Container& page, HelpPageLinks links, std::string& program_code)
     : services_(services), links_(std::move(links)), program_code_(program_code) {
   ui::Group about(page, about_frame);
   ui::Group feedback(page, feedback_frame);
@@ -98,8 +98,8 @@ void HelpPage::read_guide() {
 }
 
 void HelpPage::show_cat(std::string_view caption) {
-  services_.boxes.show(std::string(cat_message) + std::string(maker_web_page), caption, platform::Icon::information,
-                       platform::Buttons::ok);
+  services_.boxes.show(std::string(cat_message) + std::string(maker_web_page), caption, ui::Icon::information,
+                       ui::Buttons::ok);
 }
 
 void HelpPage::open_feedback_window() {
@@ -118,7 +118,7 @@ void HelpPage::open_web_page() {
 
 void HelpPage::copy_code() {
   (void)services_.clipboard.set_text(code_box_->text());
-  services_.boxes.inform(code_copied, platform::Icon::information);
+  services_.boxes.inform(code_copied, ui::Icon::information);
 }
 
 }  // namespace quillet::help

@@ -26,7 +26,7 @@ class HelpPage {
 public:
   // program_code is the program-wide copy of the identification code, which the feedback window
   // renews.
-  HelpPage(platform::Services& services, ui::Container& page, HelpPageLinks links, std::string& program_code);
+  HelpPage(ui::Services& services, ui::Container& page, HelpPageLinks links, std::string& program_code);
 
   // Fills the code box.
   void show_identification_code(std::string_view code);
@@ -38,7 +38,7 @@ private:
   void open_web_page();
   void copy_code();
 
-  platform::Services& services_;
+  ui::Services& services_;
   HelpPageLinks links_;
   std::string& program_code_;
   ui::Control* code_box_ = nullptr;

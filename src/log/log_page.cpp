@@ -10,7 +10,7 @@
 namespace quillet::log {
 namespace {
 
-using platform::Icon;
+using ui::Icon;
 using ui::Kind;
 
 // The options group right of the list, which holds the filters, in its own coordinates.
@@ -73,7 +73,7 @@ constexpr std::string_view export_failed_message = "导出失败！";
 
 }  // namespace
 
-LogPage::LogPage(platform::Services& services, ActivityLog& log, ui::Container& page, LogPageLinks links)
+LogPage::LogPage(ui::Services& services, ActivityLog& log, ui::Container& page, LogPageLinks links)
     : services_(services), log_(log), limit_box_(links.limit_box) {
   ui::Group options(page, options_frame);
   (void)ui::build_controls<0>(page, hint_row);
@@ -120,7 +120,7 @@ void LogPage::view() {
   const std::int32_t limit = limit_from_text(limit_box_.text());
   if (static_cast<std::int64_t>(listing.line_count) > limit &&
       services_.boxes.show(over_limit_question, over_limit_caption, Icon::information,
-                           platform::Buttons::ok_cancel) == platform::Answer::ok) {
+                           ui::Buttons::ok_cancel) == ui::Answer::ok) {
     clear_log_file();
   }
 }
@@ -143,7 +143,7 @@ void LogPage::clear_log_file() {
 
 void LogPage::export_rows() {
   const auto path = services_.dialogs.save_file(export_filter, "");
-  if (!path || platform::refuse_unsupported_name(services_.boxes, *path)) return;
+  if (!path || ui::refuse_unsupported_name(services_.boxes, *path)) return;
   // The save dialog has asked before a file is replaced.
   const bool written =
       platform::write_whole_file(services_.files, *path, export_text(*list_), platform::Existing::replace);

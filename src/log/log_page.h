@@ -17,7 +17,7 @@ struct LogPageLinks {
 
 class LogPage {
 public:
-  LogPage(platform::Services& services, ActivityLog& log, ui::Container& page, LogPageLinks links);
+  LogPage(ui::Services& services, ActivityLog& log, ui::Container& page, LogPageLinks links);
 
   // The handlers of "查看日志", "清除日志" and "导出日志到文本".
   void view();
@@ -29,7 +29,7 @@ private:
   // Replaces the log by its one "清理日志文件" line and says how that went.
   void clear_log_file();
 
-  platform::Services& services_;
+  ui::Services& services_;
   ActivityLog& log_;
   const ui::Control& limit_box_;
   ui::ReportList* list_ = nullptr;

@@ -11,7 +11,7 @@ std::string current_locker_key(platform::SettingsStore& settings) { return key_t
 
 SaveEntryOutcome save_entry_password(platform::SettingsStore& settings, std::string_view password,
                                      std::string_view repeat) {
-  if (!core::passwords_agree(password, repeat)) return SaveEntryOutcome::incomplete;
+  if (!format::passwords_agree(password, repeat)) return SaveEntryOutcome::incomplete;
   const std::string value = locker_value(password, current_locker_key(settings));
   return settings.write_setting(names::locker, value) ? SaveEntryOutcome::saved : SaveEntryOutcome::write_failed;
 }

@@ -9,7 +9,7 @@
 namespace quillet::settings {
 namespace {
 
-using platform::Icon;
+using ui::Icon;
 using ui::Kind;
 
 constexpr std::string_view incomplete_message = "您的密码两次输入不一致或者没有填写完整，请查证！";
@@ -49,7 +49,7 @@ constexpr std::array<ui::ControlRow, 8> controls{{
 
 }  // namespace
 
-EntryPasswordGroup::EntryPasswordGroup(platform::Services& services, log::ActivityLog& log, ui::Container& group,
+EntryPasswordGroup::EntryPasswordGroup(ui::Services& services, log::ActivityLog& log, ui::Container& group,
                                        std::string no_password_locker)
     : services_(services), log_(log), no_password_locker_(std::move(no_password_locker)) {
   const auto made = ui::build_controls<role::count>(group, controls,

@@ -17,7 +17,7 @@ public:
 
   // group: the container of the group (see ui/group.h); no_password_locker: the locker value that
   // stands for no password on this machine.
-  EntryPasswordGroup(platform::Services& services, log::ActivityLog& log, ui::Container& group,
+  EntryPasswordGroup(ui::Services& services, log::ActivityLog& log, ui::Container& group,
                      std::string no_password_locker);
   EntryPasswordGroup(const EntryPasswordGroup&) = delete;
   EntryPasswordGroup& operator=(const EntryPasswordGroup&) = delete;
@@ -26,7 +26,7 @@ private:
   void save();
   void clear();
 
-  platform::Services& services_;
+  ui::Services& services_;
   log::ActivityLog& log_;
   std::string no_password_locker_;
   ui::PasswordBoxes passwords_;

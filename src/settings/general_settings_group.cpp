@@ -50,7 +50,7 @@ constexpr std::array<ui::ControlRow, 6> controls{{
 
 platform::FileType encrypted_file_type() { return {"Quillet.EncryptedFile", "Quillet加密文件", {".nef", ".nez"}}; }
 
-GeneralSettingsGroup::GeneralSettingsGroup(platform::Services& services, log::ActivityLog& log, ui::Container& group,
+GeneralSettingsGroup::GeneralSettingsGroup(ui::Services& services, log::ActivityLog& log, ui::Container& group,
                                            GeneralSettingsLinks links)
     : services_(services), log_(log), links_(std::move(links)) {
   const auto made = ui::build_controls<role::count>(

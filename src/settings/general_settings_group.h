@@ -27,7 +27,7 @@ public:
   static constexpr ui::GroupFrame frame{"常规设置", {8, 6, 440, 206}};
 
   // group: the container of the group (see ui/group.h).
-  GeneralSettingsGroup(platform::Services& services, log::ActivityLog& log, ui::Container& group,
+  GeneralSettingsGroup(ui::Services& services, log::ActivityLog& log, ui::Container& group,
                        GeneralSettingsLinks links);
 
   // Ticks the boxes, moves the window and shows the page as remembered, and fills the log-limit
@@ -45,7 +45,7 @@ private:
   void remember_position_changed(bool ticked);
   void remember_page_changed(bool ticked);
 
-  platform::Services& services_;
+  ui::Services& services_;
   log::ActivityLog& log_;
   GeneralSettingsLinks links_;
   ui::Control* update_box_ = nullptr;

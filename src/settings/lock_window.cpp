@@ -5,7 +5,7 @@
 namespace quillet::settings {
 namespace {
 
-using platform::Icon;
+using ui::Icon;
 using ui::Kind;
 
 constexpr std::string_view error_caption = "出错";
@@ -32,7 +32,7 @@ constexpr std::array<LabelEntry, 5> labels{{
 
 }  // namespace
 
-LockWindow::LockWindow(platform::Services& services, std::function<void()> on_unlocked)
+LockWindow::LockWindow(ui::Services& services, std::function<void()> on_unlocked)
     : services_(services), on_unlocked_(std::move(on_unlocked)) {
   ui::WindowSpec args;
   args.caption = lock_caption;
@@ -59,11 +59,11 @@ void LockWindow::show() { window_->show(); }
 void LockWindow::verify() {
   switch (attempts_.verify(services_.settings, password_->text())) {
     case LockAttempts::Verdict::used_up:
-      services_.boxes.show(used_up_message, error_caption, Icon::warning, platform::Buttons::ok);
+      services_.boxes.show(used_up_message, error_caption, Icon::warning, ui::Buttons::ok);
       window_->close();
       return;
     case LockAttempts::Verdict::wrong:
-      services_.boxes.show(wrong_message, error_caption, Icon::warning, platform::Buttons::ok);
+      services_.boxes.show(wrong_message, error_caption, Icon::warning, ui::Buttons::ok);
       return;
     case LockAttempts::Verdict::right:
       if (on_unlocked_) on_unlocked_();

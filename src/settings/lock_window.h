@@ -18,7 +18,7 @@ inline constexpr int lock_height = 220;
 class LockWindow {
 public:
   // on_unlocked runs once the right password has been typed, just before the window closes.
-  LockWindow(platform::Services& services, std::function<void()> on_unlocked);
+  LockWindow(ui::Services& services, std::function<void()> on_unlocked);
   LockWindow(const LockWindow&) = delete;
   LockWindow& operator=(const LockWindow&) = delete;
 
@@ -28,7 +28,7 @@ public:
 private:
   void verify();
 
-  platform::Services& services_;
+  ui::Services& services_;
   std::function<void()> on_unlocked_;
   std::unique_ptr<ui::Window> window_;
   ui::Control* password_ = nullptr;

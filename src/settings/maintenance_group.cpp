@@ -9,7 +9,7 @@
 namespace quillet::settings {
 namespace {
 
-using platform::Icon;
+using ui::Icon;
 using ui::Kind;
 
 constexpr std::string_view hint =
@@ -40,7 +40,7 @@ constexpr std::array<ui::ControlRow, 4> controls{{
 
 }  // namespace
 
-MaintenanceGroup::MaintenanceGroup(platform::Services& services, ui::Container& group, MaintenanceLinks links)
+MaintenanceGroup::MaintenanceGroup(ui::Services& services, ui::Container& group, MaintenanceLinks links)
     : services_(services), window_(links.window) {
   (void)ui::build_controls<role::count>(group, controls,
                                         {{role::reset_settings, [this] { reset_settings(); }},

@@ -20,7 +20,7 @@ public:
   static constexpr ui::GroupFrame frame{"程序卸载及清理", {460, 222, 441, 210}};
 
   // group: the container of the group (see ui/group.h).
-  MaintenanceGroup(platform::Services& services, ui::Container& group, MaintenanceLinks links);
+  MaintenanceGroup(ui::Services& services, ui::Container& group, MaintenanceLinks links);
   MaintenanceGroup(const MaintenanceGroup&) = delete;
   MaintenanceGroup& operator=(const MaintenanceGroup&) = delete;
 
@@ -30,7 +30,7 @@ private:
   void reset_program();
   void create_shortcut();
 
-  platform::Services& services_;
+  ui::Services& services_;
   ui::Window& window_;
   // Held until the process ends: the clean script waits for it.
   std::unique_ptr<platform::File> clean_lock_;

@@ -16,7 +16,7 @@ bool answer_matches(platform::SettingsStore& settings, std::string_view answer) 
 SaveRecoveryOutcome save_recovery(platform::SettingsStore& settings, std::string_view question,
                                   std::string_view answer, std::string_view repeat) {
   if (!settings.read_setting_text(names::recovery_question).empty()) return SaveRecoveryOutcome::already_set;
-  if (question.empty() || !core::passwords_agree(answer, repeat)) return SaveRecoveryOutcome::incomplete;
+  if (question.empty() || !format::passwords_agree(answer, repeat)) return SaveRecoveryOutcome::incomplete;
   if (!settings.write_setting(names::recovery_question, question)) return SaveRecoveryOutcome::question_not_written;
   if (!settings.write_setting(names::recovery_answer, crypto::md5_hex(answer))) {
     return SaveRecoveryOutcome::answer_not_written;

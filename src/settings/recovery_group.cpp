@@ -11,7 +11,7 @@
 namespace quillet::settings {
 namespace {
 
-using platform::Icon;
+using ui::Icon;
 using ui::Kind;
 
 constexpr std::string_view already_set_message = "您之前已经设置过了，请先清除原来的，再重新设置！";
@@ -59,7 +59,7 @@ constexpr std::array<ui::ControlRow, 10> controls{{
 
 }  // namespace
 
-RecoveryGroup::RecoveryGroup(platform::Services& services, log::ActivityLog& log, ui::Container& group,
+RecoveryGroup::RecoveryGroup(ui::Services& services, log::ActivityLog& log, ui::Container& group,
                              RecoveryLinks links)
     : services_(services), log_(log), links_(std::move(links)) {
   const auto made = ui::build_controls<role::count>(group, controls,
@@ -125,7 +125,7 @@ void RecoveryGroup::recover() {
   if (!password) {
     // A remembered password that cannot be opened leaves the boxes empty, after the same message
     // as any other text that does not open, and nothing is said to have been recovered.
-    services_.boxes.inform(core::wrong_password_message, Icon::warning);
+    services_.boxes.inform(format::wrong_password_message, Icon::warning);
     if (links_.fill_passwords) links_.fill_passwords(kind, std::string());
     if (log) {
       log_.insert_log_line(text ? log::lines::text_password_not_recovered : log::lines::file_password_not_recovered);

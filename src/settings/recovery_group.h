@@ -25,7 +25,7 @@ public:
   static constexpr ui::GroupFrame frame{"密码找回", {8, 222, 440, 210}};
 
   // group: the container of the group (see ui/group.h).
-  RecoveryGroup(platform::Services& services, log::ActivityLog& log, ui::Container& group, RecoveryLinks links);
+  RecoveryGroup(ui::Services& services, log::ActivityLog& log, ui::Container& group, RecoveryLinks links);
   RecoveryGroup(const RecoveryGroup&) = delete;
   RecoveryGroup& operator=(const RecoveryGroup&) = delete;
 
@@ -37,7 +37,7 @@ private:
   void clear();
   void recover();
 
-  platform::Services& services_;
+  ui::Services& services_;
   log::ActivityLog& log_;
   RecoveryLinks links_;
   ui::Control* question_ = nullptr;

@@ -21,10 +21,10 @@ std::optional<std::string> open_stored_password(platform::Secrets& secrets, std:
     return secrets.unprotect(*sealed);
   }
   if (stored.empty()) return std::nullopt;
-  return core::open_text(stored, recovery_key, key_seed);
+  return format::open_text(stored, recovery_key, key_seed);
 }
 
-void remember_password(platform::Services& services, PasswordKind kind, std::string_view password) {
+void remember_password(ui::Services& services, PasswordKind kind, std::string_view password) {
   services.settings.write_setting(names::last_type, static_cast<std::int32_t>(kind));
   if (const auto sealed = seal_password(services.secrets, password)) {
     services.settings.write_setting(names::last_password, *sealed);
@@ -40,7 +40,7 @@ PasswordKind remembered_kind(platform::SettingsStore& settings) {
   return PasswordKind::none;
 }
 
-std::optional<std::string> recall_password(platform::Services& services) {
+std::optional<std::string> recall_password(ui::Services& services) {
   const crypto::KeyTexts keys = key_texts_from(services.settings);
   return open_stored_password(services.secrets, services.settings.read_setting_text(names::last_password),
                               keys.recovery_key, keys.key_seed);

@@ -21,14 +21,14 @@ enum class PasswordKind : std::int32_t { none = 0, text = 1, file = 2 };
 // After a successful encryption: `lasttype` := kind, then `lastpassword` := the sealed password.
 // When the system refuses to seal it, `lastpassword` is removed rather than kept in a weaker form,
 // so it never holds the password of an earlier encryption of the other kind.
-void remember_password(platform::Services& services, PasswordKind kind, std::string_view password);
+void remember_password(ui::Services& services, PasswordKind kind, std::string_view password);
 
 // The kind of the last successful encryption; none before any (or for a value of no known kind).
 [[nodiscard]] PasswordKind remembered_kind(platform::SettingsStore& settings);
 
 // The remembered password; nullopt when `lastpassword` is missing or reads under neither form
 // (damaged, sealed by another user, written under another recovery key text). Shows nothing.
-[[nodiscard]] std::optional<std::string> recall_password(platform::Services& services);
+[[nodiscard]] std::optional<std::string> recall_password(ui::Services& services);
 
 // The stored forms, for tests and for the two functions above.
 inline constexpr std::string_view sealed_prefix = "dpapi:";

@@ -4,7 +4,7 @@
 
 namespace quillet::settings {
 
-SettingsPage::SettingsPage(platform::Services& services, log::ActivityLog& log, ui::Container& page,
+SettingsPage::SettingsPage(ui::Services& services, log::ActivityLog& log, ui::Container& page,
                            const std::string& no_password_locker, SettingsPageLinks links)
     : services_(services),
       general_frame_(page, GeneralSettingsGroup::frame),

@@ -22,7 +22,7 @@ struct SettingsPageLinks {
 class SettingsPage {
 public:
   // no_password_locker: the locker value that stands for no password on this machine.
-  SettingsPage(platform::Services& services, log::ActivityLog& log, ui::Container& page,
+  SettingsPage(ui::Services& services, log::ActivityLog& log, ui::Container& page,
                const std::string& no_password_locker, SettingsPageLinks links);
 
   // Fills the groups from the stored settings; nothing while the file "localset" is in the program
@@ -34,7 +34,7 @@ public:
   [[nodiscard]] const ui::Control& log_limit_box() const { return general_.log_limit_box(); }
 
 private:
-  platform::Services& services_;
+  ui::Services& services_;
   // The four frames, made before the contents of any.
   ui::Group general_frame_;
   ui::Group entry_password_frame_;

@@ -10,7 +10,7 @@
 namespace quillet::tools {
 namespace {
 
-using platform::Icon;
+using ui::Icon;
 using ui::Kind;
 
 constexpr std::string_view all_files = "所有文件(*.*)|*.*";
@@ -34,7 +34,7 @@ constexpr std::array<ui::ControlRow, 6> controls{{
 
 }  // namespace
 
-Md5Group::Md5Group(platform::Services& services, ui::Container& group, Md5GroupLinks links)
+Md5Group::Md5Group(ui::Services& services, ui::Container& group, Md5GroupLinks links)
     : services_(services), job_(services.jobs, &links.overlay) {
   const auto made = ui::build_controls<role::count>(
       group, controls,
@@ -63,7 +63,7 @@ void Md5Group::run_job(ui::JobScope& scope) {
     services_.boxes.inform("请先打开或拖放一个文件！", Icon::information);
     return;
   }
-  if (platform::refuse_unsupported_name(services_.boxes, path)) return;
+  if (ui::refuse_unsupported_name(services_.boxes, path)) return;
   const auto result =
       file_md5(services_.files, path, [&scope](std::int64_t done, std::int64_t total) { scope.progress(done, total); });
   if (const auto* failure = std::get_if<Md5Failure>(&result)) {

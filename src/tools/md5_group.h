@@ -19,7 +19,7 @@ public:
   static constexpr ui::GroupFrame frame{"取MD5值(支持拖放文件)", {8, 6, 440, 196}};
 
   // Creates the group's controls in group, its container (see ui/group.h).
-  Md5Group(platform::Services& services, ui::Container& group, Md5GroupLinks links);
+  Md5Group(ui::Services& services, ui::Container& group, Md5GroupLinks links);
 
   // Files dropped on the group box, as one text.
   void drop(const std::string& text);
@@ -29,7 +29,7 @@ private:
   void change_case();
   void run_job(ui::JobScope& scope);
 
-  platform::Services& services_;
+  ui::Services& services_;
   ui::Job job_;
   ui::Control* box_ = nullptr;
   ui::Control* upper_box_ = nullptr;

@@ -9,7 +9,7 @@
 namespace quillet::tools {
 namespace {
 
-using platform::Icon;
+using ui::Icon;
 using ui::Kind;
 
 constexpr std::string_view all_files = "所有文件(*.*)|*.*";
@@ -38,7 +38,7 @@ constexpr std::array<ui::ControlRow, 11> controls{{
 
 }  // namespace
 
-SplitGroup::SplitGroup(platform::Services& services, log::ActivityLog& log, ui::Container& group,
+SplitGroup::SplitGroup(ui::Services& services, log::ActivityLog& log, ui::Container& group,
                        SplitGroupLinks links)
     : services_(services), log_(log), job_(services.jobs, &links.overlay) {
   const auto made = ui::build_controls<role::count>(
@@ -71,7 +71,7 @@ void SplitGroup::run_job(ui::JobScope& scope) {
   const std::string source = source_box_->text();
   const std::string folder = folder_box_->text();
   for (const std::string* path : {&source, &folder}) {
-    if (platform::refuse_unsupported_name(services_.boxes, *path)) return;
+    if (ui::refuse_unsupported_name(services_.boxes, *path)) return;
   }
   const auto checked = check_split_inputs(source, folder, size_box_->text(), services_.files.file_size(source));
   if (const auto* refusal = std::get_if<SplitRefusal>(&checked)) {

@@ -21,7 +21,7 @@ public:
   static constexpr ui::GroupFrame frame{"文件分割及合并(可拖放)", {460, 6, 441, 196}};
 
   // Creates the group's controls in group, its container (see ui/group.h).
-  SplitGroup(platform::Services& services, log::ActivityLog& log, ui::Container& group, SplitGroupLinks links);
+  SplitGroup(ui::Services& services, log::ActivityLog& log, ui::Container& group, SplitGroupLinks links);
 
   // Files dropped on the group box, as one text: taken as the source, as if picked in the dialog.
   void drop(const std::string& text);
@@ -31,7 +31,7 @@ private:
   void browse_folder();
   void run_job(ui::JobScope& scope);
 
-  platform::Services& services_;
+  ui::Services& services_;
   log::ActivityLog& log_;
   ui::Job job_;
   ui::Control* source_box_ = nullptr;

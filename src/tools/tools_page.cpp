@@ -2,7 +2,7 @@
 
 namespace quillet::tools {
 
-ToolsPage::ToolsPage(platform::Services& services, log::ActivityLog& log, ui::Container& page, ToolsPageLinks links)
+ToolsPage::ToolsPage(ui::Services& services, log::ActivityLog& log, ui::Container& page, ToolsPageLinks links)
     : md5_frame_(page, Md5Group::frame),
       split_frame_(page, SplitGroup::frame),
       links_frame_(page, LinkGroup::frame),

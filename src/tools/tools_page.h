@@ -20,7 +20,7 @@ struct ToolsPageLinks {
 
 class ToolsPage {
 public:
-  ToolsPage(platform::Services& services, log::ActivityLog& log, ui::Container& page, ToolsPageLinks links);
+  ToolsPage(ui::Services& services, log::ActivityLog& log, ui::Container& page, ToolsPageLinks links);
 
   // Files dropped on the group boxes, as one text.
   void drop_on_md5(const std::string& text) { md5_.drop(text); }

@@ -2,7 +2,7 @@
 
 #include "text/gbk.h"
 
-namespace quillet::platform {
+namespace quillet::ui {
 
 std::string system_filter(std::string_view filter) {
   if (filter.empty()) return {};
@@ -36,4 +36,4 @@ std::vector<std::string> selected_paths(std::string_view selection) {
   return paths;
 }
 
-}  // namespace quillet::platform
+}  // namespace quillet::ui

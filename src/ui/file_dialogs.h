@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quillet::platform {
+namespace quillet::ui {
 
 enum class DialogKind { open_one, open_many, save };
 
@@ -55,4 +55,4 @@ private:
 // zero byte at the end. The names are joined to the folder with one backslash.
 [[nodiscard]] std::vector<std::string> selected_paths(std::string_view selection);
 
-}  // namespace quillet::platform
+}  // namespace quillet::ui

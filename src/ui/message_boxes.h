@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillet::platform {
+namespace quillet::ui {
 
 // Values are the system's icon numbers.
 enum class Icon { none = 0, error = 16, question = 32, warning = 48, information = 64 };
@@ -34,4 +34,4 @@ public:
   }
 };
 
-}  // namespace quillet::platform
+}  // namespace quillet::ui

@@ -15,23 +15,23 @@
 #include "platform/shell.h"
 #include "ui/widgets.h"
 
-namespace quillet::platform {
+namespace quillet::ui {
 
 struct Services {
-  FileSystem& files;
-  SettingsStore& settings;
+  platform::FileSystem& files;
+  platform::SettingsStore& settings;
   MessageBoxes& boxes;
   FileDialogs& dialogs;
-  Shell& shell;
-  Folders& folders;
-  MachineFacts& machine;
-  InstanceLock& instance_lock;
-  Clipboard& clipboard;
-  Clock& clock;
-  Secrets& secrets;
+  platform::Shell& shell;
+  platform::Folders& folders;
+  platform::MachineFacts& machine;
+  platform::InstanceLock& instance_lock;
+  platform::Clipboard& clipboard;
+  platform::Clock& clock;
+  platform::Secrets& secrets;
   ui::Toolkit& toolkit;
   ui::JobLauncher& jobs;
-  FileTypes& file_types;
+  platform::FileTypes& file_types;
 };
 
-}  // namespace quillet::platform
+}  // namespace quillet::ui

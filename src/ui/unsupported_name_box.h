@@ -6,13 +6,13 @@
 
 #include <string_view>
 
-namespace quillet::platform {
+namespace quillet::ui {
 
 // Tells the user when path stands for a name GBK cannot hold; true when it does and must not be used.
 [[nodiscard]] inline bool refuse_unsupported_name(MessageBoxes& boxes, std::string_view path) {
-  if (!holds_unsupported_character(path)) return false;
-  boxes.inform(unsupported_name_message, Icon::warning);
+  if (!platform::holds_unsupported_character(path)) return false;
+  boxes.inform(platform::unsupported_name_message, Icon::warning);
   return true;
 }
 
-}  // namespace quillet::platform
+}  // namespace quillet::ui

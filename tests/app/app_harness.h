@@ -27,14 +27,14 @@ protected:
   const std::filesystem::path& root_ = fake_.root;
   platform::LinuxFileSystem& files_ = fake_.files;
   platform::FakeSettingsStore& settings_ = fake_.settings;
-  platform::FakeMessageBoxes& boxes_ = fake_.boxes;
-  platform::FakeFileDialogs& dialogs_ = fake_.dialogs;
+  ui::FakeMessageBoxes& boxes_ = fake_.boxes;
+  ui::FakeFileDialogs& dialogs_ = fake_.dialogs;
   platform::FakeShell& shell_ = fake_.shell;
   platform::FakeMachineFacts& machine_ = fake_.machine;
   platform::FakeInstanceLock& lock_ = fake_.lock;
   ui::FakeToolkit& toolkit_ = fake_.toolkit;
   platform::FakeFileTypes& file_types_ = fake_.file_types;
-  platform::Services& services_ = fake_.services;
+  ui::Services& services_ = fake_.services;
   ProcessState state_;
   std::unique_ptr<Application> app_;
 };

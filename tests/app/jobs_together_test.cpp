@@ -10,11 +10,11 @@ namespace quillet::app {
 namespace {
 
 // Holds the job that shows the first box with a given text until the test lets it go.
-class GateBoxes final : public platform::MessageBoxes {
+class GateBoxes final : public ui::MessageBoxes {
 public:
-  GateBoxes(platform::MessageBoxes& inner, std::string gate) : inner_(inner), gate_(std::move(gate)) {}
-  platform::Answer show(std::string_view text, std::string_view caption, platform::Icon icon,
-                        platform::Buttons buttons) override {
+  GateBoxes(ui::MessageBoxes& inner, std::string gate) : inner_(inner), gate_(std::move(gate)) {}
+  ui::Answer show(std::string_view text, std::string_view caption, ui::Icon icon,
+                        ui::Buttons buttons) override {
     if (text == gate_) {
       std::unique_lock lock(mutex_);
       waiting_ = true;
@@ -34,7 +34,7 @@ public:
   }
 
 private:
-  platform::MessageBoxes& inner_;
+  ui::MessageBoxes& inner_;
   std::string gate_;
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -52,7 +52,7 @@ protected:
   static constexpr std::string_view wrong_password = "您输入的密码错误！请重新输入或者尝试密码找回！";
   test_support::JoinableJobLauncher threads_;
   GateBoxes gate_{boxes_, std::string(wrong_password)};
-  platform::Services threaded_ = fake_.with({.boxes = &gate_, .jobs = &threads_});
+  ui::Services threaded_ = fake_.with({.boxes = &gate_, .jobs = &threads_});
 };
 
 TEST_F(JobsTogether, TwoTextJobsAndABatchJobEachFinish) {

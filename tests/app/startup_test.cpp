@@ -52,7 +52,7 @@ TEST_F(StartupTest, LockerRemovedBehindTheProgramsBackIsReportedAndRestored) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, "您的程序进入密码可能已经被恶意破坏！\r\n请进入程序程序并查看日志，以确定非法操作是否给您带来危害！");
   EXPECT_EQ(shown[0].caption, "严重问题！");
-  EXPECT_EQ(shown[0].icon, platform::Icon::warning);
+  EXPECT_EQ(shown[0].icon, ui::Icon::warning);
   EXPECT_EQ(settings_.read_setting_text("locker"), no_password_value());
   EXPECT_FALSE(std::filesystem::exists(program_file("readme.txt")));
   EXPECT_TRUE(main_window().is_open());

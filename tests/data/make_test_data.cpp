@@ -21,8 +21,8 @@
 
 namespace {
 
-using quillet::core::make_trailer;
-using quillet::core::trailer_size;
+using quillet::format::make_trailer;
+using quillet::format::trailer_size;
 using quillet::test_support::zip_archive;
 
 constexpr std::string_view password = "pw";

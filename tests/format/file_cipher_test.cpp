@@ -13,7 +13,7 @@
 #include <string>
 #include <variant>
 
-namespace quillet::core {
+namespace quillet::format {
 namespace {
 
 using Check = std::variant<int, PasswordCheckFailure>;
@@ -32,7 +32,7 @@ std::string pattern(std::size_t n) {
   return bytes;
 }
 
-class FileCipher : public TempFolder {
+class FileCipher : public test_support::TempFolderTest {
 protected:
   FileCipherServices services() { return {files_, seed()}; }
 
@@ -298,4 +298,4 @@ TEST_F(FileCipher, LongChineseNamesRoundTrip) {
 }
 
 }  // namespace
-}  // namespace quillet::core
+}  // namespace quillet::format

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace quillet::core {
+namespace quillet::format {
 namespace {
 
 // The numbers are the format's own, written out: a chunk holds 20 MiB of the plain file.
@@ -46,4 +46,4 @@ TEST(LeadingDecimal, ReadsTheDigitsAtTheStart) {
 }
 
 }  // namespace
-}  // namespace quillet::core
+}  // namespace quillet::format

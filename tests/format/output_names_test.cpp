@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace quillet::core {
+namespace quillet::format {
 namespace {
 
 TEST(OutputNames, DecryptionFollowsTheExtensionThenTheOlderNaming) {
@@ -47,4 +47,4 @@ TEST(OutputNames, EncryptionAppendsTheExtension) {
 }
 
 }  // namespace
-}  // namespace quillet::core
+}  // namespace quillet::format

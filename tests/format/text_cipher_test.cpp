@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-namespace quillet::core {
+namespace quillet::format {
 namespace {
 
 class TextCipherTest : public ::testing::Test {
@@ -122,4 +122,4 @@ TEST_F(TextCipherTest, RequestsSayWhyTheyFailed) {
 }
 
 }  // namespace
-}  // namespace quillet::core
+}  // namespace quillet::format

@@ -12,7 +12,7 @@
 namespace quillet::help {
 namespace {
 
-using platform::Icon;
+using ui::Icon;
 
 class HelpPageTest : public ::testing::Test {
 protected:
@@ -33,8 +33,8 @@ protected:
   std::string machine_code() { return settings::identification_code(machine_.disk, machine_.processor); }
 
   test_support::FakeServices fake_;
-  platform::Services& services_ = fake_.services;
-  platform::FakeMessageBoxes& boxes_ = fake_.boxes;
+  ui::Services& services_ = fake_.services;
+  ui::FakeMessageBoxes& boxes_ = fake_.boxes;
   platform::FakeShell& shell_ = fake_.shell;
   platform::FakeMachineFacts& machine_ = fake_.machine;
   platform::FakeClipboard& clipboard_ = fake_.clipboard;

@@ -32,7 +32,7 @@ TEST_F(LargeLog, InsertingALineAndViewingStayCorrect) {
   EXPECT_EQ(log.compare(new_line.size(), old_log.size(), old_log), 0);
 
   window.find("浏览日志").click();
-  boxes_.answer_next(platform::Answer::cancel);
+  boxes_.answer_next(ui::Answer::cancel);
   window.find("查看日志").click();
   ui::FakeReportList& list = window.find_list("log_list");
   ASSERT_EQ(list.row_count(), line_count + 1);

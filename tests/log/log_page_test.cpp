@@ -4,8 +4,8 @@
 namespace quillet::log {
 namespace {
 
-using platform::Answer;
-using platform::Icon;
+using ui::Answer;
+using ui::Icon;
 
 class LogPageTest : public app::AppHarness {
 protected:
@@ -106,7 +106,7 @@ TEST_F(LogPageTest, MoreLinesThanTheLimitAskWhetherToClear) {
   EXPECT_EQ(boxes_.shown()[0].text,
             "日志数量超出设置中的最高限制，是否清理？\r\n如您希望保存更多日志内容，请前往设置中输入更高的日志条数！");
   EXPECT_EQ(boxes_.shown()[0].icon, Icon::information);
-  EXPECT_EQ(boxes_.shown()[0].buttons, platform::Buttons::ok_cancel);
+  EXPECT_EQ(boxes_.shown()[0].buttons, ui::Buttons::ok_cancel);
   EXPECT_EQ(log_file(), lines_of(501)) << "Cancel keeps the log";
 
   // Every line counts, whatever the filter lists.
@@ -182,7 +182,7 @@ TEST_F(LogPageTest, ExportWritesTheRowsTheListShows) {
   dialogs_.choose_next(target);
   window().find("导出日志到文本").click();
   EXPECT_EQ(dialogs_.asked().back().filter, "文本文件|*.txt");
-  EXPECT_EQ(dialogs_.asked().back().kind, platform::DialogKind::save);
+  EXPECT_EQ(dialogs_.asked().back().kind, ui::DialogKind::save);
   EXPECT_EQ(folder_.read("export.txt"),
             "时间：2017年3月5日|内容：D:\\0|状态：加密成功\r\n\r\n"
             "时间：2017年3月5日|内容：D:\\1|状态：加密成功\r\n\r\n");

@@ -45,7 +45,7 @@ protected:
 
   test_support::FakeServices fake_;
   test_support::FaultyFiles files_{fake_.files};
-  platform::Services services_ = fake_.with({.files = &files_});
+  ui::Services services_ = fake_.with({.files = &files_});
   ActivityLog log_{files_, fake_.clock, fake_.folders.program_folder()};
   ui::FakeContainer page_;
   ui::Control& limit_box_ = page_.add(ui::control_spec(ui::Kind::edit, "500", {0, 0, 10, 10}, "log_limit"));

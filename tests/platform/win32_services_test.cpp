@@ -128,7 +128,7 @@ TEST(Win32Folders, DesktopFolderExists) {
 }
 
 TEST(Win32FileDialogFilter, ReachesTheSystemWithItsZeroCharacters) {
-  EXPECT_EQ(to_wide(system_filter("文本文件|*.txt|所有文件(*.*)|*.*")), L"文本文件\0*.txt\0所有文件(*.*)\0*.*\0\0"s);
+  EXPECT_EQ(to_wide(ui::system_filter("文本文件|*.txt|所有文件(*.*)|*.*")), L"文本文件\0*.txt\0所有文件(*.*)\0*.*\0\0"s);
 }
 
 TEST(Win32Clipboard, GbkTextRoundTrips) {

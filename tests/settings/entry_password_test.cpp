@@ -8,7 +8,7 @@
 namespace quillet::settings {
 namespace {
 
-using platform::Icon;
+using ui::Icon;
 
 class EntryPasswordTest : public SettingsPageHarness {
 protected:

@@ -73,7 +73,7 @@ TEST_F(LockWindowTest, TheRightPasswordOnTheThirdTryOpens) {
     for (const auto& box : shown) {
       EXPECT_EQ(box.text, wrong);
       EXPECT_EQ(box.caption, "出错");
-      EXPECT_EQ(box.icon, platform::Icon::warning);
+      EXPECT_EQ(box.icon, ui::Icon::warning);
     }
   }
 }
@@ -87,7 +87,7 @@ TEST_F(LockWindowTest, TheFourthPressClosesWhateverWasTyped) {
   EXPECT_EQ(texts(), (std::vector<std::string>{std::string(wrong), std::string(wrong), std::string(wrong),
                                                std::string(used_up)}));
   EXPECT_EQ(fake_.boxes.shown().back().caption, "出错");
-  EXPECT_EQ(fake_.boxes.shown().back().icon, platform::Icon::warning);
+  EXPECT_EQ(fake_.boxes.shown().back().icon, ui::Icon::warning);
   EXPECT_FALSE(window().is_open());
   EXPECT_EQ(unlocked_, 0);
 }

@@ -8,8 +8,8 @@
 namespace quillet::settings {
 namespace {
 
-using platform::Answer;
-using platform::Icon;
+using ui::Answer;
+using ui::Icon;
 
 class MaintenanceTest : public SettingsPageHarness {
 protected:
@@ -63,7 +63,7 @@ TEST_F(MaintenanceTest, ResetSettingsDeletesTheSixValuesAndCloses) {
   EXPECT_EQ(shown[1].text, "初始化程序将使您丢失所有的程序设置及密码保护设置！\r\n您确认继续么？");
   EXPECT_EQ(shown[1].caption, "信息：");
   EXPECT_EQ(shown[1].icon, Icon::warning);
-  EXPECT_EQ(shown[1].buttons, platform::Buttons::ok_cancel);
+  EXPECT_EQ(shown[1].buttons, ui::Buttons::ok_cancel);
   EXPECT_EQ(shown[2].text, "初始化完成，程序将要关闭！");
   EXPECT_EQ(shown[2].icon, Icon::information);
   EXPECT_FALSE(window_.is_open());
@@ -88,7 +88,7 @@ TEST_F(MaintenanceTest, ResetProgramWritesAndStartsTheCleanScriptAndCloses) {
             "初始化程序将使您丢失所有的程序设置及密码保护设置，并且这将会删除||程序目录中||除了主程序以外的其他||任何||"
             "文件！\r\n您确认继续么？");
   EXPECT_EQ(shown[1].icon, Icon::warning);
-  EXPECT_EQ(shown[1].buttons, platform::Buttons::ok_cancel);
+  EXPECT_EQ(shown[1].buttons, ui::Buttons::ok_cancel);
   EXPECT_EQ(fake_.folder.read("program/clean.bat"), clean_script("ravel.exe"));
   EXPECT_TRUE(fake_.folder.exists("program/clean.lock"));
   EXPECT_EQ(fake_.shell.scripts,

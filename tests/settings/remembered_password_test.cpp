@@ -16,7 +16,7 @@ protected:
   std::string stored() { return fake_.settings.read_setting_text(names::last_password); }
 
   test_support::FakeServices fake_;
-  platform::Services& services_ = fake_.services;
+  ui::Services& services_ = fake_.services;
   crypto::KeyTexts keys_ = crypto::default_key_texts();
 };
 
@@ -41,19 +41,19 @@ TEST_F(RememberedPasswordTest, EachEncryptionStoresItsKindAndTheSealedPassword) 
 
 TEST_F(RememberedPasswordTest, TheOlderFormUnderTheRecoveryKeyTextStillReads) {
   fake_.settings.write_setting(names::last_password,
-                               core::encrypt_text_legacy("旧的密码", keys_.recovery_key, 128, keys_.key_seed));
+                               format::encrypt_text_legacy("旧的密码", keys_.recovery_key, 128, keys_.key_seed));
   EXPECT_EQ(recall_password(services_), "旧的密码");
 
   // A recovery key text of this installation's own, from the settings, is the one used.
   const std::string own_key(crypto::key_text_length, 'A');
   fake_.settings.write_setting(names::recovery_key, own_key);
-  fake_.settings.write_setting(names::last_password, core::encrypt_text_legacy("p2", own_key, 128, keys_.key_seed));
+  fake_.settings.write_setting(names::last_password, format::encrypt_text_legacy("p2", own_key, 128, keys_.key_seed));
   EXPECT_EQ(recall_password(services_), "p2");
   EXPECT_TRUE(fake_.boxes.shown().empty());
 }
 
 TEST_F(RememberedPasswordTest, AValueNeitherFormReadsGivesNoPasswordAndNoMessage) {
-  std::string damaged = core::encrypt_text_legacy("p", keys_.recovery_key, 128, keys_.key_seed);
+  std::string damaged = format::encrypt_text_legacy("p", keys_.recovery_key, 128, keys_.key_seed);
   damaged[damaged.size() - 10] ^= 1;  // inside the verifier
   for (const std::string& value : {
            std::string(),
@@ -62,7 +62,7 @@ TEST_F(RememberedPasswordTest, AValueNeitherFormReadsGivesNoPasswordAndNoMessage
            "dpapi:" + crypto::base64_encode("bytes nobody sealed"),
            std::string("plain password"),
            damaged,
-           core::encrypt_text_legacy("p", "another key", 128, keys_.key_seed),  // another key text
+           format::encrypt_text_legacy("p", "another key", 128, keys_.key_seed),  // another key text
            std::string(200, '\xFF'),
        }) {
     fake_.settings.write_setting(names::last_password, value);
@@ -78,7 +78,7 @@ TEST_F(RememberedPasswordTest, APasswordTheSystemWillNotSealIsNotKept) {
     std::optional<std::string> protect(std::string_view) override { return std::nullopt; }
     std::optional<std::string> unprotect(std::string_view) override { return std::nullopt; }
   } refusing;
-  platform::Services services = fake_.with({.secrets = &refusing});
+  ui::Services services = fake_.with({.secrets = &refusing});
   remember_password(services_, PasswordKind::file, "earlier file password");
   remember_password(services, PasswordKind::text, "p");
   EXPECT_EQ(remembered_kind(fake_.settings), PasswordKind::text);

@@ -33,10 +33,10 @@ protected:
     }
     return lines;
   }
-  std::vector<platform::ShownBox> boxes() const { return fake_.boxes.shown(); }
+  std::vector<ui::ShownBox> boxes() const { return fake_.boxes.shown(); }
 
   test_support::FakeServices fake_;
-  platform::Services& services_ = fake_.services;
+  ui::Services& services_ = fake_.services;
   platform::FakeSettingsStore& settings_ = fake_.settings;
   ui::FakeWindow window_{{.caption = "Hushmark 3", .width = 951, .height = 521}};
   log::ActivityLog log_{fake_.files, fake_.clock, fake_.folders.program_folder()};
@@ -45,11 +45,11 @@ protected:
 // A box's text and icon, for comparing the boxes a step showed.
 struct Box {
   std::string text;
-  platform::Icon icon;
+  ui::Icon icon;
   friend bool operator==(const Box&, const Box&) = default;
 };
 
-inline std::vector<Box> texts_and_icons(const std::vector<platform::ShownBox>& shown) {
+inline std::vector<Box> texts_and_icons(const std::vector<ui::ShownBox>& shown) {
   std::vector<Box> boxes;
   for (const auto& b : shown) boxes.push_back({b.text, b.icon});
   return boxes;

@@ -6,7 +6,7 @@
 #include <deque>
 #include <mutex>
 
-namespace quillet::platform {
+namespace quillet::ui {
 
 class FakeFileDialogs final : public FileDialogs {
 public:
@@ -38,4 +38,4 @@ private:
   std::deque<std::vector<std::string>> answers_;
 };
 
-}  // namespace quillet::platform
+}  // namespace quillet::ui

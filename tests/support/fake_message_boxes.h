@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace quillet::platform {
+namespace quillet::ui {
 
 struct ShownBox {
   std::string text;
@@ -54,4 +54,4 @@ private:
   std::deque<Answer> answers_;
 };
 
-}  // namespace quillet::platform
+}  // namespace quillet::ui

@@ -26,8 +26,8 @@ struct FakeServiceSet {
 
   platform::LinuxFileSystem files;
   platform::FakeSettingsStore settings;
-  platform::FakeMessageBoxes boxes;
-  platform::FakeFileDialogs dialogs;
+  ui::FakeMessageBoxes boxes;
+  ui::FakeFileDialogs dialogs;
   platform::FakeShell shell;
   platform::FakeFolders folders;
   platform::FakeMachineFacts machine;
@@ -42,12 +42,12 @@ struct FakeServiceSet {
   // The services a test brings itself in place of the fakes; the others stay the fakes above.
   struct Replacements {
     platform::FileSystem* files = nullptr;
-    platform::MessageBoxes* boxes = nullptr;
+    ui::MessageBoxes* boxes = nullptr;
     platform::Clock* clock = nullptr;
     platform::Secrets* secrets = nullptr;
     ui::JobLauncher* jobs = nullptr;
   };
-  [[nodiscard]] platform::Services with(const Replacements& r) {
+  [[nodiscard]] ui::Services with(const Replacements& r) {
     return {r.files ? *r.files : files,
             settings,
             r.boxes ? *r.boxes : boxes,
@@ -64,7 +64,7 @@ struct FakeServiceSet {
             file_types};
   }
 
-  platform::Services services = with({});
+  ui::Services services = with({});
 };
 
 }  // namespace quillet::test_support

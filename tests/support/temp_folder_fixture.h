@@ -11,18 +11,18 @@
 #include <set>
 #include <string>
 
-namespace quillet::core {
+namespace quillet::test_support {
 
-class TempFolder : public ::testing::Test {
+class TempFolderTest : public ::testing::Test {
 protected:
   [[nodiscard]] std::string path(const std::string& name) const { return folder_.path(name); }
   void write(const std::string& name, const std::string& bytes) const { folder_.write(name, bytes); }
   [[nodiscard]] std::string read(const std::string& name) const { return folder_.read(name); }
   [[nodiscard]] std::set<std::string> names() const { return folder_.names(); }
 
-  test_support::TempFolder folder_{"quillet-core"};
+  TempFolder folder_{"quillet-files"};
   platform::LinuxFileSystem files_;
-  platform::FakeMessageBoxes boxes_;
+  ui::FakeMessageBoxes boxes_;
 };
 
-}  // namespace quillet::core
+}  // namespace quillet::test_support

@@ -14,7 +14,7 @@ using Mode = test_support::HeldJobLauncher::Mode;
 TEST(GroupJobs, AJobTakesItsGuardAtTheClickAndRunsOnceAtATime) {
   test_support::FakeServices fake;
   test_support::HeldJobLauncher jobs;
-  platform::Services services = fake.with({.jobs = &jobs});
+  ui::Services services = fake.with({.jobs = &jobs});
   log::ActivityLog log(fake.files, fake.clock, fake.folders.program_folder());
   ui::FakeContainer page;
   const auto overlay = [&] {

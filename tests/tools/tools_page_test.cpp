@@ -11,8 +11,8 @@ namespace quillet::tools {
 namespace {
 
 namespace layout = app::layout;
-using platform::Answer;
-using platform::Icon;
+using ui::Answer;
+using ui::Icon;
 
 class ToolsPage : public app::AppHarness {
 protected:
@@ -25,7 +25,7 @@ protected:
   }
   ui::FakeControl& find(std::string_view what) { return main_window().find(what); }
   std::string path(const std::string& name) const { return folder_.path("work/" + name); }
-  std::vector<platform::ShownBox> boxes() { return boxes_.shown(); }
+  std::vector<ui::ShownBox> boxes() { return boxes_.shown(); }
   std::string log() const { return folder_.read("program/remenber.log"); }
   // Every overlay hidden and every start button enabled: no job is left half done.
   void expect_idle() {
@@ -108,7 +108,7 @@ TEST_F(ToolsPage, SplitThroughTheGroupWritesPiecesScriptAndLogLine) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, "分割文件完成！是否打开文件所在的文件夹？");
   EXPECT_EQ(shown[0].icon, Icon::information);
-  EXPECT_EQ(shown[0].buttons, platform::Buttons::ok_cancel);
+  EXPECT_EQ(shown[0].buttons, ui::Buttons::ok_cancel);
   EXPECT_EQ(shell_.opened, std::vector<std::string>{folder_.path("work")});
 
   // Cancel leaves the folder closed; the line is written all the same.

@@ -13,7 +13,7 @@ namespace {
 TEST(WriteFaults, ASplitWritesEveryPieceAndItsScriptOrNothing) {
   test_support::FakeServices fake;
   test_support::FaultyFiles files(fake.files);
-  platform::Services services = fake.with({.files = &files});
+  ui::Services services = fake.with({.files = &files});
   log::ActivityLog log(files, fake.clock, fake.folders.program_folder());
   ui::FakeContainer page;
   ui::BusyOverlay overlay;
@@ -46,7 +46,7 @@ TEST(WriteFaults, ASplitWritesEveryPieceAndItsScriptOrNothing) {
                     fake.folder.write("out/" + merge_script_name("s.bin"), "older script");
                     fake.folder.write("program/remenber.log", "4|2016年11月28日|创建日志文件|已成功\r\n");
                     fake.boxes.clear();
-                    fake.boxes.answer_next(platform::Answer::cancel);  // the folder is not opened
+                    fake.boxes.answer_next(ui::Answer::cancel);  // the folder is not opened
                   },
               .run =
                   [&] {

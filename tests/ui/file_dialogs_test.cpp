@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace quillet::platform {
+namespace quillet::ui {
 namespace {
 
 using namespace std::string_literals;
@@ -24,7 +24,7 @@ TEST(SystemFilter, PairsBecomeZeroSeparatedWithADoubleZeroAtTheEnd) {
       {"文本文件", ""},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(system_filter(c.filter), c.expected) << c.filter;
+  for (const auto& c : cases) EXPECT_EQ(ui::system_filter(c.filter), c.expected) << c.filter;
 }
 
 TEST(SelectedPaths, OnePathOrAFolderWithNames) {
@@ -55,12 +55,12 @@ TEST(FakeFileDialogs, RecordsEachRequestAndAnswersFromTheScript) {
 
   const auto asked = dialogs.asked();
   ASSERT_EQ(asked.size(), 4u);
-  EXPECT_EQ(asked[0].kind, DialogKind::save);
+  EXPECT_EQ(asked[0].kind, ui::DialogKind::save);
   EXPECT_EQ(asked[0].filter, "文本文件|*.txt");
   EXPECT_EQ(asked[0].initial_name, "*.txt");
-  EXPECT_EQ(asked[1].kind, DialogKind::open_one);
-  EXPECT_EQ(asked[2].kind, DialogKind::open_many);
+  EXPECT_EQ(asked[1].kind, ui::DialogKind::open_one);
+  EXPECT_EQ(asked[2].kind, ui::DialogKind::open_many);
 }
 
 }  // namespace
-}  // namespace quillet::platform
+}  // namespace quillet::ui

@@ -64,7 +64,7 @@ void serve_until(const std::function<bool()>& done) {
 
 // A window whose every handler throws, beside a button that works.
 struct FailingWindow {
-  platform::FakeMessageBoxes boxes;
+  ui::FakeMessageBoxes boxes;
   Win32Toolkit toolkit{boxes};
   std::unique_ptr<Window> window = toolkit.create_window({"出错测试", 400, 300});
   Control& failing = window->add(control_spec(Kind::button, "出错", {10, 10, 80, 24}));
@@ -135,7 +135,7 @@ TEST(Win32Edges, AHandlerThatThrowsLeavesTheWindowWorkingAndIsToldOnce) {
     const auto shown = f.boxes.shown();
     ASSERT_EQ(shown.size(), 1u) << way.name;
     EXPECT_EQ(shown[0].text, failure_text) << way.name << ": nothing of the failure's own words";
-    EXPECT_EQ(shown[0].icon, platform::Icon::error);
+    EXPECT_EQ(shown[0].icon, ui::Icon::error);
   }
 }
 

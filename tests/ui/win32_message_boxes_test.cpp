@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace quillet::platform::win32 {
+namespace quillet::ui::win32 {
 namespace {
 
 constexpr ui::Color window_background = ui::theme::background;
@@ -106,4 +106,4 @@ TEST(Win32MessageBoxes, AFailingHandlerIsToldInOneStandardBox) {
 }
 
 }  // namespace
-}  // namespace quillet::platform::win32
+}  // namespace quillet::ui::win32

@@ -36,8 +36,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace quillet;
   platform::win32::Win32FileSystem files;
   platform::win32::RegistrySettingsStore settings;
-  platform::win32::Win32MessageBoxes boxes;
-  platform::win32::Win32FileDialogs dialogs;
+  ui::win32::Win32MessageBoxes boxes;
+  ui::win32::Win32FileDialogs dialogs;
   platform::win32::Win32Shell shell;
   platform::win32::Win32Folders folders;
   platform::win32::Win32MachineFacts machine;
@@ -48,7 +48,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   ui::win32::Win32Toolkit toolkit(boxes);
   ui::ThreadJobLauncher jobs;
   platform::win32::Win32FileTypes file_types;
-  platform::Services services{files,         settings,  boxes, dialogs, shell,   folders, machine,
+  ui::Services services{files,         settings,  boxes, dialogs, shell,   folders, machine,
                          instance_lock, clipboard, clock, secrets, toolkit, jobs, file_types};
 
   app::ProcessState state;

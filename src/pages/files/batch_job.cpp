@@ -9,10 +9,10 @@
 
 #include <vector>
 
-namespace quillet::core {
+namespace quillet::pages {
 namespace {
 
-using platform::Icon;
+using ui::Icon;
 
 // A file of the queue as the job starts, and where its row was last seen. The path is the row's
 // key: the queue path set holds no path twice. Rows move up as rows above them are removed, so
@@ -42,10 +42,10 @@ std::int64_t total_bytes(const std::vector<QueuedFile>& queued) {
 
 }  // namespace
 
-void run_batch_job(platform::Services& services, log::ActivityLog& log, const BatchControls& controls, ui::JobScope& scope,
+void run_batch_job(ui::Services& services, log::ActivityLog& log, const BatchControls& controls, ui::JobScope& scope,
                    const std::function<void(const std::string&)>& remember_password) {
   const int rows = controls.queue.row_count();
-  if (!passwords_agree(controls.password.text(), controls.repeat.text())) {
+  if (!format::passwords_agree(controls.password.text(), controls.repeat.text())) {
     services.boxes.inform(passwords_not_matching, Icon::warning);
     return;
   }
@@ -85,4 +85,4 @@ void run_batch_job(platform::Services& services, log::ActivityLog& log, const Ba
   services.boxes.inform(batch_finished, Icon::information);
 }
 
-}  // namespace quillet::core
+}  // namespace quillet::pages

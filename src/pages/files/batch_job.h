@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillet::core {
+namespace quillet::pages {
 
 inline constexpr std::string_view passwords_not_matching = "您的密码没有输入，或者两次的输入不一致，请检查！";
 inline constexpr std::string_view batch_finished = "所有操作已经完成，请查看状态一栏的提示。";
@@ -28,7 +28,7 @@ struct BatchControls {
 // Runs the whole job on the calling thread (the job's worker thread), under scope, which hears its
 // progress. remember_password gets the password after every successful encryption, before the
 // row's log line.
-void run_batch_job(platform::Services& services, log::ActivityLog& log, const BatchControls& controls, ui::JobScope& scope,
+void run_batch_job(ui::Services& services, log::ActivityLog& log, const BatchControls& controls, ui::JobScope& scope,
                    const std::function<void(const std::string& password)>& remember_password);
 
-}  // namespace quillet::core
+}  // namespace quillet::pages

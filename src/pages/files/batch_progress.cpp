@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace quillet::core {
+namespace quillet::pages {
 namespace {
 
 class CountingFile final : public platform::File {
@@ -76,4 +76,4 @@ void BatchProgress::update() {
   show_(std::clamp(static_cast<int>(done * 100), 0, 100));
 }
 
-}  // namespace quillet::core
+}  // namespace quillet::pages

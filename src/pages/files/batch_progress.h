@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-namespace quillet::core {
+namespace quillet::pages {
 
 class BatchProgress {
 public:
@@ -50,4 +50,4 @@ private:
   std::function<void(std::int64_t)> on_read_;
 };
 
-}  // namespace quillet::core
+}  // namespace quillet::pages

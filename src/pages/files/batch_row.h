@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillet::core {
+namespace quillet::pages {
 
 // What the status column shows while and after a row is handled.
 namespace row_status {
@@ -35,7 +35,7 @@ inline constexpr std::string_view target_kept = "旧文件未能放入回收站�
 
 struct RowServices {
   platform::FileSystem& files;
-  platform::MessageBoxes& boxes;
+  ui::MessageBoxes& boxes;
   platform::Clock& clock;      // the time of an archive's entry
   std::string_view key_seed;  // the key seed block of derive_key_text
   // Shows a status text of the row; may be empty.
@@ -53,7 +53,7 @@ struct RowOutcome {
 };
 
 // The status a row shows as a step of its file action begins.
-[[nodiscard]] std::string_view stage_status(FileStage stage);
+[[nodiscard]] std::string_view stage_status(format::FileStage stage);
 
 // The status a row shows and the log line it writes once its file action has ended.
 struct RowResult {
@@ -61,11 +61,11 @@ struct RowResult {
   log::ObjectLine line;
   bool operator==(const RowResult&) const = default;
 };
-[[nodiscard]] RowResult row_result(const FileActionOutcome& outcome);
+[[nodiscard]] RowResult row_result(const format::FileActionOutcome& outcome);
 
 // Decrypts path when its name says it is encrypted, else encrypts it; a failure's message box
 // comes before the row's last status.
 [[nodiscard]] RowOutcome handle_row(const RowServices& services, const std::string& path, std::string_view password,
                                     bool compress);
 
-}  // namespace quillet::core
+}  // namespace quillet::pages

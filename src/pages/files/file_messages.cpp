@@ -1,16 +1,16 @@
 #include "pages/files/file_messages.h"
 
-namespace quillet::core {
+namespace quillet::pages {
 namespace {
 
-using platform::Icon;
-using platform::Message;
+using ui::Icon;
+using ui::Message;
 
 constexpr std::string_view not_opened_text = "打开原始文件出错，请确认它没有被锁定";
 constexpr std::string_view damaged_text = "文件损坏了...";
 
-std::optional<Message> message(FileEncryptionFailure failure) {
-  using enum FileEncryptionFailure;
+std::optional<Message> message(format::FileEncryptionFailure failure) {
+  using enum format::FileEncryptionFailure;
   switch (failure) {
     case source_not_opened: return Message{not_opened_text};
     case source_too_large: return Message{"请不要尝试加密超过2G的大文件，这并没有被严格的检测过！", Icon::information};
@@ -23,18 +23,18 @@ std::optional<Message> message(FileEncryptionFailure failure) {
   return std::nullopt;
 }
 
-std::optional<Message> message(PasswordCheckFailure failure) {
+std::optional<Message> message(format::PasswordCheckFailure failure) {
   switch (failure) {
-    case PasswordCheckFailure::not_opened: return Message{not_opened_text};
-    case PasswordCheckFailure::not_encrypted: return Message{damaged_text, Icon::error};
-    case PasswordCheckFailure::wrong_password:
+    case format::PasswordCheckFailure::not_opened: return Message{not_opened_text};
+    case format::PasswordCheckFailure::not_encrypted: return Message{damaged_text, Icon::error};
+    case format::PasswordCheckFailure::wrong_password:
       return Message{"您输入的密码错误！请重新输入或者尝试密码找回！", Icon::warning};
   }
   return std::nullopt;
 }
 
-std::optional<Message> message(FileDecryptionFailure failure) {
-  using enum FileDecryptionFailure;
+std::optional<Message> message(format::FileDecryptionFailure failure) {
+  using enum format::FileDecryptionFailure;
   switch (failure) {
     case source_not_opened: return Message{not_opened_text};
     case count_mismatch: return Message{"原始文件出错！", Icon::warning};
@@ -46,15 +46,15 @@ std::optional<Message> message(FileDecryptionFailure failure) {
   return std::nullopt;
 }
 
-std::optional<Message> message(ArchiveFailure failure) {
-  if (failure == ArchiveFailure::damaged) return Message{damaged_text, Icon::error};
+std::optional<Message> message(format::ArchiveFailure failure) {
+  if (failure == format::ArchiveFailure::damaged) return Message{damaged_text, Icon::error};
   return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<platform::Message> failure_message(const FileActionFailure& failure) {
+std::optional<ui::Message> failure_message(const format::FileActionFailure& failure) {
   return std::visit([](auto value) { return message(value); }, failure);
 }
 
-}  // namespace quillet::core
+}  // namespace quillet::pages

@@ -6,9 +6,9 @@
 
 #include <optional>
 
-namespace quillet::core {
+namespace quillet::pages {
 
 // The one box for failure; nullopt for a failure that the row's status alone tells.
-[[nodiscard]] std::optional<platform::Message> failure_message(const FileActionFailure& failure);
+[[nodiscard]] std::optional<ui::Message> failure_message(const format::FileActionFailure& failure);
 
-}  // namespace quillet::core
+}  // namespace quillet::pages

@@ -6,10 +6,10 @@
 
 #include <array>
 
-namespace quillet::core {
+namespace quillet::pages {
 namespace {
 
-using platform::Icon;
+using ui::Icon;
 using ui::Kind;
 
 constexpr std::string_view hint = "提示：可批量拖放文件到窗口，程序自动判断加密或解密；批量操作时密码需一致。";
@@ -58,7 +58,7 @@ constexpr std::array<ui::ControlRow, 12> controls{{
 
 }  // namespace
 
-FilePage::FilePage(platform::Services& services, log::ActivityLog& log, ui::Container& page, FilePageLinks links)
+FilePage::FilePage(ui::Services& services, log::ActivityLog& log, ui::Container& page, FilePageLinks links)
     : services_(services),
       log_(log),
       window_(links.window),
@@ -121,4 +121,4 @@ void FilePage::remember_password(const std::string& password) {
   settings::remember_password(services_, settings::PasswordKind::file, password);
 }
 
-}  // namespace quillet::core
+}  // namespace quillet::pages

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace quillet::core {
+namespace quillet::pages {
 
 inline constexpr std::string_view file_queue_menu = "表格右键菜单";
 
@@ -26,7 +26,7 @@ struct FilePageLinks {
 class FilePage {
 public:
   // page: the page the controls go on.
-  FilePage(platform::Services& services, log::ActivityLog& log, ui::Container& page, FilePageLinks links);
+  FilePage(ui::Services& services, log::ActivityLog& log, ui::Container& page, FilePageLinks links);
 
   // Files dropped on the window while the page shows: one path, or several each followed by "\r\n".
   void add_dropped(const std::string& text);
@@ -44,7 +44,7 @@ private:
   void start_job();
   void remember_password(const std::string& password);
 
-  platform::Services& services_;
+  ui::Services& services_;
   log::ActivityLog& log_;
   ui::Window& window_;
   ui::Job job_;
@@ -56,4 +56,4 @@ private:
   ui::Control* start_ = nullptr;
 };
 
-}  // namespace quillet::core
+}  // namespace quillet::pages

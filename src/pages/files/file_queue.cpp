@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace quillet::core {
+namespace quillet::pages {
 
 double round_to_hundredths(double value) {
   const double scaled = std::fabs(value) * 100 + 1e-12;
@@ -25,15 +25,15 @@ std::string size_text(std::optional<std::int64_t> bytes) {
   return std::string(buffer) + "MB";
 }
 
-static_assert(max_plain_size == std::int64_t{1980} * 1048576, "the too-large status names the limit");
+static_assert(format::max_plain_size == std::int64_t{1980} * 1048576, "the too-large status names the limit");
 
 std::string_view initial_status(std::string_view path, AddedBy how, std::optional<std::int64_t> size) {
   if (platform::holds_unsupported_character(path)) return unsupported_name;
   const std::string_view last_three = path.substr(path.size() < 3 ? 0 : path.size() - 3);
   const bool decrypt = last_three == "nef" || last_three == "nez" ||
-                       (how == AddedBy::dialog && has_older_marker(path));
+                       (how == AddedBy::dialog && format::has_older_marker(path));
   if (decrypt) return ready_to_decrypt;
-  return size && *size > max_plain_size ? too_large_to_encrypt : ready_to_encrypt;
+  return size && *size > format::max_plain_size ? too_large_to_encrypt : ready_to_encrypt;
 }
 
 std::vector<std::string> dropped_paths(std::string_view text) {
@@ -87,4 +87,4 @@ void FileQueue::renumber(int from) {
   for (int row = from; row < rows; ++row) list_.set_cell(row, queue_column::number, std::to_string(row + 1));
 }
 
-}  // namespace quillet::core
+}  // namespace quillet::pages

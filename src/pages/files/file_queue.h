@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quillet::core {
+namespace quillet::pages {
 
 namespace queue_column {
 inline constexpr int number = 0;
@@ -74,4 +74,4 @@ private:
   platform::FileSystem& files_;
 };
 
-}  // namespace quillet::core
+}  // namespace quillet::pages

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace quillet::core {
+namespace quillet::pages {
 
 bool is_text_file_name(std::string_view path) {
   constexpr std::array<std::string_view, 4> endings{"txt", "tml", "ini", "log"};
@@ -29,4 +29,4 @@ std::variant<std::string, TextFileError> read_text_file(platform::FileSystem& fi
   return std::move(*bytes);
 }
 
-}  // namespace quillet::core
+}  // namespace quillet::pages

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-namespace quillet::core {
+namespace quillet::pages {
 
 // The largest file the editor takes; its encrypted text is a third larger again.
 inline constexpr std::int64_t max_text_file_size = std::int64_t{1} << 20;
@@ -23,4 +23,4 @@ enum class TextFileError { unreadable, too_large };
 [[nodiscard]] std::variant<std::string, TextFileError> read_text_file(platform::FileSystem& files,
                                                                      const std::string& path);
 
-}  // namespace quillet::core
+}  // namespace quillet::pages

@@ -1,20 +1,20 @@
 #include "pages/text/text_messages.h"
 
-namespace quillet::core {
+namespace quillet::pages {
 
-std::optional<platform::Message> text_failure_message(TextFailure failure, bool encrypting) {
-  using platform::Icon;
-  using platform::Message;
+std::optional<ui::Message> text_failure_message(format::TextFailure failure, bool encrypting) {
+  using ui::Icon;
+  using ui::Message;
   switch (failure) {
-    case TextFailure::no_password:
+    case format::TextFailure::no_password:
       return Message{encrypting ? "请先输入密码再加密吧..." : "请先输入密码再解密吧...", Icon::information};
-    case TextFailure::passwords_differ: return Message{"貌似两次输入的密码不一致...", Icon::information};
-    case TextFailure::no_text:
+    case format::TextFailure::passwords_differ: return Message{"貌似两次输入的密码不一致...", Icon::information};
+    case format::TextFailure::no_text:
       return Message{encrypting ? "请输入一些文本再加密吧..." : "请输入一些文本再解密吧...", Icon::information};
-    case TextFailure::wrong_password: return Message{wrong_password_message, Icon::warning};
-    case TextFailure::nothing_decrypted: return std::nullopt;
+    case format::TextFailure::wrong_password: return Message{format::wrong_password_message, Icon::warning};
+    case format::TextFailure::nothing_decrypted: return std::nullopt;
   }
   return std::nullopt;
 }
 
-}  // namespace quillet::core
+}  // namespace quillet::pages

@@ -6,10 +6,10 @@
 
 #include <optional>
 
-namespace quillet::core {
+namespace quillet::pages {
 
 // The one box for failure when encrypting (or else decrypting); nullopt for a text that decrypts
 // to nothing, which leaves the editor as it was without a word.
-[[nodiscard]] std::optional<platform::Message> text_failure_message(TextFailure failure, bool encrypting);
+[[nodiscard]] std::optional<ui::Message> text_failure_message(format::TextFailure failure, bool encrypting);
 
-}  // namespace quillet::core
+}  // namespace quillet::pages

@@ -11,10 +11,10 @@
 #include <array>
 #include <memory>
 
-namespace quillet::core {
+namespace quillet::pages {
 namespace {
 
-using platform::Icon;
+using ui::Icon;
 using ui::Kind;
 
 constexpr std::string_view file_filter = "文本文档(*.txt;*.ini;*.html;*.htm;*.php)|*.txt;*.ini;*.html;*.htm;*.php";
@@ -67,13 +67,13 @@ constexpr std::array<ui::ControlRow, 13> controls{{
      .name = no_log_name, .label = {column + 139, 185, 130, 22}},
 }};
 
-void show_failure(platform::MessageBoxes& boxes, TextFailure failure, bool encrypting) {
+void show_failure(ui::MessageBoxes& boxes, format::TextFailure failure, bool encrypting) {
   if (const auto message = text_failure_message(failure, encrypting)) boxes.inform(*message);
 }
 
 }  // namespace
 
-TextPage::TextPage(platform::Services& services, log::ActivityLog& log, ui::Container& page)
+TextPage::TextPage(ui::Services& services, log::ActivityLog& log, ui::Container& page)
     : services_(services), log_(log), job_(services.jobs) {
   const auto made = ui::build_controls<role::count>(page, controls,
                                               {{role::open_button, [this] { open_file(); }},
@@ -102,13 +102,13 @@ void TextPage::start_job(bool encrypting) {
 }
 
 void TextPage::encrypt() {
-  const TextCipher cipher = random_text_cipher();
+  const format::TextCipher cipher = format::random_text_cipher();
   const std::string text = editor_->text();
   const std::string password = passwords_.password->text();
   const std::string repeat = passwords_.repeat->text();
   const std::string key_seed = settings::key_texts_from(services_.settings).key_seed;
-  const auto result = encrypt_request({text, password, repeat}, cipher, key_seed);
-  if (const auto* failure = std::get_if<TextFailure>(&result)) {
+  const auto result = format::encrypt_request({text, password, repeat}, cipher, key_seed);
+  if (const auto* failure = std::get_if<format::TextFailure>(&result)) {
     show_failure(services_.boxes, *failure, true);
     return;
   }
@@ -126,8 +126,8 @@ void TextPage::decrypt() {
   const std::string password = passwords_.password->text();
   const std::string repeat = passwords_.repeat->text();
   const std::string key_seed = settings::key_texts_from(services_.settings).key_seed;
-  const auto result = decrypt_request({text, password, repeat}, key_seed);
-  if (const auto* failure = std::get_if<TextFailure>(&result)) {
+  const auto result = format::decrypt_request({text, password, repeat}, key_seed);
+  if (const auto* failure = std::get_if<format::TextFailure>(&result)) {
     show_failure(services_.boxes, *failure, false);
     return;
   }
@@ -147,13 +147,13 @@ std::optional<std::string> TextPage::load_text_file(const std::string& path) {
 
 void TextPage::open_file() {
   const auto path = services_.dialogs.open_file(file_filter);
-  if (!path || platform::refuse_unsupported_name(services_.boxes, *path)) return;
+  if (!path || ui::refuse_unsupported_name(services_.boxes, *path)) return;
   if (const auto text = load_text_file(*path)) editor_->set_text(*text);
 }
 
 void TextPage::save_file() {
   const auto path = services_.dialogs.save_file(file_filter, save_initial_name);
-  if (!path || platform::refuse_unsupported_name(services_.boxes, *path)) return;
+  if (!path || ui::refuse_unsupported_name(services_.boxes, *path)) return;
   // The save dialog has asked before a file is replaced.
   if (!platform::write_whole_file(services_.files, *path, editor_->text(), platform::Existing::replace)) {
     services_.boxes.inform(save_failed, Icon::error);
@@ -174,7 +174,7 @@ void TextPage::drop_files(const std::string& dropped) {
     services_.boxes.inform(several_files, Icon::information);
     return;
   }
-  if (platform::refuse_unsupported_name(services_.boxes, dropped)) return;
+  if (ui::refuse_unsupported_name(services_.boxes, dropped)) return;
   if (!is_text_file_name(dropped)) {
     services_.boxes.inform(not_a_text_file, Icon::information);
     return;
@@ -182,4 +182,4 @@ void TextPage::drop_files(const std::string& dropped) {
   if (const auto text = load_text_file(dropped)) (void)replace_editor_text(*text);
 }
 
-}  // namespace quillet::core
+}  // namespace quillet::pages

@@ -8,12 +8,12 @@
 
 #include <string>
 
-namespace quillet::core {
+namespace quillet::pages {
 
 class TextPage {
 public:
   // Creates the page's controls on page and connects them.
-  TextPage(platform::Services& services, log::ActivityLog& log, ui::Container& page);
+  TextPage(ui::Services& services, log::ActivityLog& log, ui::Container& page);
   TextPage(const TextPage&) = delete;
   TextPage& operator=(const TextPage&) = delete;
 
@@ -40,7 +40,7 @@ private:
   // The file's text, or nothing after a message.
   [[nodiscard]] std::optional<std::string> load_text_file(const std::string& path);
 
-  platform::Services& services_;
+  ui::Services& services_;
   log::ActivityLog& log_;
   ui::Job job_;  // the encryption and the decryption: one at a time
   ui::Control* editor_ = nullptr;
@@ -50,4 +50,4 @@ private:
   ui::Control* decrypt_button_ = nullptr;
 };
 
-}  // namespace quillet::core
+}  // namespace quillet::pages

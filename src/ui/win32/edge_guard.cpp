@@ -6,7 +6,7 @@ void EdgeGuard::failed() const noexcept {
   // Set before the box opens: its own message loop may meet the next failure.
   if (told_.exchange(true)) return;
   try {
-    boxes_.inform(failure_text, platform::Icon::error);
+    boxes_.inform(failure_text, ui::Icon::error);
   } catch (...) {
     // Nothing is left to tell the user with.
   }

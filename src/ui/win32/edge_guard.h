@@ -19,7 +19,7 @@ inline constexpr std::string_view failure_text = "程序内部出错，刚才的
 
 class EdgeGuard {
 public:
-  explicit EdgeGuard(platform::MessageBoxes& boxes) : boxes_(boxes) {}
+  explicit EdgeGuard(ui::MessageBoxes& boxes) : boxes_(boxes) {}
   EdgeGuard(const EdgeGuard&) = delete;
   EdgeGuard& operator=(const EdgeGuard&) = delete;
 
@@ -38,7 +38,7 @@ public:
 private:
   void failed() const noexcept;
 
-  platform::MessageBoxes& boxes_;
+  ui::MessageBoxes& boxes_;
   mutable std::atomic<bool> told_{false};
 };
 

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace quillet::platform::win32 {
+namespace quillet::ui::win32 {
 namespace {
 
 // Room for the chosen names: one path, or a folder and many names in a multiple selection.
@@ -19,9 +19,9 @@ constexpr std::size_t multiple_capacity = 65536;
 std::vector<std::string> Win32FileDialogs::show(const FileDialogRequest& request) {
   const bool many = request.kind == DialogKind::open_many;
   // The system's filter holds zero characters; to_wide keeps them, as it converts by length.
-  const std::wstring filter = to_wide(system_filter(request.filter));
+  const std::wstring filter = platform::win32::to_wide(system_filter(request.filter));
   std::wstring names(many ? multiple_capacity : single_capacity, L'\0');
-  const std::wstring initial = to_wide(request.initial_name);
+  const std::wstring initial = platform::win32::to_wide(request.initial_name);
   std::copy_n(initial.begin(), std::min(initial.size(), names.size() - 1), names.begin());
 
   OPENFILENAMEW dialog{};
@@ -41,7 +41,7 @@ std::vector<std::string> Win32FileDialogs::show(const FileDialogRequest& request
   }
   // The names end at the first pair of zero characters.
   const auto end = names.find(std::wstring_view(L"\0\0", 2));
-  return selected_paths(from_wide(std::wstring_view(names).substr(0, end)));
+  return selected_paths(platform::win32::from_wide(std::wstring_view(names).substr(0, end)));
 }
 
-}  // namespace quillet::platform::win32
+}  // namespace quillet::ui::win32

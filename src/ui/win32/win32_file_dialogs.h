@@ -3,11 +3,11 @@
 
 #include "ui/file_dialogs.h"
 
-namespace quillet::platform::win32 {
+namespace quillet::ui::win32 {
 
 class Win32FileDialogs final : public FileDialogs {
 public:
   std::vector<std::string> show(const FileDialogRequest& request) override;
 };
 
-}  // namespace quillet::platform::win32
+}  // namespace quillet::ui::win32

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace quillet::platform::win32 {
+namespace quillet::ui::win32 {
 namespace {
 
 // While it lives, every dialog that this thread opens is put above all windows that are not
@@ -41,8 +41,8 @@ Answer Win32MessageBoxes::show(std::string_view text, std::string_view caption, 
   // on top does not hide it.
   std::optional<KeepDialogsOnTop> on_top;
   if (!owner) on_top.emplace();
-  const int result = MessageBoxW(owner, to_wide(text).c_str(), to_wide(caption).c_str(), type);
+  const int result = MessageBoxW(owner, platform::win32::to_wide(text).c_str(), platform::win32::to_wide(caption).c_str(), type);
   return result == IDOK ? Answer::ok : Answer::cancel;
 }
 
-}  // namespace quillet::platform::win32
+}  // namespace quillet::ui::win32

@@ -6,11 +6,11 @@
 
 #include "ui/message_boxes.h"
 
-namespace quillet::platform::win32 {
+namespace quillet::ui::win32 {
 
 class Win32MessageBoxes final : public MessageBoxes {
 public:
   Answer show(std::string_view text, std::string_view caption, Icon icon, Buttons buttons) override;
 };
 
-}  // namespace quillet::platform::win32
+}  // namespace quillet::ui::win32

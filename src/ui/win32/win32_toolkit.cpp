@@ -9,14 +9,14 @@
 namespace quillet::ui::win32 {
 namespace {
 
-platform::MessageBoxes& standard_boxes() {
-  static platform::win32::Win32MessageBoxes boxes;
+ui::MessageBoxes& standard_boxes() {
+  static ui::win32::Win32MessageBoxes boxes;
   return boxes;
 }
 
 }  // namespace
 
-Win32Toolkit::Win32Toolkit(platform::MessageBoxes& boxes) : edges_(boxes), ui_(edges_) {
+Win32Toolkit::Win32Toolkit(ui::MessageBoxes& boxes) : edges_(boxes), ui_(edges_) {
   // Drag and drop between programs needs OLE on the window thread.
   OleInitialize(nullptr);
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};

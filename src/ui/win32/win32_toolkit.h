@@ -15,7 +15,7 @@ namespace quillet::ui::win32 {
 class Win32Toolkit final : public Toolkit {
 public:
   // A failure stopped where the system calls into the program is told in one of these boxes.
-  explicit Win32Toolkit(platform::MessageBoxes& boxes);
+  explicit Win32Toolkit(ui::MessageBoxes& boxes);
   // ... in a standard message box.
   Win32Toolkit();
   ~Win32Toolkit() override;

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 
-namespace quillet::core {
+namespace quillet::pages {
 namespace {
 
-using platform::Icon;
+using ui::Icon;
 
 const std::string wrong_password = "您输入的密码错误！请重新输入或者尝试密码找回！";
 const std::string damaged = "文件损坏了...";
@@ -28,7 +28,7 @@ protected:
   // Encrypts a file the way another run of the program would have.
   void encrypt(const std::string& from, const std::string& to, const std::string& password) {
     const std::string seed = crypto::default_key_texts().key_seed;
-    ASSERT_EQ(encrypt_file({files_, seed}, path(from), path(to), password), std::nullopt);
+    ASSERT_EQ(format::encrypt_file({files_, seed}, path(from), path(to), password), std::nullopt);
   }
 };
 
@@ -327,4 +327,4 @@ TEST_F(BatchJobTest, RemovingARowNeverLabelsAnotherFile) {
 }
 
 }  // namespace
-}  // namespace quillet::core
+}  // namespace quillet::pages

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace quillet::core {
+namespace quillet::pages {
 namespace {
 
 const std::string wrong_password = "您输入的密码错误！请重新输入或者尝试密码找回！";
@@ -41,7 +41,7 @@ bool matches(const std::string& bytes, const std::string& pattern) {
   return true;
 }
 
-class DamagedFiles : public TempFolder {
+class DamagedFiles : public test_support::TempFolderTest {
 protected:
   RowOutcome decrypt(platform::FileSystem& files, const std::string& name) {
     boxes_.clear();
@@ -49,7 +49,7 @@ protected:
     return handle_row(services, path(name), "pw", false);
   }
   void encrypt(const std::string& from, const std::string& to) {
-    ASSERT_EQ(encrypt_file({files_, key_seed_}, path(from), path(to), "pw"), std::nullopt);
+    ASSERT_EQ(format::encrypt_file({files_, key_seed_}, path(from), path(to), "pw"), std::nullopt);
   }
 
   platform::FakeClock clock_;
@@ -112,7 +112,7 @@ TEST_F(DamagedFiles, EncryptedFilesDecryptOrFailWithTheirMessageAndLeaveTheTarge
 
 TEST_F(DamagedFiles, ACountSmallerThanTheChunksFailsOnTheFirstChunk) {
   // Two chunks stored as one: the one chunk would be everything before the trailer.
-  write("big", std::string(static_cast<std::size_t>(chunk_size) + 100, 'x'));
+  write("big", std::string(static_cast<std::size_t>(format::chunk_size) + 100, 'x'));
   encrypt("big", "big.nef");
   std::filesystem::remove(folder_.file("big"));
   std::string bytes = read("big.nef");
@@ -207,4 +207,4 @@ TEST_F(DamagedFiles, AnArchiveThatOutgrowsTheFreeSpaceLeavesNothing) {
 }
 
 }  // namespace
-}  // namespace quillet::core
+}  // namespace quillet::pages

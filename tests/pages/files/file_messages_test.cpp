@@ -8,30 +8,30 @@
 #include <optional>
 #include <string>
 
-namespace quillet::core {
+namespace quillet::pages {
 namespace {
 
-using platform::Icon;
-using platform::Message;
+using ui::Icon;
+using ui::Message;
 
 TEST(FileMessages, EveryEndOfAFileActionHasItsBoxStatusAndLogLine) {
   const Message not_opened{"打开原始文件出错，请确认它没有被锁定"};
   const Message damaged{"文件损坏了...", Icon::error};
   const std::string kept = "旧文件未能放入回收站，未替换";
   struct Case {
-    FileAction action;
-    std::optional<FileActionFailure> failure;
+    format::FileAction action;
+    std::optional<format::FileActionFailure> failure;
     std::optional<Message> message;
     std::string status;
     std::string log_result;
   };
-  using E = FileEncryptionFailure;
-  using C = PasswordCheckFailure;
-  using D = FileDecryptionFailure;
-  using A = ArchiveFailure;
-  const auto encrypt = FileAction::encrypt;
-  const auto decrypt = FileAction::decrypt;
-  const auto archive = FileAction::decrypt_archive;
+  using E = format::FileEncryptionFailure;
+  using C = format::PasswordCheckFailure;
+  using D = format::FileDecryptionFailure;
+  using A = format::ArchiveFailure;
+  const auto encrypt = format::FileAction::encrypt;
+  const auto decrypt = format::FileAction::decrypt;
+  const auto archive = format::FileAction::decrypt_archive;
   const Case cases[] = {
       {encrypt, std::nullopt, std::nullopt, "加密成功", "加密成功"},
       {decrypt, std::nullopt, std::nullopt, "解密成功", "解密成功"},
@@ -86,4 +86,4 @@ TEST(FileMessages, EveryEndOfAFileActionHasItsBoxStatusAndLogLine) {
 }
 
 }  // namespace
-}  // namespace quillet::core
+}  // namespace quillet::pages

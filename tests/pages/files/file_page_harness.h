@@ -16,21 +16,21 @@
 #include <string>
 #include <vector>
 
-namespace quillet::core {
+namespace quillet::pages {
 
 // Message boxes that let a test act at the moment a box is shown, as a user can while a job waits.
-class WatchedBoxes final : public platform::MessageBoxes {
+class WatchedBoxes final : public ui::MessageBoxes {
 public:
-  explicit WatchedBoxes(platform::FakeMessageBoxes& inner) : inner_(inner) {}
-  platform::Answer show(std::string_view text, std::string_view caption, platform::Icon icon,
-                        platform::Buttons buttons) override {
+  explicit WatchedBoxes(ui::FakeMessageBoxes& inner) : inner_(inner) {}
+  ui::Answer show(std::string_view text, std::string_view caption, ui::Icon icon,
+                        ui::Buttons buttons) override {
     if (on_show) on_show(text);
     return inner_.show(text, caption, icon, buttons);
   }
   std::function<void(std::string_view)> on_show;
 
 private:
-  platform::FakeMessageBoxes& inner_;
+  ui::FakeMessageBoxes& inner_;
 };
 
 class FilePageHarness : public ::testing::Test {
@@ -113,8 +113,8 @@ protected:
   const test_support::TempFolder& folder_ = fake_.folder;
   platform::LinuxFileSystem& files_ = fake_.files;
   platform::FakeSettingsStore& settings_ = fake_.settings;
-  platform::FakeMessageBoxes& boxes_ = fake_.boxes;
-  platform::FakeFileDialogs& dialogs_ = fake_.dialogs;
+  ui::FakeMessageBoxes& boxes_ = fake_.boxes;
+  ui::FakeFileDialogs& dialogs_ = fake_.dialogs;
   ui::FakeToolkit& toolkit_ = fake_.toolkit;
   WatchedBoxes watched_boxes_{boxes_};
   // Files replaced by a job go to the folder "bin".
@@ -122,7 +122,7 @@ protected:
   // Jobs run inside the click unless a test holds or refuses them.
   test_support::HeldJobLauncher jobs_;
   // The faked services, with boxes a test can watch, a Recycle Bin and jobs a test can hold.
-  platform::Services services_ = fake_.with({.files = &bin_, .boxes = &watched_boxes_, .jobs = &jobs_});
+  ui::Services services_ = fake_.with({.files = &bin_, .boxes = &watched_boxes_, .jobs = &jobs_});
   log::ActivityLog log_{files_, fake_.clock, (folder_.root() / "program").string()};
   std::set<std::string> queue_paths_;
   std::unique_ptr<ui::Window> window_;
@@ -131,4 +131,4 @@ protected:
   std::unique_ptr<FilePage> page_;
 };
 
-}  // namespace quillet::core
+}  // namespace quillet::pages

@@ -3,10 +3,10 @@
 
 #include <map>
 
-namespace quillet::core {
+namespace quillet::pages {
 namespace {
 
-using platform::Icon;
+using ui::Icon;
 
 // Sizes as a file system reports them, for files too large to make in a test. Records every path
 // it is asked about; nothing else is there.
@@ -95,8 +95,8 @@ TEST(FileQueueTexts, StatusGuessAndDroppedPaths) {
 TEST(FileQueueRows, TooLargeFilesAndNamesGbkCannotHoldSayWhyWhenAdded) {
   // "?" stands in the path for each character of a name that GBK cannot hold.
   ReportedSizes files({{"plan.doc", 1'048'576},
-                       {"limit.iso", max_plain_size},
-                       {"huge.iso", max_plain_size + 1},
+                       {"limit.iso", format::max_plain_size},
+                       {"huge.iso", format::max_plain_size + 1},
                        {"film.mkv", std::int64_t{5} << 30},
                        {"film.mkv.nef", std::int64_t{5} << 30},
                        {"a?b.txt", 100},
@@ -201,7 +201,7 @@ TEST_F(FileQueueTest, DuplicatesAreLeftOutWithOneMessagePerWayOfAdding) {
   control("添加文件").click();
   ASSERT_EQ(dialogs_.asked().size(), 1u);
   EXPECT_EQ(dialogs_.asked()[0].filter, "所有文件(*.*)|*.*");
-  EXPECT_EQ(dialogs_.asked()[0].kind, platform::DialogKind::open_one);
+  EXPECT_EQ(dialogs_.asked()[0].kind, ui::DialogKind::open_one);
   EXPECT_EQ(box_texts().back(), "如下文件：\r\n" + path("b.txt") + "已经存在，已被排除！");
   dialogs_.cancel_next();
   control("添加文件").click();
@@ -282,4 +282,4 @@ TEST_F(FileQueueTest, ShowPasswordShowsBothBoxes) {
 }
 
 }  // namespace
-}  // namespace quillet::core
+}  // namespace quillet::pages

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace quillet::core {
+namespace quillet::pages {
 namespace {
 
 constexpr int file_count = 10'000;
@@ -73,4 +73,4 @@ TEST_F(Heavy, TenThousandFiles) {
 }
 
 }  // namespace
-}  // namespace quillet::core
+}  // namespace quillet::pages

@@ -18,7 +18,7 @@
 #include <variant>
 #include <vector>
 
-namespace quillet::core {
+namespace quillet::pages {
 namespace {
 
 using test_support::FaultPath;
@@ -37,7 +37,7 @@ std::string plain_text() {
 struct FaultyServices {
   test_support::FakeServices fake;
   test_support::FaultyFiles files{fake.files};
-  platform::Services services = fake.with({.files = &files});
+  ui::Services services = fake.with({.files = &files});
   log::ActivityLog log{files, fake.clock, fake.folders.program_folder()};
 
   std::string path(const std::string& name) const { return (fake.root / name).string(); }
@@ -92,8 +92,8 @@ TEST(WriteFaults, TheFileCipherLosesNothing) {
   const std::string encrypted = encrypted_by_the_job(false);  // before s, which shares its folder
   FaultyServices s;
   const std::string seed = crypto::default_key_texts().key_seed;
-  const FileCipherServices cipher{s.files, seed};
-  std::optional<FileActionFailure> failure;
+  const format::FileCipherServices cipher{s.files, seed};
+  std::optional<format::FileActionFailure> failure;
 
   const auto encrypting = run_fault_matrix(
       s.files, {.root = s.fake.root,
@@ -102,7 +102,7 @@ TEST(WriteFaults, TheFileCipherLosesNothing) {
                 .run =
                     [&] {
                       failure.reset();
-                      const auto why = encrypt_file(cipher, s.path("a.txt"), s.path("a.txt.nef"), "pw");
+                      const auto why = format::encrypt_file(cipher, s.path("a.txt"), s.path("a.txt.nef"), "pw");
                       if (why) failure = *why;
                       return !why;
                     },
@@ -114,9 +114,9 @@ TEST(WriteFaults, TheFileCipherLosesNothing) {
                 .prepare = [&] { s.reset({{"a.txt.nef", encrypted}, {"a.txt", "an older decryption"}}); },
                 .run =
                     [&]() -> bool {
-                      const auto check = check_file_password(cipher, s.path("a.txt.nef"), "pw");
-                      if (std::holds_alternative<PasswordCheckFailure>(check)) return false;
-                      return !decrypt_file(cipher, s.path("a.txt.nef"), s.path("a.txt"), "pw", std::get<int>(check));
+                      const auto check = format::check_file_password(cipher, s.path("a.txt.nef"), "pw");
+                      if (std::holds_alternative<format::PasswordCheckFailure>(check)) return false;
+                      return !format::decrypt_file(cipher, s.path("a.txt.nef"), s.path("a.txt"), "pw", std::get<int>(check));
                     }});
   EXPECT_GT(encrypting.failed, 0);
   EXPECT_GT(decrypting.failed, 0);
@@ -215,4 +215,4 @@ TEST(WriteFaults, TheTextPageSavesWholeOrNotAtAll) {
 }
 
 }  // namespace
-}  // namespace quillet::core
+}  // namespace quillet::pages

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace quillet::core {
+namespace quillet::pages {
 namespace {
 
 TEST(TextFileName, OnlyTheLastThreeBytesCount) {
@@ -42,4 +42,4 @@ TEST(ReadTextFile, TextUpToTheFirstZeroByteOrWhyNot) {
 }
 
 }  // namespace
-}  // namespace quillet::core
+}  // namespace quillet::pages

@@ -10,13 +10,13 @@
 
 #include <set>
 
-namespace quillet::core {
+namespace quillet::pages {
 namespace {
 
-using platform::Answer;
-using platform::Buttons;
-using platform::Icon;
-using platform::ShownBox;
+using ui::Answer;
+using ui::Buttons;
+using ui::Icon;
+using ui::ShownBox;
 
 const std::string filter = "文本文档(*.txt;*.ini;*.html;*.htm;*.php)|*.txt;*.ini;*.html;*.htm;*.php";
 const std::string replace_question = "当前的编辑框中有其他文本，是否清空当前文本并载入拖放的文本？";
@@ -105,7 +105,7 @@ TEST_F(TextPageTest, ATextRoundTripsExactlyAsTypedAndBothDirectionsAreLogged) {
   const std::string encrypted = editor().text();
   EXPECT_EQ(encrypted.size(), 4 * ((plain.size() + 2) / 3) + 36);
   EXPECT_TRUE(encrypted.ends_with("|AES") || encrypted.ends_with("|BLF")) << encrypted;
-  EXPECT_EQ(open_text(encrypted, "密码 pw", crypto::default_key_texts().key_seed), plain);
+  EXPECT_EQ(format::open_text(encrypted, "密码 pw", crypto::default_key_texts().key_seed), plain);
   EXPECT_EQ(fake_.settings.read_setting_number(settings::names::last_type), 1);
   EXPECT_TRUE(fake_.settings.read_setting_text(settings::names::last_password).starts_with("dpapi:"));
   EXPECT_EQ(settings::recall_password(fake_.services), "密码 pw");
@@ -178,7 +178,7 @@ TEST_F(TextPageTest, TheNoLogBoxKeepsBothLinesOut) {
 
 TEST_F(TextPageTest, BothButtonsAreOffWhileEitherJobRunsAndBackOnEveryPath) {
   HeldJobs jobs;
-  platform::Services services = fake_.with({.jobs = &jobs});
+  ui::Services services = fake_.with({.jobs = &jobs});
   ui::FakeContainer page;
   TextPage text_page(services, log_, page);
   auto control = [&](std::string_view caption_or_name) -> ui::FakeControl& {
@@ -312,9 +312,9 @@ TEST_F(TextPageTest, OpenReplacesTheEditorAndSaveWritesIt) {
 
   const auto asked = fake_.dialogs.asked();
   ASSERT_EQ(asked.size(), 5u);
-  EXPECT_EQ(asked[0].kind, platform::DialogKind::open_one);
+  EXPECT_EQ(asked[0].kind, ui::DialogKind::open_one);
   EXPECT_EQ(asked[0].filter, filter);
-  EXPECT_EQ(asked[3].kind, platform::DialogKind::save);
+  EXPECT_EQ(asked[3].kind, ui::DialogKind::save);
   EXPECT_EQ(asked[3].filter, filter);
   EXPECT_EQ(asked[3].initial_name, "*.txt");
 }
@@ -336,8 +336,8 @@ TEST_F(TextPageTest, ANameGbkCannotHoldIsNeitherReadNorWritten) {
   EXPECT_EQ(fake_.folder.read("r?t.txt"), "some other file");
   EXPECT_FALSE(fake_.folder.exists("emoji??.txt"));
   EXPECT_EQ(fake_.boxes.texts(), std::vector<std::string>(4, unsupported));
-  EXPECT_EQ(fake_.boxes.shown().back().icon, platform::Icon::warning);
+  EXPECT_EQ(fake_.boxes.shown().back().icon, ui::Icon::warning);
 }
 
 }  // namespace
-}  // namespace quillet::core
+}  // namespace quillet::pages
