@@ -18,6 +18,7 @@ enum class Category : char {
 struct ObjectLine {
   Category category;
   std::string_view result;
+  friend bool operator==(const ObjectLine&, const ObjectLine&) = default;
 };
 
 // A line whose object is a fixed action name.
