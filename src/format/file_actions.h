@@ -4,8 +4,10 @@
 // user in its own way.
 #pragma once
 
+#include "format/encryption_format.h"
 #include "format/file_cipher.h"
 #include "format/output_names.h"
+#include "format/strong_key_cache.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -47,6 +49,10 @@ struct FileActionServices {
   platform::FileSystem& files;
   platform::Clock& clock;      // the time of an archive's entry
   std::string_view key_seed;  // the key seed block of derive_key_text
+  // The format of encryptions; decryption reads either.
+  EncryptionFormat format = EncryptionFormat::compatible;
+  // The job's derivations of the strong format; nullptr gives the action a cache of its own.
+  StrongKeyCache* strong_keys = nullptr;
   // A step of the action begins; may be empty.
   std::function<void(FileStage stage)> stage = {};
   // A step that reads input begins: index counts from 0 among count steps of the action; may be empty.

@@ -25,7 +25,8 @@ TextCipher random_text_cipher() {
 }
 
 std::variant<std::string, TextFailure> encrypt_request(const TextRequest& request, TextCipher cipher,
-                                                       std::string_view key_seed) {
+                                                       std::string_view key_seed, EncryptionFormat format) {
+  (void)format;  // the strong form is still to come
   if (const auto failure = request_failure(request)) return *failure;
   return encrypt_text(request.text, request.password, cipher, key_seed);
 }

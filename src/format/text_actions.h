@@ -3,6 +3,7 @@
 // gives the same text or the same failure in both; each tells the user in its own way.
 #pragma once
 
+#include "format/encryption_format.h"
 #include "format/text_cipher.h"
 
 #include <string>
@@ -29,9 +30,10 @@ enum class TextFailure {
 // The cipher of one encryption, "AES" or "BLF" with even odds, from the system's random source.
 [[nodiscard]] TextCipher random_text_cipher();
 
-// The encrypted text, or why there is none.
-[[nodiscard]] std::variant<std::string, TextFailure> encrypt_request(const TextRequest& request, TextCipher cipher,
-                                                                     std::string_view key_seed);
+// The encrypted text, or why there is none. The cipher names the compatible form's cipher.
+[[nodiscard]] std::variant<std::string, TextFailure> encrypt_request(
+    const TextRequest& request, TextCipher cipher, std::string_view key_seed,
+    EncryptionFormat format = EncryptionFormat::compatible);
 
 // The plain text, or why there is none.
 [[nodiscard]] std::variant<std::string, TextFailure> decrypt_request(const TextRequest& request,
