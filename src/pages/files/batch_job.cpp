@@ -1,6 +1,7 @@
 #include "pages/files/batch_job.h"
 
 #include "format/passwords.h"
+#include "log/log_batch.h"
 #include "pages/files/batch_progress.h"
 #include "pages/files/batch_row.h"
 #include "pages/files/file_queue.h"
@@ -66,6 +67,7 @@ void run_batch_job(ui::Services& services, log::ActivityLog& log, const BatchCon
     progress.start_step(index, count, files.file_size(input).value_or(0));
   };
 
+  log::LogBatch log_lines(log);
   for (QueuedFile& file : queued) {
     // A file whose row was removed before its turn is not handled, nor one whose name GBK cannot
     // hold (its status says why).
@@ -79,8 +81,10 @@ void run_batch_job(ui::Services& services, log::ActivityLog& log, const BatchCon
     const std::string password = controls.password.text();
     const RowOutcome outcome = handle_row(row_services, file.path, password, controls.compress.checked());
     if (outcome.encrypted() && remember_password) remember_password(password);
-    if (!controls.no_log.checked()) log.insert_log_line(outcome.line, outcome.object);
+    if (!controls.no_log.checked()) log_lines.add(outcome.line, outcome.object);
+    log_lines.file_done();
   }
+  log_lines.write();
   progress.start_row(0);
   services.boxes.inform(batch_finished, Icon::information);
 }
