@@ -1,5 +1,7 @@
 #include "log/log_batch.h"
 
+#include <algorithm>
+
 namespace quillet::log {
 
 LogBatch::LogBatch(ActivityLog& log, Now now) : log_(log), now_(std::move(now)), last_write_(now_()) {}
@@ -11,16 +13,19 @@ void LogBatch::add(const ObjectLine& line, std::string_view object) {
 }
 
 void LogBatch::file_done() {
-  if (now_() - last_write_ >= write_interval_ms) write();
+  if (now_() - last_write_ >= std::max(write_interval_ms, 9 * last_cost_)) write();
 }
 
 void LogBatch::write() {
+  const long long start = now_();
+  if (!gathered_.empty()) {
+    std::string lines;
+    for (auto line = gathered_.rbegin(); line != gathered_.rend(); ++line) lines += *line;
+    log_.insert_log_lines(lines);
+    gathered_.clear();
+  }
   last_write_ = now_();
-  if (gathered_.empty()) return;
-  std::string lines;
-  for (auto line = gathered_.rbegin(); line != gathered_.rend(); ++line) lines += *line;
-  log_.insert_log_lines(lines);
-  gathered_.clear();
+  last_cost_ = last_write_ - start;
 }
 
 }  // namespace quillet::log
