@@ -124,6 +124,18 @@ TEST_F(TextPageTest, ATextRoundTripsExactlyAsTypedAndBothDirectionsAreLogged) {
   EXPECT_EQ(log_file().find("第一行"), std::string::npos);
 }
 
+TEST_F(TextPageTest, WithTheStrongFormatChosenATextIsEncryptedInItAndDecryptsBack) {
+  const std::string plain = "第一行 with blanks \r\n";
+  format_.set(format::EncryptionFormat::strong);
+  editor().type(plain);
+  type_passwords("pw", "pw");
+  encrypt();
+  EXPECT_TRUE(editor().text().starts_with("QLT1:")) << editor().text();
+  decrypt();
+  EXPECT_EQ(editor().text(), plain);
+  EXPECT_TRUE(fake_.boxes.shown().empty());
+}
+
 TEST_F(TextPageTest, EachEncryptionPicksItsCipherAfresh) {
   std::set<std::string> markers;
   type_passwords("p", "p");
