@@ -97,7 +97,8 @@ bool run_file_page(const fs::path& folder, const std::vector<std::string>& batch
   ui::BusyOverlay overlay{&pages.page(1).add(ui::control_spec(ui::Kind::label, "")),
                           &pages.page(1).add(ui::control_spec(ui::Kind::progress_bar, ""))};
   std::set<std::string> queue_paths;
-  pages::FilePage page(services, log, pages.page(1), {*window, overlay, queue_paths});
+  settings::EncryptionFormatChoice format;
+  pages::FilePage page(services, log, pages.page(1), {*window, overlay, queue_paths, format});
   page.add_command_line(batch);
   auto& main = static_cast<ui::FakeWindow&>(*window);
   main.find("file_password").type(password);
