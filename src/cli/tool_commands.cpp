@@ -246,7 +246,7 @@ int link(const CommandArguments& arguments, platform::FileSystem&, std::ostream&
   const auto plain = form ? tools::convert_from(*form, address)[static_cast<std::size_t>(tools::LinkForm::plain)]
                           : std::string();
   if (!tools::is_plain_address(plain)) {
-    print_line(err, "the address is incomplete or of no form that can be converted");
+    print_line(err, "the address is incomplete or cannot be converted");
     return exit_failure;
   }
   // Every link made afresh from the plain address, whatever suffix or letter case the input had.

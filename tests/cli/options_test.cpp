@@ -41,7 +41,7 @@ TEST(Options, RefusesMisuse) {
       {"encrypt-text", "stray"},
       {"decrypt", "--zip", "a.nef"},
       {"decrypt", "--raw", "a.nef"},
-      {"decrypt-text", "--verbose"},
+      {"decrypt-text", "--zip"},
   };
   for (const auto& arguments : misuses) {
     EXPECT_TRUE(std::holds_alternative<UsageError>(parse_options(arguments))) << ::testing::PrintToString(arguments);
@@ -61,7 +61,7 @@ TEST(Options, HelpIsAnOptionUntilTheOptionsEnd) {
   EXPECT_EQ(options.action, Action::decrypt);
   EXPECT_EQ(options.files, (Arguments{"--help", "--"}));
 
-  const OptionRule rules[] = {{"--size", true}, {"--force"}};
+  const OptionRule rules[] = {{"--size", '\0', true}, {"--force"}};
   const Arguments split{"--size", "12", "a", "--force", "--", "--size"};
   const auto read = std::get<CommandArguments>(read_arguments(split, rules, true));
   EXPECT_EQ(read.value("--size"), "12");
