@@ -229,13 +229,14 @@ std::optional<UsageError> read_short_options(std::span<const std::string>::itera
     const char letter = argument[at];
     const auto rule =
         std::find_if(rules.begin(), rules.end(), [&](const OptionRule& r) { return r.short_name == letter; });
-    if (rule == rules.end()) return UsageError{"unknown option -" + std::string(1, letter)};
+    const std::string form{'-', letter};
+    if (rule == rules.end()) return UsageError{"unknown option " + form};
     std::string value;
     if (rule->takes_value) {
       if (at + 1 < argument.size()) {
         value = argument.substr(at + 1);
       } else {
-        if (std::next(it) == end) return UsageError{"-" + std::string(1, letter) + " needs a value"};
+        if (std::next(it) == end) return UsageError{form + " needs a value"};
         value = *++it;
       }
       if (rule->check) {

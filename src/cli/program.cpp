@@ -34,7 +34,8 @@ std::string version_text() {
 int run_program(const std::vector<std::string>& arguments, CommandContext& context) {
   int status = exit_success;
   if (!arguments.empty() && is_tool_command(arguments.front())) {
-    status = run_tool_command(arguments, context.files, context.out, context.err);
+    status = run_tool_command(arguments, context.files, context.out, context.err,
+                              {&context.in, context.progress, context.temporary_folder});
   } else {
     const auto parsed = parse_options(arguments);
     if (const auto* error = std::get_if<UsageError>(&parsed)) {

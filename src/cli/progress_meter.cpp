@@ -87,6 +87,19 @@ void ProgressMeter::start(const std::string& input) {
 void ProgressMeter::add(std::int64_t bytes) {
   const std::lock_guard lock(mutex_);
   done_ += bytes;
+  draw();
+}
+
+void ProgressMeter::show(std::int64_t done, std::int64_t total) {
+  if (!shown_) return;
+  const std::lock_guard lock(mutex_);
+  if (done < done_) started_ = ElapsedTime();  // the next file
+  done_ = done;
+  total_ = total;
+  draw();
+}
+
+void ProgressMeter::draw() {
   const double now = started_.seconds();
   if (now < 1.0 || now - drawn_at_ < 0.2) return;
   drawn_at_ = now;
@@ -97,6 +110,9 @@ void ProgressMeter::add(std::int64_t bytes) {
 void ProgressMeter::finish() {
   const std::lock_guard lock(mutex_);
   input_.clear();
+  done_ = 0;
+  started_ = ElapsedTime();
+  drawn_at_ = 0;
   if (!drawn_) return;
   drawn_ = false;
   err_ << "\r\x1b[K" << std::flush;

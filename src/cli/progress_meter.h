@@ -25,6 +25,8 @@ public:
   [[nodiscard]] platform::FileSystem& files() { return counting_; }
   // A step that reads input begins.
   void start(const std::string& input);
+  // Work that counts its own bytes: done of total so far (start() not needed).
+  void show(std::int64_t done, std::int64_t total);
   // The work is over: the line goes.
   void finish();
 
@@ -42,6 +44,7 @@ private:
   };
   friend class Counting;
   void add(std::int64_t bytes);
+  void draw();  // with mutex_ held
 
   Counting counting_;
   std::ostream& err_;

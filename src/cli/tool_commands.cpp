@@ -4,6 +4,8 @@
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "cli/print_line.h"
+#include "cli/progress_meter.h"
+#include "cli/stream_files.h"
 #include "cli/replacing_files.h"
 #include "cli/terminal_text.h"
 #include "text/gbk.h"
@@ -13,6 +15,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <limits>
+#include <sstream>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -24,6 +29,11 @@ namespace {
 int usage(std::ostream& err, std::string message) {
   print_line(err, usage_message({std::move(message)}));
   return exit_usage;
+}
+
+// Progress reports of the tools, shown by meter.
+std::function<void(std::int64_t, std::int64_t)> meter_callback(ProgressMeter& meter) {
+  return [&meter](std::int64_t done, std::int64_t total) { meter.show(done, total); };
 }
 
 // One GBK line on out in the terminal's encoding; false when the terminal cannot show it.
@@ -111,7 +121,8 @@ std::optional<ListedFile> listed_file(std::string_view line) {
 }
 
 // quillet md5 -c LIST...: each file listed checked against its digest.
-int md5_check(const CommandArguments& arguments, platform::FileSystem& files, std::ostream& out, std::ostream& err) {
+int md5_check(const CommandArguments& arguments, platform::FileSystem& files, std::ostream& out, std::ostream& err,
+              ProgressMeter& meter) {
   const bool quiet = arguments.has("--quiet");
   int status = exit_success;
   int failed = 0;
@@ -140,8 +151,9 @@ int md5_check(const CommandArguments& arguments, platform::FileSystem& files, st
       const auto escaped = escape_name(entry->name);
       const std::string shown = (escaped.escaped ? "\\" : "") + escaped.name;
       const auto path = terminal_to_gbk(entry->name);
-      const auto digest = path ? tools::file_md5(files, *path) : std::variant<std::string, tools::Md5Failure>(
-                                                                     tools::Md5Failure::cannot_open);
+      const auto digest = path ? tools::file_md5(files, *path, meter_callback(meter))
+                               : std::variant<std::string, tools::Md5Failure>(tools::Md5Failure::cannot_open);
+      meter.finish();
       if (const auto* failure = std::get_if<tools::Md5Failure>(&digest)) {
         print_line(err, (path ? *path : entry->name) + ": " + std::string(md5_failure_words(*failure)));
         out << shown << ": FAILED open or read\n";
@@ -164,13 +176,22 @@ int md5_check(const CommandArguments& arguments, platform::FileSystem& files, st
 }
 
 // quillet md5 [--upper] FILE...
-int md5(const CommandArguments& arguments, platform::FileSystem& files, std::ostream& out, std::ostream& err) {
+int md5(const CommandArguments& arguments, platform::FileSystem& system, std::ostream& out, std::ostream& err,
+        const ToolStreams& streams) {
   if (arguments.operands.empty()) return usage(err, "no files given");
-  if (arguments.has("--check")) return md5_check(arguments, files, out, err);
+  if (std::count(arguments.operands.begin(), arguments.operands.end(), "-") > (streams.in ? 1 : 0)) {
+    return usage(err, "standard input (-) can be read once");
+  }
+  std::istringstream nothing;
+  StreamFiles files(system, streams.in ? *streams.in : nothing, out, streams.temporary_folder,
+                    std::numeric_limits<std::int64_t>::max() - 1);
+  ProgressMeter meter(files, err, streams.progress);
+  if (arguments.has("--check")) return md5_check(arguments, files, out, err, meter);
   const bool upper = arguments.has("--upper");
   int status = exit_success;
   for (const auto& path : arguments.operands) {
-    const auto result = tools::file_md5(files, path);
+    const auto result = tools::file_md5(files, path == "-" ? StreamFiles::input_path() : path, meter_callback(meter));
+    meter.finish();
     if (const auto* failure = std::get_if<tools::Md5Failure>(&result)) {
       print_line(err, path + ": " + std::string(md5_failure_words(*failure)));
       status = exit_failure;
@@ -197,7 +218,8 @@ std::optional<std::string_view> unscriptable_character(std::string_view name) {
 }
 
 // quillet split --size KB [--out DIR] [--force] FILE
-int split(const CommandArguments& arguments, platform::FileSystem& system, std::ostream& out, std::ostream& err) {
+int split(const CommandArguments& arguments, platform::FileSystem& system, std::ostream& out, std::ostream& err,
+          const ToolStreams& streams) {
   const auto size = arguments.value("--size");
   auto folder = arguments.value("--out");
   const auto& paths = arguments.operands;
@@ -225,7 +247,9 @@ int split(const CommandArguments& arguments, platform::FileSystem& system, std::
     print_line(err, source + ": " + std::string(split_refusal_words(*refusal)));
     return exit_failure;
   }
-  const auto result = tools::split_file(files, source, *folder, std::get<std::int64_t>(checked));
+  ProgressMeter meter(files, err, streams.progress);
+  const auto result = tools::split_file(files, source, *folder, std::get<std::int64_t>(checked), meter_callback(meter));
+  meter.finish();
   if (const auto* failure = std::get_if<tools::SplitFailure>(&result)) {
     print_line(err, source + ": " + std::string(split_failure_words(*failure)));
     for (const auto& kept : files.take_kept_lines()) print_line(err, kept);
@@ -239,7 +263,8 @@ int split(const CommandArguments& arguments, platform::FileSystem& system, std::
 }
 
 // quillet link ADDRESS
-int link(const CommandArguments& arguments, platform::FileSystem&, std::ostream& out, std::ostream& err) {
+int link(const CommandArguments& arguments, platform::FileSystem&, std::ostream& out, std::ostream& err,
+         const ToolStreams&) {
   if (arguments.operands.size() != 1) return usage(err, "link takes one address");
   const std::string& address = arguments.operands.front();
   const auto form = tools::detect_form(address);
@@ -263,7 +288,8 @@ int link(const CommandArguments& arguments, platform::FileSystem&, std::ostream&
 struct ToolCommand {
   std::string_view name;
   std::span<const OptionRule> rules;
-  int (*run)(const CommandArguments&, platform::FileSystem&, std::ostream& out, std::ostream& err);
+  int (*run)(const CommandArguments&, platform::FileSystem&, std::ostream& out, std::ostream& err,
+             const ToolStreams& streams);
 };
 
 constexpr OptionRule quiet{"--quiet", 'q'};
@@ -290,7 +316,7 @@ const ToolCommand* tool_command(std::string_view name) {
 bool is_tool_command(std::string_view name) { return tool_command(name) != nullptr; }
 
 int run_tool_command(const std::vector<std::string>& arguments, platform::FileSystem& files, std::ostream& out,
-                     std::ostream& err) {
+                     std::ostream& err, const ToolStreams& streams) {
   const ToolCommand* command = arguments.empty() ? nullptr : tool_command(arguments.front());
   if (!command) return exit_usage;
   const auto read = read_arguments(std::span(arguments).subspan(1), command->rules, true);
@@ -300,7 +326,7 @@ int run_tool_command(const std::vector<std::string>& arguments, platform::FileSy
     print_help(out, command->name);
     return exit_success;
   }
-  return command->run(given, files, out, err);
+  return command->run(given, files, out, err, streams);
 }
 
 }  // namespace quillet::cli
