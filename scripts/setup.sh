@@ -9,6 +9,8 @@ packages=(
   zip unzip python3
   # references the benchmarks time against (md5sum is in coreutils)
   openssl
+  # the manual page of quillet is made from its scdoc source
+  scdoc
   # fuzz targets (libFuzzer and the sanitizer runtimes are in libclang-rt)
   clang libclang-rt-14-dev
   # Windows build
