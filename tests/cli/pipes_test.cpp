@@ -176,6 +176,20 @@ TEST_F(Pipes, StreamsThreeGibibytesInTheStrongFormat) {
   EXPECT_TRUE(scratch_is_empty());
 }
 
+// Long work shows its progress on standard error when that is a terminal, and only then.
+TEST_F(Pipes, ProgressOnlyOnATerminal) {
+  ASSERT_EQ(sh("truncate -s 1G big").status, 0);
+  const Outcome on_terminal = sh("script -qec \"$Q md5 big\" /dev/null");
+  const Outcome redirected = sh("$Q md5 big");
+  fs::remove(folder_.file("big"));
+  EXPECT_EQ(on_terminal.status, 0) << on_terminal.out;
+  EXPECT_NE(on_terminal.out.find(" of 1.0 GiB, "), std::string::npos) << on_terminal.out;
+  EXPECT_NE(on_terminal.out.find(" left"), std::string::npos) << on_terminal.out;
+  EXPECT_EQ(redirected.status, 0);
+  EXPECT_EQ(redirected.err, "");
+  EXPECT_EQ(redirected.out, "cd573cfaace07e7949bc0c46028904ff  big\n");
+}
+
 // test checks the password and the contents and writes nothing, not even in the temporary folder.
 TEST_F(Pipes, TestWritesNothing) {
   std::string text;
