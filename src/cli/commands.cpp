@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <istream>
 #include <iterator>
+#include <limits>
 #include <ostream>
 #include <variant>
 
@@ -92,8 +93,13 @@ std::string shown_name(const std::string& path) {
 // output is replaced only with --force.
 struct CommandFiles {
   CommandFiles(const Options& options, CommandContext& context)
-      : streams(context.files, context.in, context.out, context.temporary_folder, format::max_plain_size + 1),
+      : streams(context.files, context.in, context.out, context.temporary_folder, spool_limit(options)),
         replacing(streams, options.force) {}
+  // Standard input beyond what the compatible format holds is not read: the action refuses it for
+  // its size. The strong format has no such limit.
+  static std::int64_t spool_limit(const Options& options) {
+    return options.strong ? std::numeric_limits<std::int64_t>::max() - 1 : format::max_plain_size + 1;
+  }
   StreamFiles streams;
   ReplacingFiles replacing;
 };

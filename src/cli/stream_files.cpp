@@ -2,7 +2,6 @@
 
 #include "platform/process.h"
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -58,8 +57,7 @@ private:
 // Standard input, read whole into a temporary file that has no name.
 class StreamFiles::Spool {
 public:
-  Spool(platform::FileSystem& system, std::istream& in, const std::string& spool_folder, std::int64_t limit,
-        bool& failed) {
+  Spool(platform::FileSystem& system, std::istream& in, const std::string& spool_folder, std::int64_t limit) {
     file_ = system.create_temporary(spool_folder + "~stdin." + std::to_string(platform::current_process_id()) +
                                     "-0.part");
     if (!file_) return;
@@ -75,10 +73,7 @@ public:
       }
       total += static_cast<std::int64_t>(got);
     }
-    if (in.bad()) {
-      failed = true;
-      file_.reset();
-    }
+    if (in.bad()) file_.reset();  // read in part: the action cannot open it
   }
   [[nodiscard]] platform::File* file() const { return file_.get(); }
 
@@ -119,8 +114,8 @@ std::string StreamFiles::discard_path() { return in_folder("null"); }
 bool StreamFiles::is_stream(const std::string& path) { return path.starts_with(folder); }
 bool StreamFiles::ours(const std::string& path) const { return is_stream(path); }
 
-StreamFiles::Spool* StreamFiles::spool() {
-  if (!spool_) spool_ = std::make_unique<Spool>(inner_, in_, spool_folder_, spool_limit_, input_failed_);
+StreamFiles::Spool* StreamFiles::spool() const {
+  if (!spool_) spool_ = std::make_unique<Spool>(inner_, in_, spool_folder_, spool_limit_);
   return spool_.get();
 }
 
@@ -151,8 +146,7 @@ bool StreamFiles::is_directory(const std::string& path) const {
 std::optional<std::int64_t> StreamFiles::file_size(const std::string& path) const {
   if (!ours(path)) return ForwardingFileSystem::file_size(path);
   if (path != input_path()) return std::nullopt;
-  auto* self = const_cast<StreamFiles*>(this);
-  const auto* file = self->spool()->file();
+  const auto* file = spool()->file();
   return file ? file->size() : std::nullopt;
 }
 bool StreamFiles::remove(const std::string& path) { return !ours(path) && ForwardingFileSystem::remove(path); }

@@ -7,7 +7,8 @@
 // no name (on Windows one deleted when it closes) the first time the action opens it, as the
 // compatible format needs the length before the first chunk and its trailer before decrypting;
 // standard output is written as the action writes its output, and the commit that would give the
-// output its name only flushes it. A format that streams can read standard input as it comes.
+// output its name only flushes it. (A format that reads its input once from start to end, as the
+// strong format does, needs no spool: such an action can be handed standard input as it comes.)
 #pragma once
 
 #include "platform/forwarding_file_system.h"
@@ -37,10 +38,6 @@ public:
 
   // An output the action makes at path goes to to instead.
   void redirect(const std::string& path, const std::string& to) { redirects_[path] = to; }
-  // Whether writing standard output failed.
-  [[nodiscard]] bool output_failed() const { return output_failed_; }
-  // Whether standard input could not be read whole (an error, not its end).
-  [[nodiscard]] bool input_failed() const { return input_failed_; }
 
   std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode) override;
   std::unique_ptr<platform::TemporaryFile> create_temporary(const std::string& path) override;
@@ -63,16 +60,15 @@ public:
 private:
   class Spool;
   [[nodiscard]] bool ours(const std::string& path) const;
-  Spool* spool();
+  Spool* spool() const;
 
   std::istream& in_;
   std::ostream& out_;
   std::string spool_folder_;
   std::int64_t spool_limit_;
-  std::unique_ptr<Spool> spool_;
+  mutable std::unique_ptr<Spool> spool_;  // read the first time the action asks for standard input
   std::map<std::string, std::string> redirects_;
-  bool output_failed_ = false;
-  bool input_failed_ = false;
+  bool output_failed_ = false;  // once a write fails, nothing more is written
 };
 
 }  // namespace quillet::cli

@@ -2,6 +2,7 @@
 
 #include "cli/action_words.h"
 #include "cli/commands.h"
+#include "cli/elapsed_time.h"
 #include "cli/options.h"
 #include "cli/print_line.h"
 #include "cli/progress_meter.h"
@@ -248,6 +249,7 @@ int split(const CommandArguments& arguments, platform::FileSystem& system, std::
     return exit_failure;
   }
   ProgressMeter meter(files, err, streams.progress);
+  const ElapsedTime time;
   const auto result = tools::split_file(files, source, *folder, std::get<std::int64_t>(checked), meter_callback(meter));
   meter.finish();
   if (const auto* failure = std::get_if<tools::SplitFailure>(&result)) {
@@ -258,7 +260,9 @@ int split(const CommandArguments& arguments, platform::FileSystem& system, std::
   const auto& done = std::get<tools::SplitDone>(result);
   for (const auto& piece : done.pieces) (void)put_line(out, piece);
   (void)put_line(out, done.script);
-  if (!arguments.has("--quiet")) print_line(err, source + ": split");
+  if (!arguments.has("--quiet")) {
+    print_line(err, source + ": split" + (arguments.has("--verbose") ? " (" + time.seconds_text() + ")" : ""));
+  }
   return exit_success;
 }
 
