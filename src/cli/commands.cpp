@@ -132,6 +132,11 @@ void refuse(CommandContext& context, const std::string& file, const std::string&
 }
 
 int encrypt_files(const Options& options, CommandContext& context, const std::string& password) {
+  const bool to_output = options.output ? *options.output == "-" : options.files.front() == "-";
+  if (to_output && context.output_is_terminal) {
+    print_line(context.err, "encrypted data is not written to a terminal; give -o FILE or redirect standard output");
+    return exit_usage;
+  }
   CommandFiles files(options, context);
   ProgressMeter meter(files.replacing, context.err, context.progress);
   const auto services = action_services(options, context, meter.files(), meter);

@@ -31,6 +31,7 @@ struct CommandContext {
   platform::Clock& clock;  // the time of a compressed file's archive entry
   std::string temporary_folder = {};  // with its trailing separator: where standard input waits
   bool progress = false;              // standard error is a terminal: long work shows its progress
+  bool output_is_terminal = false;    // standard output is a terminal: encrypted bytes are not written there
 };
 
 // Runs one file or text command (not help or --version) and returns the exit status.

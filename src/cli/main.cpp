@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
   NativeClock clock;
   NativeFolders folders;
   CommandContext context{files, keys, std::cin, std::cout, std::cerr, ask_password, gbk_environment, clock,
-                         folders.temporary_folder(), standard_error_is_terminal()};
+                         folders.temporary_folder(), standard_error_is_terminal(),
+                         standard_output_is_terminal()};
   int status = run_program(arguments, context);
   if (!close_standard_output() && status != exit_failure) {
     print_line(std::cerr, "standard output could not be written");

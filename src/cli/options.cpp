@@ -67,8 +67,9 @@ constexpr std::array<CommandHelp, 9> command_helps{{
       FILE into a zip archive first and encrypts that into FILE.nez. With
       -o (--output) the one FILE is encrypted into OUTPUT instead; -o - writes
       to standard output, and FILE - reads standard input (which then goes to
-      standard output unless -o names a file). --strong writes the strong
-      format. An existing output is kept unless --force (-f) is given.
+      standard output unless -o names a file); encrypted data is not written
+      to a terminal. --strong writes the strong format. An existing output is
+      kept unless --force (-f) is given.
 )"},
     {"decrypt", R"(  quillet decrypt [--force] [--pass SPEC] FILE...
   quillet decrypt [--force] [--pass SPEC] -o OUTPUT FILE

@@ -32,6 +32,14 @@ bool standard_error_is_terminal() {
 #endif
 }
 
+bool standard_output_is_terminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stdout)) != 0;
+#else
+  return ::isatty(STDOUT_FILENO) != 0;
+#endif
+}
+
 bool close_standard_output() {
   const bool failed_before = std::ferror(stdout) != 0;
   const bool pending = std::fflush(stdout) != 0;

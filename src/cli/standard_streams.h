@@ -8,8 +8,9 @@ namespace quillet::cli {
 // write to a closed standard output fails as it should.
 void hold_closed_standard_streams();
 
-// Whether standard error is a terminal (progress is shown there then).
+// Whether standard error is a terminal (progress is shown there then), and standard output.
 [[nodiscard]] bool standard_error_is_terminal();
+[[nodiscard]] bool standard_output_is_terminal();
 
 // Flushes and closes standard output; false when anything written could not be written. A
 // standard output that was never written to may be closed.

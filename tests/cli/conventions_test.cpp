@@ -48,13 +48,15 @@ struct Case {
   Contents after = {};       // files and their contents afterwards ("?" for any content)
   std::vector<std::string> absent = {};  // files that must not be there afterwards
   bool failing_output = false;           // standard output cannot be written
+  bool output_is_terminal = false;       // standard output is a terminal
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class Conventions : public ::testing::TestWithParam<Case> {
 protected:
-  Outcome run(const std::vector<std::string>& arguments, const std::string& input, bool failing_output = false) {
+  Outcome run(const std::vector<std::string>& arguments, const std::string& input, bool failing_output = false,
+              bool output_is_terminal = false) {
     std::istringstream in(input);
     std::ostringstream written;
     std::ostream failing(nullptr);
@@ -74,8 +76,9 @@ protected:
                              return std::nullopt;
                            },
                            clock,
-                           folder_.path("") ,
-                           false};
+                           folder_.path(""),
+                           false,
+                           output_is_terminal};
     std::vector<std::string> resolved;
     for (const auto& argument : arguments) resolved.push_back(resolve(argument));
     const int status = run_program(resolved, context);
@@ -104,7 +107,7 @@ TEST_P(Conventions, Case) {
   const Case& c = GetParam();
   const std::string nef = encrypted_hello();
   for (const auto& [name, bytes] : c.files) folder_.write(name, bytes == "<nef>" ? nef : bytes);
-  const Outcome r = run(c.arguments, c.input == "<nef>" ? nef : c.input, c.failing_output);
+  const Outcome r = run(c.arguments, c.input == "<nef>" ? nef : c.input, c.failing_output, c.output_is_terminal);
   EXPECT_EQ(r.status, c.status) << r.err;
   if (!c.out.empty()) {
     EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
@@ -159,6 +162,14 @@ const Case cases[] = {
      .input = "hello", .after = {{"e.nef", "<nef>"}}},
     {.name = "EncryptToStandardOutputFails", .arguments = {"encrypt", "-p", "env:P", "-o", "-", "@a"}, .status = 1,
      .err = "a: encryption failed", .absent = {"a.nef"}, .failing_output = true},
+    {.name = "EncryptedBytesNotToATerminal", .arguments = {"encrypt", "-p", "env:P", "-o", "-", "@a"}, .status = 2,
+     .out = "", .err = "not written to a terminal", .output_is_terminal = true},
+    {.name = "StandardInputNotEncryptedToATerminal", .arguments = {"encrypt", "-p", "env:P", "-"}, .input = "hi",
+     .status = 2, .output_is_terminal = true},
+    {.name = "EncryptedToAFileFromATerminal", .arguments = {"encrypt", "-p", "env:P", "-o", "@x", "-"},
+     .input = "hi", .after = {{"x", "?"}}, .output_is_terminal = true},
+    {.name = "DecryptedToATerminal", .arguments = {"decrypt", "-p", "env:P", "-o", "-", "@e.nef"},
+     .files = {{"e.nef", "<nef>"}}, .out = "hello", .output_is_terminal = true},
     {.name = "ZipOfStandardInput", .arguments = {"encrypt", "--zip", "-p", "env:P", "-"}, .input = "hello",
      .status = 2},
     {.name = "StandardInputTwice", .arguments = {"md5", "-", "-"}, .status = 2},
