@@ -9,8 +9,6 @@ packages=(
   zip unzip python3
   # references the benchmarks time against (md5sum is in coreutils)
   openssl
-  # the manual page of quillet is made from its scdoc source
-  scdoc
   # fuzz targets (libFuzzer and the sanitizer runtimes are in libclang-rt)
   clang libclang-rt-14-dev
   # Windows build
@@ -18,6 +16,8 @@ packages=(
   libgcrypt-mingw-w64-dev libz-mingw-w64-dev
   # running and testing the program under Wine
   wine wine64 xvfb x11-utils fonts-wine fonts-wqy-microhei imagemagick xdotool
+  # the manual page of quillet, made from its scdoc source
+  scdoc
 )
 
 missing=()
