@@ -8,7 +8,7 @@ packages=(
   # other zip tools that the zip tests check against
   zip unzip python3
   # references the benchmarks time against (md5sum is in coreutils)
-  openssl
+  openssl pigz
   # fuzz targets (libFuzzer and the sanitizer runtimes are in libclang-rt)
   clang libclang-rt-14-dev
   # Windows build
