@@ -130,7 +130,7 @@ int md5_check(const CommandArguments& arguments, platform::FileSystem& files, st
   int unreadable = 0;
   int malformed = 0;
   for (const auto& list_path : arguments.operands) {
-    const auto list = platform::read_whole_file(files, list_path);
+    const auto list = platform::read_whole_file(files, list_path == "-" ? StreamFiles::input_path() : list_path);
     if (!list) {
       print_line(err, list_path + ": the list cannot be read");
       status = exit_failure;

@@ -222,6 +222,8 @@ const Case cases[] = {
     {.name = "Md5OfStandardInput", .arguments = {"md5", "-"}, .input = "hello", .out = hello_md5 + "  -\n"},
     {.name = "Md5CheckShort", .arguments = {"md5", "-c", "@list"},
      .files = {{"list", hello_md5 + "  -\n"}}, .input = "hello", .status = 1, .err = "could not be read"},
+    {.name = "Md5CheckOfStandardInput", .arguments = {"md5", "--check", "-"},
+     .input = hello_md5 + "  no-such-file\n", .status = 1, .out = "no-such-file: FAILED open or read\n"},
     // Help and version
     {.name = "Version", .arguments = {"--version"}, .out = "quillet 3."},
     {.name = "VersionShort", .arguments = {"-V"}, .out = "DES engine: "},
