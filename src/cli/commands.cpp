@@ -239,14 +239,11 @@ std::optional<format::FileActionFailure> test_archive(CommandContext& context, p
 
 // quillet test: the password and the contents of each file, nothing written.
 int test_files(const Options& options, CommandContext& context, const std::string& password) {
-  Options reading = options;
-  reading.output = std::nullopt;
-  CommandFiles files(reading, context);
+  CommandFiles files(options, context);
   ProgressMeter meter(files.replacing, context.err, context.progress);
-  const auto services = action_services(reading, context, meter.files(), meter);
   int status = exit_success;
   for (const auto& file : options.files) {
-    auto target = decryption_target(reading, context, file);
+    const auto target = decryption_target(options, context, file);
     if (!target) {
       status = exit_failure;
       continue;
