@@ -10,6 +10,7 @@ using format::PasswordCheckFailure;
 
 constexpr std::string_view not_opened = "打开原始文件出错，请确认它没有被锁定";
 constexpr std::string_view damaged = "文件损坏了...";
+constexpr std::string_view no_keys = "the key could not be derived: not enough memory";
 
 std::string_view result(FileEncryptionFailure) { return "加密失败"; }
 std::string_view result(PasswordCheckFailure) { return "解密失败"; }
@@ -26,6 +27,7 @@ std::string_view words(FileEncryptionFailure failure) {
     case FileEncryptionFailure::source_too_large: return "请不要尝试加密超过2G的大文件，这并没有被严格的检测过！";
     case FileEncryptionFailure::target_not_created: return "创建临时文件失败，请确认有此文件夹的读写权限！";
     case FileEncryptionFailure::chunk_not_read: return "加密过程中出错,无法读入文件！";
+    case FileEncryptionFailure::keys_not_derived: return no_keys;
     case FileEncryptionFailure::chunk_not_written: return "写出加密文件时出错！";
     case FileEncryptionFailure::trailer_not_confirmed: return "校验数据失败，加密没有完成！";
     case FileEncryptionFailure::target_kept: return {};  // a line of its own names the file kept
@@ -38,6 +40,7 @@ std::string_view words(PasswordCheckFailure failure) {
     case PasswordCheckFailure::not_opened: return not_opened;
     case PasswordCheckFailure::not_encrypted: return damaged;
     case PasswordCheckFailure::wrong_password: return "您输入的密码错误！请重新输入或者尝试密码找回！";
+    case PasswordCheckFailure::keys_not_derived: return no_keys;
   }
   return {};
 }
@@ -48,6 +51,8 @@ std::string_view words(FileDecryptionFailure failure) {
     case FileDecryptionFailure::count_mismatch: return "原始文件出错！";
     case FileDecryptionFailure::target_not_created: return "创建解密的文件失败，请确认你有此目录的操作权限！";
     case FileDecryptionFailure::chunk_not_unsealed: return "解密过程中出错,解密进程失败！";
+    case FileDecryptionFailure::damaged: return damaged;
+    case FileDecryptionFailure::keys_not_derived: return no_keys;
     case FileDecryptionFailure::chunk_not_written:
     case FileDecryptionFailure::target_kept: return {};
   }
@@ -74,6 +79,8 @@ std::string_view text_failure_words(format::TextFailure failure, bool encrypting
     case format::TextFailure::no_text: return encrypting ? "请输入一些文本再加密吧..." : "请输入一些文本再解密吧...";
     case format::TextFailure::wrong_password: return "您的密码输入错误！请重新输入或使用密码找回！";
     case format::TextFailure::nothing_decrypted: return "the text is not an encrypted text, or it is damaged";
+    case format::TextFailure::damaged: return "the encrypted text is damaged: it does not authenticate";
+    case format::TextFailure::keys_not_derived: return no_keys;
   }
   return {};
 }
