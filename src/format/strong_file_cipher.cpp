@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace quillet::format::strong {
 namespace {
@@ -39,6 +43,43 @@ struct Groups {
   }
 };
 
+// The chunks of an item are sealed or opened on up to this many threads, each with a cipher of its own.
+std::size_t worker_count() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4); }
+
+std::vector<ChunkCipher> ciphers_for(const Sealing& sealing) {
+  std::vector<ChunkCipher> ciphers;
+  for (std::size_t w = 0; w < worker_count(); ++w) ciphers.emplace_back(sealing.bytes, sealing.fields, sealing.keys);
+  return ciphers;
+}
+
+bool all_ok(const std::vector<ChunkCipher>& ciphers) {
+  return std::ranges::all_of(ciphers, [](const ChunkCipher& cipher) { return cipher.ok(); });
+}
+
+// Runs work(cipher, j) for the chunks 0 to count - 1 of an item, split into runs of neighbouring
+// chunks, one run per cipher; true when every call returned true. The first run is worked on the
+// calling thread, the others on threads of their own (or after it, without a thread to spare).
+template <class Work>
+bool for_each_chunk(std::vector<ChunkCipher>& ciphers, std::uint64_t count, const Work& work) {
+  const std::uint64_t runs = std::min<std::uint64_t>(ciphers.size(), count);
+  const auto run = [&](std::uint64_t r) {
+    bool ok = true;
+    for (std::uint64_t j = r * count / runs; ok && j < (r + 1) * count / runs; ++j) ok = work(ciphers[r], j);
+    return ok;
+  };
+  std::vector<std::future<bool>> others;
+  for (std::uint64_t r = 1; r < runs; ++r) {
+    try {
+      others.push_back(std::async(std::launch::async, run, r));
+    } catch (const std::system_error&) {
+      others.push_back(std::async(std::launch::deferred, run, r));
+    }
+  }
+  bool ok = run(0);
+  for (auto& other : others) ok = other.get() && ok;
+  return ok;
+}
+
 std::optional<HeaderBytes> read_header(platform::File& file) {
   HeaderBytes bytes{};
   if (!file.seek(0, platform::SeekFrom::begin) || !read_exactly(file, bytes)) return std::nullopt;
@@ -67,8 +108,8 @@ std::optional<FileEncryptionFailure> encrypt_into(const FileCipherServices& serv
   StrongKeyCache own;
   const auto sealing = new_header(cache_of(services, own), password);
   if (!sealing) return Failure::keys_not_derived;
-  ChunkCipher cipher(sealing->bytes, sealing->fields, sealing->keys);
-  if (!cipher.ok()) return Failure::keys_not_derived;
+  auto ciphers = ciphers_for(*sealing);
+  if (!all_ok(ciphers)) return Failure::keys_not_derived;
   if (!output.write(sealing->bytes)) return Failure::chunk_not_written;
 
   // Each chunk is read to its place in the buffer, sealed there and its tag put behind it, so a
@@ -83,16 +124,14 @@ std::optional<FileEncryptionFailure> encrypt_into(const FileCipherServices& serv
         return true;
       },
       .work = [&](int item, std::span<std::uint8_t> buffer) -> std::optional<std::span<const std::uint8_t>> {
-        std::size_t end = 0;
-        for (std::uint64_t j = 0; j < groups.count(item); ++j) {
+        const auto sealed = for_each_chunk(ciphers, groups.count(item), [&](ChunkCipher& cipher, std::uint64_t j) {
           const std::uint64_t index = groups.first(item) + j;
           const auto data = buffer.subspan(j * stride, groups.plain(index));
-          if (!cipher.seal(index, groups.last(index), data, buffer.subspan(j * stride + data.size()).first<tag_size>())) {
-            return std::nullopt;
-          }
-          end = j * stride + data.size() + tag_size;
-        }
-        return buffer.first(end);
+          return cipher.seal(index, groups.last(index), data, buffer.subspan(j * stride + data.size()).first<tag_size>());
+        });
+        if (!sealed) return std::nullopt;
+        const std::uint64_t last = groups.count(item) - 1;
+        return buffer.first(last * stride + groups.plain(groups.first(item) + last) + tag_size);
       },
       .write = [&](std::span<const std::uint8_t> bytes) { return output.write(bytes); },
       .before_last_read = services.before_last_chunk,
@@ -137,8 +176,8 @@ std::optional<FileDecryptionFailure> decrypt_into(const FileCipherServices& serv
   const auto plan = plan_for_stored(static_cast<std::uint64_t>(length), sealing.fields.exponent);
   if (!plan) return Failure::damaged;
   const Groups groups(*plan, sealing.fields.exponent);
-  ChunkCipher cipher(sealing.bytes, sealing.fields, sealing.keys);
-  if (!cipher.ok()) return Failure::keys_not_derived;
+  auto ciphers = ciphers_for(sealing);
+  if (!all_ok(ciphers)) return Failure::keys_not_derived;
 
   // Each chunk's data is read to its place in a run of plain bytes and its tag behind the room for
   // the plain bytes of a whole item, so the opened item leaves as one piece.
@@ -166,14 +205,14 @@ std::optional<FileDecryptionFailure> decrypt_into(const FileCipherServices& serv
         return got == std::size_t{0};
       },
       .work = [&](int item, std::span<std::uint8_t> buffer) -> std::optional<std::span<const std::uint8_t>> {
-        std::size_t end = 0;
-        for (std::uint64_t j = 0; j < groups.count(item); ++j) {
+        const auto authentic = for_each_chunk(ciphers, groups.count(item), [&](ChunkCipher& cipher, std::uint64_t j) {
           const std::uint64_t index = groups.first(item) + j;
           const auto data = buffer.subspan(j * groups.chunk, groups.plain(index));
-          if (!cipher.open(index, groups.last(index), data, tag_at(buffer, j))) return std::nullopt;
-          end = j * groups.chunk + data.size();
-        }
-        return buffer.first(end);
+          return cipher.open(index, groups.last(index), data, tag_at(buffer, j));
+        });
+        if (!authentic) return std::nullopt;
+        const std::uint64_t last = groups.count(item) - 1;
+        return buffer.first(last * groups.chunk + groups.plain(groups.first(item) + last));
       },
       .write = [&](std::span<const std::uint8_t> bytes) { return output.write(bytes); },
   };
