@@ -16,8 +16,11 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <variant>
+#include <vector>
 
 namespace quillet::format {
 namespace {
@@ -119,6 +122,35 @@ TEST_F(StrongFiles, WrongPasswordIsOneFailureAndWritesNothing) {
   const auto outcome = act("doc.nef", "not the password");
   EXPECT_EQ(outcome.failure, FileActionFailure(PasswordCheckFailure::wrong_password));
   EXPECT_EQ(names(), std::set<std::string>{"doc.nef"});
+}
+
+// A job draws one KDF salt per password, so its files share one derivation, also when threads
+// encrypt at once; each file has a salt and nonce prefix of its own, and another job another KDF salt.
+TEST_F(StrongFiles, OneKdfSaltPerJobAndPassword) {
+  write("plain", "job");
+  StrongKeyCache job;
+  const auto encrypt_with = [&](StrongKeyCache& keys, const std::string& to, std::string_view password) {
+    FileCipherServices with{files_, seed(), {}, EncryptionFormat::strong, &keys};
+    EXPECT_EQ(encrypt_file(with, path("plain"), path(to), password), std::nullopt) << to;
+  };
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) threads.emplace_back([&, i] { encrypt_with(job, "a" + std::to_string(i), "pw"); });
+  for (auto& thread : threads) thread.join();
+  encrypt_with(job, "other password", "pw2");
+  StrongKeyCache next_job;
+  encrypt_with(next_job, "next job", "pw");
+  const auto kdf_salt = [&](const std::string& name) { return read(name).substr(24, 16); };
+  const auto file_salt_and_nonce = [&](const std::string& name) { return read(name).substr(40, 23); };
+  std::set<std::string> own;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(kdf_salt("a" + std::to_string(i)), kdf_salt("a0"));
+    own.insert(file_salt_and_nonce("a" + std::to_string(i)));
+  }
+  EXPECT_EQ(own.size(), 4u);
+  EXPECT_NE(kdf_salt("other password"), kdf_salt("a0"));
+  EXPECT_NE(kdf_salt("next job"), kdf_salt("a0"));
+  EXPECT_EQ(decrypt("a3", "back"), std::nullopt);
+  EXPECT_EQ(read("back"), "job");
 }
 
 // Byte layout of tests/data/strong-chunks.nef (e = 16): the header, then three full chunks and a
