@@ -73,10 +73,10 @@ protected:
     return std::nullopt;
   }
   // The file action the file page and the command line run on an encrypted file.
-  FileActionOutcome act(const std::string& name, std::string_view password) {
+  FileActionOutcome act(const std::string& name, std::string_view password, bool compress = false) {
     platform::FakeClock clock;
     const FileActionServices action{files_, clock, seed(), EncryptionFormat::strong, &job_keys()};
-    return file_action(action, path(name), password, false);
+    return file_action(action, path(name), password, compress);
   }
 };
 
@@ -115,6 +115,17 @@ TEST_F(StrongFiles, CompatibleFilesStillDecrypt) {
   EXPECT_FALSE(strong::starts_with_magic(crypto::byte_span(read("plain.nef"))));
   ASSERT_EQ(decrypt("plain.nef", "back"), std::nullopt);
   EXPECT_EQ(read("back"), "compatible bytes");
+}
+
+// A compressed file is a strong file of its zip archive, unpacked again on decryption.
+TEST_F(StrongFiles, CompressedFilesRoundTrip) {
+  write("doc", pattern(5000));
+  ASSERT_EQ(act("doc", "pw", true).failure, std::nullopt);
+  EXPECT_TRUE(strong::starts_with_magic(crypto::byte_span(read("doc.nez"))));
+  std::filesystem::remove(path("doc"));
+  ASSERT_EQ(act("doc.nez", "pw").failure, std::nullopt);
+  EXPECT_EQ(read("doc"), pattern(5000));
+  EXPECT_EQ(names(), (std::set<std::string>{"doc", "doc.nez"}));
 }
 
 TEST_F(StrongFiles, WrongPasswordIsOneFailureAndWritesNothing) {
