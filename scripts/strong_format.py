@@ -115,8 +115,8 @@ def decrypt(data, password):
         raise Damaged("short header")
     head = data[:HEADER_SIZE]
     version, kdf, aead, exponent = head[8:12]
-    if (version, kdf, aead) != (1, 1, 1) or not 16 <= exponent <= 20:
-        raise Damaged("unknown version, algorithm or chunk size")
+    if (version, kdf, aead) != (1, 1, 1) or not 16 <= exponent <= 20 or head[63] != 0:
+        raise Damaged("unknown version, algorithm or chunk size, or reserved byte set")
     if hashlib.sha256(head[:80]).digest()[:8] != head[80:88]:
         raise Damaged("header checksum")
     cost = struct.unpack("<III", head[12:24])
