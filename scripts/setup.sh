@@ -7,6 +7,8 @@ packages=(
   cmake ninja-build g++ pkg-config libgcrypt20-dev zlib1g-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
   # other zip tools that the zip tests check against
   zip unzip python3
+  # the second implementation of the strong format that its tests check against (scripts/strong_format.py)
+  python3-cryptography python3-argon2
   # references the benchmarks time against (md5sum is in coreutils)
   openssl pigz
   # fuzz targets (libFuzzer and the sanitizer runtimes are in libclang-rt)

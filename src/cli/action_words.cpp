@@ -10,6 +10,7 @@ using format::PasswordCheckFailure;
 
 constexpr std::string_view not_opened = "the file cannot be opened; make sure it exists and is not locked";
 constexpr std::string_view damaged = "the file is damaged";
+constexpr std::string_view no_keys = "the key could not be derived: not enough memory";
 
 std::string_view result(FileEncryptionFailure) { return "encryption failed"; }
 std::string_view result(PasswordCheckFailure) { return "decryption failed"; }
@@ -23,11 +24,13 @@ std::string_view result(ArchiveFailure failure) {
 std::string_view words(FileEncryptionFailure failure) {
   switch (failure) {
     case FileEncryptionFailure::source_not_opened: return not_opened;
-    case FileEncryptionFailure::source_too_large: return "the file is larger than 1980 MiB, the most the format holds";
+    case FileEncryptionFailure::source_too_large:
+      return "the file is larger than the format holds (1980 MiB for the compatible format; --strong has no such limit)";
     case FileEncryptionFailure::target_not_created: return "the output cannot be made; check that the folder can be written";
     case FileEncryptionFailure::chunk_not_read: return "the file could not be read while it was encrypted";
     case FileEncryptionFailure::chunk_not_written: return "the encrypted file could not be written (is the disk full?)";
     case FileEncryptionFailure::trailer_not_confirmed: return "the written data could not be checked, so the encryption was not completed";
+    case FileEncryptionFailure::keys_not_derived: return no_keys;
     case FileEncryptionFailure::target_kept: return {};  // a line of its own names the file kept
   }
   return {};
@@ -38,6 +41,7 @@ std::string_view words(PasswordCheckFailure failure) {
     case PasswordCheckFailure::not_opened: return not_opened;
     case PasswordCheckFailure::not_encrypted: return damaged;
     case PasswordCheckFailure::wrong_password: return "wrong password";
+    case PasswordCheckFailure::keys_not_derived: return no_keys;
   }
   return {};
 }
@@ -49,6 +53,8 @@ std::string_view words(FileDecryptionFailure failure) {
     case FileDecryptionFailure::target_not_created: return "the decrypted file cannot be made; check that the folder can be written";
     case FileDecryptionFailure::chunk_not_unsealed: return "a part of the file could not be decrypted; it is damaged";
     case FileDecryptionFailure::chunk_not_written: return "the decrypted file could not be written (is the disk full?)";
+    case FileDecryptionFailure::damaged: return "the file is damaged or was changed; nothing was written";
+    case FileDecryptionFailure::keys_not_derived: return no_keys;
     case FileDecryptionFailure::target_kept: return {};
   }
   return {};
@@ -82,6 +88,8 @@ std::string_view text_failure_words(format::TextFailure failure, bool encrypting
     case format::TextFailure::no_text: return encrypting ? "there is no text to encrypt" : "there is no text to decrypt";
     case format::TextFailure::wrong_password: return "wrong password";
     case format::TextFailure::nothing_decrypted: return "the text is not an encrypted text, or it is damaged";
+    case format::TextFailure::damaged: return "the encrypted text is damaged: it does not authenticate";
+    case format::TextFailure::keys_not_derived: return no_keys;
   }
   return {};
 }
