@@ -91,14 +91,18 @@ std::string shown_name(const std::string& path) {
 
 // The file system of a file command: standard input and output stand for files, and an existing
 // output is replaced only with --force.
+enum class Direction { encrypting, decrypting };
+
 struct CommandFiles {
-  CommandFiles(const Options& options, CommandContext& context)
-      : streams(context.files, context.in, context.out, context.temporary_folder, spool_limit(options)),
+  CommandFiles(const Options& options, CommandContext& context, Direction direction)
+      : streams(context.files, context.in, context.out, context.temporary_folder, spool_limit(options, direction)),
         replacing(streams, options.force) {}
-  // Standard input beyond what the compatible format holds is not read: the action refuses it for
-  // its size. The strong format has no such limit.
-  static std::int64_t spool_limit(const Options& options) {
-    return options.strong ? std::numeric_limits<std::int64_t>::max() - 1 : format::max_plain_size + 1;
+  // Standard input to encrypt beyond what the compatible format holds is not read: the action
+  // refuses it for its size. The strong format has no such limit, and an encrypted input may be
+  // in either format.
+  static std::int64_t spool_limit(const Options& options, Direction direction) {
+    const bool limited = direction == Direction::encrypting && !options.strong;
+    return limited ? format::max_plain_size + 1 : std::numeric_limits<std::int64_t>::max() - 1;
   }
   StreamFiles streams;
   ReplacingFiles replacing;
@@ -137,7 +141,7 @@ int encrypt_files(const Options& options, CommandContext& context, const std::st
     print_line(context.err, "encrypted data is not written to a terminal; give -o FILE or redirect standard output");
     return exit_usage;
   }
-  CommandFiles files(options, context);
+  CommandFiles files(options, context, Direction::encrypting);
   ProgressMeter meter(files.replacing, context.err, context.progress);
   const auto services = action_services(options, context, meter.files(), meter);
   int status = exit_success;
@@ -183,7 +187,7 @@ std::optional<format::DecryptionTarget> decryption_target(const Options& options
 }
 
 int decrypt_files(const Options& options, CommandContext& context, const std::string& password) {
-  CommandFiles files(options, context);
+  CommandFiles files(options, context, Direction::decrypting);
   ProgressMeter meter(files.replacing, context.err, context.progress);
   const auto services = action_services(options, context, meter.files(), meter);
   int status = exit_success;
@@ -239,7 +243,7 @@ std::optional<format::FileActionFailure> test_archive(CommandContext& context, p
 
 // quillet test: the password and the contents of each file, nothing written.
 int test_files(const Options& options, CommandContext& context, const std::string& password) {
-  CommandFiles files(options, context);
+  CommandFiles files(options, context, Direction::decrypting);
   ProgressMeter meter(files.replacing, context.err, context.progress);
   int status = exit_success;
   for (const auto& file : options.files) {

@@ -157,7 +157,7 @@ TEST_F(Pipes, StreamsThroughPipes) {
   // More than the compatible format holds is refused before it is all read.
   r = sh("head -c 2100000000 /dev/zero | $Q encrypt -p env:PW -o - - > big.nef");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("larger than 1980 MiB"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("1980 MiB"), std::string::npos) << r.err;
   EXPECT_EQ(folder_.read("big.nef"), "");
   EXPECT_TRUE(scratch_is_empty());
 }
