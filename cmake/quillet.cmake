@@ -22,6 +22,11 @@ function(quillet_target target)
   endif()
   if(WIN32)
     target_compile_definitions(${target} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+    # The same sources give the same programs in any folder: no folder in what the compiler
+    # writes (GCC tries the last map first, and the build folder may lie inside the source
+    # folder), and no link time in the PE header (--no-insert-timestamp below).
+    target_compile_options(${target} PRIVATE -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+      -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
     # Debug information for the separate files of the shipped programs (quillet_shipped_program):
     # the program code only, as tests and benchmarks ship nothing and build far faster without.
     get_target_property(folder ${target} SOURCE_DIR)
@@ -32,7 +37,7 @@ function(quillet_target target)
     if(kind STREQUAL "EXECUTABLE")
       # Relocatable at any address of the 64-bit space (ASLR), data never executable (DEP).
       target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++
-        -Wl,--dynamicbase,--nxcompat,--high-entropy-va,--enable-reloc-section)
+        -Wl,--dynamicbase,--nxcompat,--high-entropy-va,--enable-reloc-section,--no-insert-timestamp)
     endif()
   endif()
 endfunction()
