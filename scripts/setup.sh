@@ -16,6 +16,8 @@ packages=(
   libgcrypt-mingw-w64-dev libz-mingw-w64-dev
   # running and testing the program under Wine
   wine wine64 xvfb x11-utils fonts-wine fonts-wqy-microhei imagemagick xdotool
+  # the release: installer, code signing (and zip, above)
+  nsis osslsigncode
 )
 
 missing=()
