@@ -13,8 +13,8 @@
 #
 #   scripts/release.sh [--out DIR] [--build-dir DIR] [--check-reproducible]
 #     --out DIR              where the artifacts go (default: dist/ of the repository)
-#     --build-dir DIR        take ravel.exe and quillet.exe from this prepared Windows build
-#                            (brought up to date first) instead of a clean build of the commit
+#     --build-dir DIR        take ravel.exe and quillet.exe as they are in this Windows build
+#                            instead of a clean build of the commit
 #     --check-reproducible   build the release twice, in two different folders, without the
 #                            compiler cache, and compare the results byte for byte
 set -euo pipefail
@@ -73,7 +73,6 @@ start=$SECONDS
 # The programs.
 if [ -n "$build_dir" ]; then
   source_dir="$root"
-  cmake --build "$build_dir" --target ravel quillet >/dev/null
   programs="$build_dir"
 else
   [ -z "$(git -C "$root" status --porcelain --untracked-files=no)" ] ||
