@@ -82,7 +82,7 @@ else
   mkdir -p "$source_dir"
   git -C "$root" archive --format=tar HEAD | tar -x -C "$source_dir"
   (cd "$source_dir" && cmake --preset windows -DQUILLET_WERROR=ON >"$work/configure.log" 2>&1 &&
-     cmake --build --preset windows --target ravel quillet >"$work/build.log" 2>&1) ||
+     cmake --build --preset windows -j "${QUILLET_JOBS:-2}" --target ravel quillet >"$work/build.log" 2>&1) ||
     { tail -40 "$work/configure.log" "$work/build.log" >&2; echo "release: the build failed" >&2; exit 1; }
   programs="$source_dir/build/windows"
 fi
