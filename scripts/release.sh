@@ -17,6 +17,7 @@
 #                            instead of a clean build of the commit
 #     --check-reproducible   build the release twice, in two different folders, without the
 #                            compiler cache, and compare the results byte for byte
+# QUILLET_JOBS: the build's parallel jobs (default 2).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -30,7 +31,7 @@ while [ $# -gt 0 ]; do
     --build-dir) build_dir="$(cd "$2" && pwd)"; shift 2 ;;
     --work) work="$2"; shift 2 ;;  # the folder of the clean copy and the staging (internal)
     --check-reproducible) check=1; shift ;;
-    *) sed -n '2,19s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2; exit 2 ;;
+    *) sed -n '2,20s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2; exit 2 ;;
   esac
 done
 mkdir -p "$out"
