@@ -47,9 +47,12 @@ endfunction()
 function(quillet_shipped_program target)
   set(exe $<TARGET_FILE:${target}>)
   set(debug $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.debug)
+  # objcopy writes the time of SOURCE_DATE_EPOCH (else the current time) into the PE header of
+  # what it writes: 0, as the linker leaves it (--no-insert-timestamp).
+  set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_OBJCOPY})
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug ${exe} ${debug}
-    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${debug} ${exe}
+    COMMAND ${objcopy} --only-keep-debug ${exe} ${debug}
+    COMMAND ${objcopy} --strip-all --add-gnu-debuglink=${debug} ${exe}
     COMMENT "Moving the debug information of ${target} to $<TARGET_FILE_BASE_NAME:${target}>.debug"
     VERBATIM)
 endfunction()
