@@ -86,11 +86,30 @@ LangString DescTypes ${LANG_ENGLISH} "Double-clicking an encrypted .nef or .nez 
 LangString DescTypes ${LANG_SIMPCHINESE} "双击 .nef 或 .nez 加密文件时用 Quillet 打开。"
 LangString DescVerb ${LANG_ENGLISH} "Adds $\"用 Quillet 加解密$\" (encrypt or decrypt with Quillet) to the right-click menu."
 LangString DescVerb ${LANG_SIMPCHINESE} "在右键菜单中加入“用 Quillet 加解密”。"
+LangString ProgramRunning ${LANG_ENGLISH} "Quillet is running. Close it, then click Retry."
+LangString ProgramRunning ${LANG_SIMPCHINESE} "Quillet 正在运行，请先关闭它，再点击“重试”。"
 LangString AskUserData ${LANG_ENGLISH} "Also remove the settings of Quillet, the remembered password and the activity log?"
 LangString AskUserData ${LANG_SIMPCHINESE} "是否同时删除 Quillet 的设置、记住的密码及操作日志？"
 
+; Every running copy of the program holds this lock: its files cannot be replaced or deleted
+; meanwhile. A silent run ends at once (exit code 2).
+!macro PROGRAM_CLOSED_FUNCTION UN
+Function ${UN}WaitForProgramToClose
+  retry:
+  System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Local\QuilletSingleInstance") p .r0'
+  ${If} $0 P<> 0
+    System::Call 'kernel32::CloseHandle(p r0)'
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(ProgramRunning)" /SD IDCANCEL IDRETRY retry
+    Abort
+  ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro PROGRAM_CLOSED_FUNCTION ""
+!insertmacro PROGRAM_CLOSED_FUNCTION "un."
+
 Function .onInit
   SetShellVarContext current
+  Call WaitForProgramToClose
 FunctionEnd
 
 Section "$(SectionProgram)" SecProgram
@@ -167,6 +186,7 @@ Function un.onInit
   ${If} $0 == "${UNINSTALLER_FOLDER}"
     ${GetParent} "$INSTDIR" $INSTDIR
   ${EndIf}
+  Call un.WaitForProgramToClose
 FunctionEnd
 
 ; Deletes a file of the program folder, whatever its attributes (the program hides some).

@@ -128,6 +128,13 @@ quillet_wine_run reg add "$settings" /v firstrun /d 1 /f >/dev/null
 quillet_wine_run "$instdir/ravel.exe" >/dev/null 2>&1 &
 program=$!
 quillet_wine_wait_window "Hushmark 3" 60 || fail "the installed program shows no main window"
+# While it runs, neither the installer nor the uninstaller (run in place, to see its exit code)
+# touches its files.
+quillet_wine_run "$dist/$setup" /S >/dev/null 2>&1 && fail "the installer ran beside the running program"
+quillet_wine_run "$instdir/uninstall/uninstall.exe" /S "_?=$instdir_win\\uninstall" >/dev/null 2>&1 &&
+  fail "the uninstaller ran beside the running program"
+[ -f "$instdir/ravel.exe" ] && [ -f "$instdir/uninstall/uninstall.exe" ] && reg_exists "$uninstall_key" ||
+  fail "the program lost files while it ran"
 quillet_wine_run taskkill /IM ravel.exe >/dev/null 2>&1
 for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.2; done
 if kill -0 "$program" 2>/dev/null; then
