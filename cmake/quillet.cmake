@@ -22,6 +22,11 @@ function(quillet_target target)
   endif()
   if(WIN32)
     target_compile_definitions(${target} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+    # The same sources give the same programs in any folder: no folder in what the compiler
+    # writes (GCC tries the last map first, and the build folder may lie inside the source
+    # folder), and no link time in the PE header (--no-insert-timestamp below).
+    target_compile_options(${target} PRIVATE -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+      -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
     # Debug information for the separate files of the shipped programs (quillet_shipped_program):
     # the program code only, as tests and benchmarks ship nothing and build far faster without.
     get_target_property(folder ${target} SOURCE_DIR)
@@ -32,7 +37,7 @@ function(quillet_target target)
     if(kind STREQUAL "EXECUTABLE")
       # Relocatable at any address of the 64-bit space (ASLR), data never executable (DEP).
       target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++
-        -Wl,--dynamicbase,--nxcompat,--high-entropy-va,--enable-reloc-section)
+        -Wl,--dynamicbase,--nxcompat,--high-entropy-va,--enable-reloc-section,--no-insert-timestamp)
     endif()
   endif()
 endfunction()
@@ -42,9 +47,12 @@ endfunction()
 function(quillet_shipped_program target)
   set(exe $<TARGET_FILE:${target}>)
   set(debug $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.debug)
+  # objcopy writes the time of SOURCE_DATE_EPOCH (else the current time) into the PE header of
+  # what it writes: 0, as the linker leaves it (--no-insert-timestamp).
+  set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_OBJCOPY})
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug ${exe} ${debug}
-    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${debug} ${exe}
+    COMMAND ${objcopy} --only-keep-debug ${exe} ${debug}
+    COMMAND ${objcopy} --strip-all --add-gnu-debuglink=${debug} ${exe}
     COMMENT "Moving the debug information of ${target} to $<TARGET_FILE_BASE_NAME:${target}>.debug"
     VERBATIM)
 endfunction()

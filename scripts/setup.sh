@@ -20,6 +20,8 @@ packages=(
   wine wine64 xvfb x11-utils fonts-wine fonts-wqy-microhei imagemagick xdotool
   # the manual page of quillet, made from its scdoc source
   scdoc
+  # the release: installer, code signing (and zip, above)
+  nsis osslsigncode
 )
 
 missing=()

@@ -2,10 +2,10 @@
 # Checks a program as it ships from the Windows build: its symbols and debug information gone, the
 # debug information in <name>.debug beside it, named with its CRC in the program's .gnu_debuglink
 # section; ASLR with high-entropy addresses (and the relocations it needs) and DEP in its PE
-# header; the version resource 3.5.11.28.
-#   check_shipped_program.sh program.exe objdump objcopy windres
+# header, which holds no link time (so that a build is reproducible); the version resource of the project's version (a.b.c.d).
+#   check_shipped_program.sh program.exe objdump objcopy windres version
 set -u
-exe=$1 objdump=$2 objcopy=$3 windres=$4
+exe=$1 objdump=$2 objcopy=$3 windres=$4 version=$5
 debug="${exe%.exe}.debug"
 name=$(basename "$exe")
 failures=0
@@ -22,6 +22,7 @@ grep -qx '\.reloc' <<<"$sections" || fail "no relocation section"
 "$objdump" -t "$exe" | grep -qx 'no symbols' || fail "symbols left in the program"
 
 header=$("$objdump" -p "$exe")
+TZ=UTC "$objdump" -p "$exe" | grep -q $'^Time/Date\t*Thu Jan  1 00:00:00 1970$' || fail "a link time in the PE header"
 for flag in DYNAMIC_BASE NX_COMPAT HIGH_ENTROPY_VA; do
   grep -qw "$flag" <<<"$header" || fail "DllCharacteristics lacks $flag"
 done
@@ -43,8 +44,9 @@ else
 fi
 
 resources=$("$windres" -i "$exe" -O rc 2>/dev/null)
-for line in 'FILEVERSION 3, 5, 11, 28' 'PRODUCTVERSION 3, 5, 11, 28' 'VALUE "FileVersion", "3.5.11.28"' \
-            'VALUE "ProductVersion", "3.5.11.28"' "VALUE \"OriginalFilename\", \"$name\""; do
+numbers=${version//./, }
+for line in "FILEVERSION $numbers" "PRODUCTVERSION $numbers" "VALUE \"FileVersion\", \"$version\"" \
+            "VALUE \"ProductVersion\", \"$version\"" "VALUE \"OriginalFilename\", \"$name\""; do
   grep -qF "$line" <<<"$resources" || fail "the version resource lacks: $line"
 done
 
