@@ -76,6 +76,10 @@ TEST_F(MainWindowTest, ThePageKeysStepRoundThePagesAndHighlightTheirLabels) {
     EXPECT_EQ(highlighted(w), std::vector<int>{c.page}) << "as a click on the page's label";
   }
   EXPECT_FALSE(w.press(alt('7')));
+  for (int i = 0; i < layout::page_count; ++i) {
+    const auto& label = w.find(layout::pages[static_cast<std::size_t>(i)].label);
+    EXPECT_NE(label.spec().tooltip.find("Alt+" + std::to_string(i + 1)), std::string::npos) << "its tooltip names its key";
+  }
 }
 
 TEST_F(MainWindowTest, DropsReachOnlyThePageShowing) {

@@ -340,6 +340,11 @@ TEST_F(Keyboard, TheFeedbackWindowOpensAtItsFirstBoxAndEscapeGoesBack) {
     focus_moved(feedback, focus_of(feedback));
   }
   ASSERT_EQ(focus_of(feedback), content.hwnd());
+  press({VK_CONTROL, VK_END});
+  press({VK_CONTROL, VK_TAB});
+  EXPECT_TRUE(e2e::wait_until([&] { return content.text().ends_with("\t"); }, 3000))
+      << "Ctrl+Tab types a tab into the content box";
+  EXPECT_EQ(focus_of(feedback), content.hwnd());
   press({VK_ESCAPE});
   EXPECT_TRUE(feedback.wait_closed()) << "Escape, even in the content box, closes the window";
   EXPECT_TRUE(e2e::wait_until([&] { return focus_of(main) == mail; }, 3000)) << "the focus is back on the button";

@@ -22,6 +22,10 @@ bool is_link(HWND hwnd) {
   return control && control->link();
 }
 
+bool is_multiline_edit(HWND hwnd) {
+  return class_is(hwnd, L"Edit") && (GetWindowLongW(hwnd, GWL_STYLE) & ES_MULTILINE);
+}
+
 // A combo box whose list is open keeps Enter and Escape to close it.
 bool in_open_combo(HWND focus) {
   HWND combo = class_is(focus, L"ComboBox") ? focus : GetParent(focus);
@@ -73,8 +77,13 @@ bool take_dialog_key(const MSG& msg, HWND root) {
   if (alt) return false;
   switch (msg.wParam) {
     case VK_TAB:
-      if (ctrl) return false;
-      SendMessageW(root, WM_NEXTDLGCTL, shift ? 1 : 0, 0);
+      if (!ctrl) {
+        SendMessageW(root, WM_NEXTDLGCTL, shift ? 1 : 0, 0);
+      } else if (is_multiline_edit(focus)) {
+        SendMessageW(focus, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"\t"));
+      } else {
+        return false;
+      }
       return true;
     case VK_LEFT:
     case VK_RIGHT:

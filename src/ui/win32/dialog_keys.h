@@ -1,6 +1,8 @@
 // The keys that move between a window's controls and work them, as in a dialog: Tab and
-// Shift+Tab, the arrow keys in a group of option buttons, Enter, Space on a link label, Escape,
-// Ctrl+A in an edit box, Shift+F10 and the Menu key on a list, and the window's own shortcuts.
+// Shift+Tab (also out of a multi-line box, where Ctrl+Tab types a tab unless the window has a
+// shortcut for it), the arrow keys in a group of option buttons, Enter, Space on a link label,
+// Escape, Ctrl+A in an edit box, Shift+F10 and the Menu key on a list, and the window's own
+// shortcuts, which come first.
 #pragma once
 
 #include <windows.h>

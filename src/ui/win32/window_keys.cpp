@@ -125,6 +125,7 @@ POINT Win32Window::menu_point() const {
 }
 
 std::optional<LRESULT> Win32Window::focus_message(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (!hwnd_) return std::nullopt;  // still being made
   switch (message) {
     case WM_ACTIVATE:
       if (LOWORD(wparam) == WA_INACTIVE) {
