@@ -65,8 +65,8 @@ bool take_dialog_key(const MSG& msg, HWND root) {
   Win32Window* window = Win32Window::of(root);
   if (!window) return false;
   if (window->take_shortcut(msg)) return true;
-  HWND focus = GetFocus();
-  if (!focus) focus = root;
+  // The control the key is for: the one with the focus, unless the key was posted to another.
+  const HWND focus = msg.hwnd;
   const bool ctrl = down(VK_CONTROL);
   const bool shift = down(VK_SHIFT);
   const bool alt = msg.message == WM_SYSKEYDOWN || down(VK_MENU);

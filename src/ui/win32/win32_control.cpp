@@ -63,21 +63,6 @@ HBITMAP load_picture(const std::string& name) {
       LoadImageW(GetModuleHandleW(nullptr), to_wide(name).c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
 }
 
-// A tip shown while the mouse rests on the control; it goes with the window that owns it.
-void add_tooltip(HWND control, const std::wstring& text) {
-  HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, GetAncestor(control, GA_ROOT), nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
-  if (!tip) return;
-  TOOLINFOW info{};
-  info.cbSize = TTTOOLINFOW_V2_SIZE;
-  info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  info.hwnd = GetParent(control);
-  info.uId = reinterpret_cast<UINT_PTR>(control);
-  info.lpszText = const_cast<wchar_t*>(text.c_str());
-  SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
-}
-
 // A label that captions a box shows the box's focus, and lends the box its text when the box has
 // none, hidden under the label, so that the box has a name for screen readers.
 void caption_box(HWND box, HWND label) {
@@ -119,7 +104,6 @@ Win32Control::Win32Control(const UiThread& ui, const ControlSpec& args, HWND par
     if (spec_.kind == Kind::option_button) mark_option_group(hwnd_);
     if (spec_.link) show_focus_of(hwnd_, hwnd_);
     if (spec_.captions) caption_box(static_cast<const Win32Control*>(spec_.captions)->hwnd(), hwnd_);
-    if (!spec_.tooltip.empty()) add_tooltip(hwnd_, to_wide(spec_.tooltip));
     picture_ = load_picture(spec_.picture);
     if (spec_.kind == Kind::edit) watch_double_click(hwnd_, *this);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(spec_.bold ? theme.bold() : theme.normal()), FALSE);

@@ -108,6 +108,7 @@ private:
   HWND hwnd_ = nullptr;
   HBRUSH background_ = nullptr;
   std::vector<std::unique_ptr<Win32Control>> controls_;
+  std::vector<HWND> tooltips_;
   std::vector<std::unique_ptr<Win32ReportList>> lists_;
   std::unique_ptr<Win32PageArea> pages_;
   std::map<std::string, std::vector<MenuItem>, std::less<>> menus_;

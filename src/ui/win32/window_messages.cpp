@@ -158,6 +158,8 @@ std::optional<LRESULT> Win32Window::lifetime_message(HWND hwnd, UINT message) {
       return 0;
     case WM_DESTROY:
       release_owner();
+      for (HWND tip : tooltips_) DestroyWindow(tip);
+      tooltips_.clear();
       if (drop_target_) {
         RevokeDragDrop(hwnd);
         drop_target_->Release();
