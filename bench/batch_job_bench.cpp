@@ -3,7 +3,10 @@
 //    page's job, against encrypt_file alone: at least 0.9 times its throughput, and a peak resident
 //    memory below 64 MiB;
 //  - a .nez file of 1 GiB of text through the job, against "zip -6" followed by "quillet encrypt"
-//    of the archive: no slower.
+//    of the archive: no slower;
+//  - 2,000 files of 1 KB through the job with a log of 1,000,000 lines, against the same with an
+//    empty log: at most 1.1 times its time.
+// "batch_job_bench small" measures the small files alone.
 // Each measurement runs in a child process of its own (its own peak memory); the fastest of a few
 // rounds counts. Exits 1 when a target is missed.
 #include "format/file_cipher.h"
@@ -79,28 +82,50 @@ bool run_program(const std::vector<std::string>& arguments) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The file page on fake widgets over the real file system, as the program has it.
-bool run_file_page(const fs::path& folder, const std::string& file, bool compress) {
+// The file page on fake widgets over the real file system, as the program has it. A log already in
+// the folder is kept; else an empty one is made.
+bool run_file_page(const fs::path& folder, const std::vector<std::string>& batch, bool compress) {
   test_support::FakeServiceSet fake{platform::FakeFolders{folder.string(), folder.string() + "/"}};
   platform::LinuxClock clock;
   ui::Services services = fake.with({.clock = &clock});
   platform::LinuxFileSystem& files = fake.files;
   ui::FakeToolkit& toolkit = fake.toolkit;
   log::ActivityLog log(files, clock, folder.string());
-  (void)log.rewrite_log_file("创建日志文件");
+  if (!log.exists()) (void)log.rewrite_log_file("创建日志文件");
   auto window = toolkit.create_window({});
   auto& pages = window->add_page_area({}, {"0", "1"});
   ui::BusyOverlay overlay{&pages.page(1).add(ui::control_spec(ui::Kind::label, "")),
                           &pages.page(1).add(ui::control_spec(ui::Kind::progress_bar, ""))};
   std::set<std::string> queue_paths;
-  pages::FilePage page(services, log, pages.page(1), {*window, overlay, queue_paths});
-  page.add_command_line({file});
+  settings::EncryptionFormatChoice format;
+  pages::FilePage page(services, log, pages.page(1), {*window, overlay, queue_paths, format});
+  page.add_command_line(batch);
   auto& main = static_cast<ui::FakeWindow&>(*window);
   main.find("file_password").type(password);
   main.find("file_password_repeat").type(password);
   if (compress) main.find("加密前压缩文件").click();
   main.find("开始加解密").click();
-  return main.find_list("file_queue").cell(0, 3) == "加密成功";
+  auto& queue = main.find_list("file_queue");
+  for (int row = 0; row < queue.row_count(); ++row) {
+    if (queue.cell(row, 3) != "加密成功") return false;
+  }
+  return queue.row_count() == static_cast<int>(batch.size());
+}
+
+bool run_file_page(const fs::path& folder, const std::string& file, bool compress) {
+  return run_file_page(folder, std::vector<std::string>{file}, compress);
+}
+
+// Many small files through the job, with the log as it stands in the folder; the outputs go again.
+Measure many_files_through_the_job(const fs::path& folder, const std::vector<std::string>& batch) {
+  const Measure measure = in_child([&] { return run_file_page(folder, batch, false); });
+  for (const auto& file : batch) fs::remove(file + ".nef");
+  return measure;
+}
+
+void write_log_of(const fs::path& path, int lines) {
+  std::ofstream out(path, std::ios::binary);
+  for (int i = 0; i < lines; ++i) out << "a|2017年3月5日|D:\\文件\\" << i << ".doc|加密成功\r\n";
 }
 
 bool encrypt_alone(const std::string& file, const std::string& target) {
@@ -134,11 +159,56 @@ void make_text(const fs::path& path, std::uintmax_t size) {
   }
 }
 
+struct SmallFiles {
+  Measure empty_log;
+  Measure large_log;
+  [[nodiscard]] bool pass() const {
+    return empty_log.ok && large_log.ok && large_log.seconds <= 1.1 * empty_log.seconds;
+  }
+  void print() const {
+    std::printf("2,000 files of 1 KB, empty log:            %s, %.2f s\n", empty_log.ok ? "ok" : "FAILED",
+                empty_log.seconds);
+    std::printf("2,000 files of 1 KB, 1,000,000-line log:   %s, %.2f s\n", large_log.ok ? "ok" : "FAILED",
+                large_log.seconds);
+    std::printf("time with the large log / with the empty log: %.3f (at most 1.1)\n",
+                large_log.seconds / empty_log.seconds);
+  }
+};
+
+SmallFiles small_files_with_logs(const fs::path& folder) {
+  const fs::path small_files = folder / "small";
+  fs::create_directories(small_files);
+  std::vector<std::string> batch;
+  for (int i = 0; i < 2000; ++i) {
+    batch.push_back((small_files / ("file" + std::to_string(i) + ".txt")).string());
+    std::ofstream(batch.back(), std::ios::binary) << std::string(1000, static_cast<char>('a' + i % 26));
+  }
+  const fs::path log_path = folder / "remenber.log";
+  SmallFiles measured;
+  measured.empty_log = fastest([&] {
+    fs::remove(log_path);
+    return many_files_through_the_job(folder, batch);
+  });
+  measured.large_log = fastest([&] {
+    write_log_of(log_path, 1'000'000);
+    return many_files_through_the_job(folder, batch);
+  });
+  fs::remove_all(small_files);
+  fs::remove(log_path);
+  return measured;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   const fs::path folder = fs::temp_directory_path() / ("quillet-batch-bench-" + std::to_string(getpid()));
   fs::create_directories(folder);
+  if (argc > 1 && std::string(argv[1]) == "small") {
+    const SmallFiles small = small_files_with_logs(folder);
+    fs::remove_all(folder);
+    small.print();
+    return small.pass() ? 0 : 1;
+  }
   constexpr std::uintmax_t gib = std::uintmax_t{1} << 30;
 
   const fs::path plain = folder / "one-gib.bin";
@@ -164,6 +234,9 @@ int main() {
   });
   const auto nez_size = fs::file_size(text.string() + ".nez");
   const auto reference_size = fs::file_size(archive.string() + ".nef");
+  fs::remove(text);
+  fs::remove(text.string() + ".nez");
+  const SmallFiles small = small_files_with_logs(folder);
   fs::remove_all(folder);
 
   std::printf("1 GiB, encrypt_file alone:   %s, %.2f s, peak %.1f MiB\n", alone.ok ? "ok" : "FAILED", alone.seconds,
@@ -177,8 +250,9 @@ int main() {
   std::printf("zip -6, then quillet encrypt of the archive: %s, %.2f s, %ju bytes\n", reference.ok ? "ok" : "FAILED",
               reference.seconds, static_cast<std::uintmax_t>(reference_size));
   std::printf("time of the job / the reference: %.3f (at most 1)\n", nez.seconds / reference.seconds);
+  small.print();
 
-  const bool pass = alone.ok && batch.ok && ratio >= 0.9 && batch.peak_kib < memory_limit_kib && nez.ok &&
-                    reference.ok && nez.seconds <= reference.seconds;
+  const bool pass = small.pass() && alone.ok && batch.ok && ratio >= 0.9 && batch.peak_kib < memory_limit_kib &&
+                    nez.ok && reference.ok && nez.seconds <= reference.seconds;
   return pass ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,19 @@ inline Run run_program(const std::vector<std::string>& command) {
     execvp(argv[0], argv.data());
     _exit(127);
   }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return {};
+  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, now_seconds() - start,
+          seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime), usage.ru_maxrss};
+}
+
+// Runs work in a child process of its own, so its peak memory is its own; ok when work returned true.
+inline Run run_in_child(const std::function<bool()>& work) {
+  std::fflush(stdout);
+  const double start = now_seconds();
+  const pid_t child = fork();
+  if (child == 0) _exit(work() ? 0 : 1);
   int status = 0;
   rusage usage{};
   if (child < 0 || wait4(child, &status, 0, &usage) != child) return {};

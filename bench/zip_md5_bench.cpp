@@ -1,8 +1,7 @@
 // quillet's compression and MD5 commands against the common tools, in one run, on 1 GiB files:
-//   quillet encrypt --zip of incompressible data against zip -6 of the same file: at least 5 times
-//     as fast;
-//   quillet encrypt --zip of text against zip -6: at least 1.6 times as fast, and the .nez file
-//     (the archive, encrypted) within 5 % of zip's archive;
+//   quillet encrypt --zip of incompressible data and of text against pigz -6 of the same file on
+//     the same cores: no slower, and the .nez file (the archive, encrypted) within 1 % of the
+//     archive of zip -6 (whose time is shown too);
 //   quillet md5 against md5sum: not slower.
 // Each command runs a few times, in turns with its reference, and its fastest run counts. The
 // .nez files are decrypted once at the end and must give the files back. The files live in
@@ -147,6 +146,7 @@ fs::path scratch_folder() {
 struct Compression {
   Best quillet;
   Best zip;
+  Best pigz;
   std::uintmax_t nez_size = 0;
   std::uintmax_t zip_size = 0;
   bool given_back = false;
@@ -159,6 +159,8 @@ Compression compare_compression(const fs::path& file, int runs) {
   for (int i = 0; i < runs; ++i) {
     fs::remove(archive);
     run({"zip", "-6", "-q", "-j", archive.string(), file.string()}, c.zip);
+    run({"pigz", "-6", "-k", "-f", file.string()}, c.pigz);
+    fs::remove(file.string() + ".gz");
     fs::remove(nez);
     run({QUILLET_BINARY, "encrypt", "--zip", "--pass", "env:PW", file.string()}, c.quillet);
   }
@@ -177,16 +179,16 @@ Compression compare_compression(const fs::path& file, int runs) {
   return c;
 }
 
-bool report(const char* what, const Compression& c, double target, bool size_matters) {
-  const double speed_up = c.zip.seconds / c.quillet.seconds;
+bool report(const char* what, const Compression& c) {
+  const double speed = c.pigz.seconds / c.quillet.seconds;
   const double size_ratio = static_cast<double>(c.nez_size) / static_cast<double>(std::max<std::uintmax_t>(c.zip_size, 1));
-  std::printf("%s: quillet encrypt --zip %.2f s (processor %.2f s, peak %.1f MiB), zip -6 %.2f s (processor %.2f s): "
-              "%.2f times as fast (target %.1f)\n",
-              what, c.quillet.seconds, c.quillet.cpu_seconds, static_cast<double>(c.quillet.peak_kib) / 1024, c.zip.seconds,
-              c.zip.cpu_seconds, speed_up, target);
-  std::printf("  .nez %ju bytes, zip -6 archive %ju bytes: %.4f of its size%s%s\n", c.nez_size, c.zip_size, size_ratio,
-              size_matters ? " (target at most 1.05)" : "", c.given_back ? "" : "; the .nez did NOT give the file back");
-  return c.quillet.ok && c.zip.ok && c.given_back && speed_up >= target && (!size_matters || size_ratio <= 1.05);
+  std::printf("%s: quillet encrypt --zip %.2f s (processor %.2f s, peak %.1f MiB), pigz -6 %.2f s (processor %.2f s): "
+              "%.2f times its speed (target 1.0); zip -6 %.2f s\n",
+              what, c.quillet.seconds, c.quillet.cpu_seconds, static_cast<double>(c.quillet.peak_kib) / 1024, c.pigz.seconds,
+              c.pigz.cpu_seconds, speed, c.zip.seconds);
+  std::printf("  .nez %ju bytes, zip -6 archive %ju bytes: %.4f of its size (target at most 1.01)%s\n", c.nez_size,
+              c.zip_size, size_ratio, c.given_back ? "" : "; the .nez did NOT give the file back");
+  return c.quillet.ok && c.zip.ok && c.pigz.ok && c.given_back && speed >= 1.0 && size_ratio <= 1.01;
 }
 
 }  // namespace
@@ -210,12 +212,12 @@ int main(int argc, char** argv) {
               "fast (target 1.0)\n",
               md5.seconds, md5.cpu_seconds, md5sum.seconds, md5sum.cpu_seconds, md5sum.seconds / md5.seconds);
   pass = md5.ok && md5sum.ok && md5.seconds <= md5sum.seconds && pass;
-  pass = report("1 GiB of incompressible data", compare_compression(noise, runs), 5, false) && pass;
+  pass = report("1 GiB of incompressible data", compare_compression(noise, runs)) && pass;
   fs::remove(noise);
 
   const fs::path text = folder / "prose.txt";
   write_text_file(text);
-  pass = report("1 GiB of text", compare_compression(text, runs), 1.6, true) && pass;
+  pass = report("1 GiB of text", compare_compression(text, runs)) && pass;
   fs::remove_all(folder);
   return pass ? 0 : 1;
 }

@@ -67,13 +67,14 @@ function(quillet_add_library name)
 endfunction()
 
 # A GoogleTest binary; its cases are registered with CTest one by one.
-#   quillet_add_test(name SOURCES ... DEPS ... [RESOURCE_LOCK lock])
+#   quillet_add_test(name SOURCES ... DEPS ... [RESOURCE_LOCK lock] [LABELS label...])
 # Cases that share a resource (the one running instance of the program under test) take a lock
 # so that ctest -j runs them one at a time.
 function(quillet_add_test name)
   # SERIAL: the cases run with no other test beside them (real mouse and keyboard input goes to
   # whatever window is in front, so another test's window must not appear meanwhile).
-  cmake_parse_arguments(ARG "SERIAL" "RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
+  # LABELS: ctest labels of every case (slow: a case that takes a minute or more; ctest -LE slow leaves it out).
+  cmake_parse_arguments(ARG "SERIAL" "RESOURCE_LOCK" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} quillet_test_support GTest::gmock GTest::gtest_main)
   quillet_target(${name})
@@ -83,6 +84,9 @@ function(quillet_add_test name)
   endif()
   if(ARG_SERIAL)
     list(APPEND properties RUN_SERIAL TRUE)
+  endif()
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})

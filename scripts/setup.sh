@@ -7,8 +7,10 @@ packages=(
   cmake ninja-build g++ pkg-config libgcrypt20-dev zlib1g-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
   # other zip tools that the zip tests check against
   zip unzip python3
+  # the second implementation of the strong format that its tests check against (scripts/strong_format.py)
+  python3-cryptography python3-argon2
   # references the benchmarks time against (md5sum is in coreutils)
-  openssl
+  openssl pigz
   # fuzz targets (libFuzzer and the sanitizer runtimes are in libclang-rt)
   clang libclang-rt-14-dev
   # Windows build
@@ -16,6 +18,8 @@ packages=(
   libgcrypt-mingw-w64-dev libz-mingw-w64-dev
   # running and testing the program under Wine
   wine wine64 xvfb x11-utils fonts-wine fonts-wqy-microhei imagemagick xdotool
+  # the manual page of quillet, made from its scdoc source
+  scdoc
 )
 
 missing=()

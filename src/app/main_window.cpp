@@ -96,8 +96,9 @@ void MainWindow::build() {
   build_overlays();
   file_page_ = std::make_unique<pages::FilePage>(
       services_, log_, page(layout::file_page),
-      pages::FilePageLinks{*window_, overlay("file_busy"), state_.queue_paths});
-  text_page_ = std::make_unique<pages::TextPage>(services_, log_, page(layout::text_page));
+      pages::FilePageLinks{*window_, overlay("file_busy"), state_.queue_paths, settings_page_->encryption_format()});
+  text_page_ = std::make_unique<pages::TextPage>(services_, log_, page(layout::text_page),
+                                                 pages::TextPageLinks{settings_page_->encryption_format()});
   tools_page_ = std::make_unique<tools::ToolsPage>(services_, log_, page(layout::tools_page),
                                                    tools::ToolsPageLinks{overlay("md5_busy"), overlay("split_busy")});
   help_page_ = std::make_unique<help::HelpPage>(

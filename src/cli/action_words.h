@@ -3,6 +3,8 @@
 
 #include "format/file_actions.h"
 #include "format/text_actions.h"
+#include "tools/file_md5.h"
+#include "tools/file_split.h"
 
 #include <string_view>
 
@@ -16,5 +18,10 @@ namespace quillet::cli {
 
 // Why a text was not encrypted (or else decrypted).
 [[nodiscard]] std::string_view text_failure_words(format::TextFailure failure, bool encrypting);
+
+// Why a digest or a split failed.
+[[nodiscard]] std::string_view md5_failure_words(tools::Md5Failure failure);
+[[nodiscard]] std::string_view split_refusal_words(tools::SplitRefusal refusal);
+[[nodiscard]] std::string_view split_failure_words(tools::SplitFailure failure);
 
 }  // namespace quillet::cli

@@ -1,17 +1,25 @@
 #include "cli/commands.h"
 
 #include "cli/action_words.h"
+#include "cli/elapsed_time.h"
 #include "cli/print_line.h"
+#include "cli/progress_meter.h"
 #include "cli/replacing_files.h"
+#include "cli/stream_files.h"
 #include "cli/terminal_text.h"
 #include "format/file_actions.h"
+#include "format/file_format.h"
 #include "format/output_names.h"
 #include "format/passwords.h"
 #include "format/text_actions.h"
+#include "platform/output_file.h"
 #include "text/gbk.h"
+#include "zip/zip_reader.h"
 
+#include <algorithm>
 #include <istream>
 #include <iterator>
+#include <limits>
 #include <ostream>
 #include <variant>
 
@@ -49,8 +57,9 @@ std::variant<Passwords, UsageError> obtain_passwords(const Options& options, Com
     }
     return Passwords{*password, *password};
   }
-  const auto first = context.ask_password("请输入密码：");
-  const auto repeat = twice && std::holds_alternative<std::string>(first) ? context.ask_password("请重复输入密码：") : first;
+  const auto first = context.ask_password("Password: ");
+  const auto repeat =
+      twice && std::holds_alternative<std::string>(first) ? context.ask_password("Repeat the password: ") : first;
   for (const auto* answer : {&first, &repeat}) {
     if (const auto* failure = std::get_if<PromptFailure>(answer)) return UsageError{prompt_failure_text(*failure)};
   }
@@ -59,6 +68,7 @@ std::variant<Passwords, UsageError> obtain_passwords(const Options& options, Com
 
 // Why a file named on the command line is not given to the file cipher at all; nullopt when it is.
 std::optional<std::string> refusal(CommandContext& context, const std::string& file, bool encrypting) {
+  if (file == "-") return std::nullopt;
   // The file cipher trims the names it is given for the window's sake; here a name means exactly
   // the file it names, so one that trimming would change is not handed over.
   if (encrypting && text::trim(file) != file) {
@@ -72,54 +82,203 @@ std::optional<std::string> refusal(CommandContext& context, const std::string& f
   return std::nullopt;
 }
 
-// The file action of the file page, without a window: its stages and progress are not shown.
-format::FileActionServices action_services(CommandContext& context, ReplacingFiles& files) {
-  return {files, context.clock, context.keys.key_seed};
+// The name a file goes by in a message.
+std::string shown_name(const std::string& path) {
+  if (path == StreamFiles::input_path()) return "(standard input)";
+  if (path == StreamFiles::output_path()) return "(standard output)";
+  return path;
+}
+
+// The file system of a file command: standard input and output stand for files, and an existing
+// output is replaced only with --force.
+enum class Direction { encrypting, decrypting };
+
+struct CommandFiles {
+  CommandFiles(const Options& options, CommandContext& context, Direction direction)
+      : streams(context.files, context.in, context.out, context.temporary_folder, spool_limit(options, direction)),
+        replacing(streams, options.force) {}
+  // Standard input to encrypt beyond what the compatible format holds is not read: the action
+  // refuses it for its size. The strong format has no such limit, and an encrypted input may be
+  // in either format.
+  static std::int64_t spool_limit(const Options& options, Direction direction) {
+    const bool limited = direction == Direction::encrypting && !options.strong;
+    return limited ? format::max_plain_size + 1 : std::numeric_limits<std::int64_t>::max() - 1;
+  }
+  StreamFiles streams;
+  ReplacingFiles replacing;
+};
+
+format::FileActionServices action_services(const Options& options, CommandContext& context,
+                                           platform::FileSystem& files, ProgressMeter& meter) {
+  format::FileActionServices services{files, context.clock, context.keys.key_seed,
+                                      options.strong ? format::EncryptionFormat::strong
+                                                     : format::EncryptionFormat::compatible};
+  services.step = [&meter](int, int, const std::string& input) { meter.start(input); };
+  return services;
 }
 
 // One line per file: its result, and why when it failed; then a line for each file it left in
 // place of its output.
-int report(CommandContext& context, const format::FileActionOutcome& outcome, ReplacingFiles& files) {
-  std::string line = outcome.object + ": " + std::string(result_words(outcome));
+int report(const Options& options, CommandContext& context, const format::FileActionOutcome& outcome,
+           ReplacingFiles& files, const ElapsedTime& time) {
+  std::string line = shown_name(outcome.object) + ": " + std::string(result_words(outcome));
   if (outcome.failure) {
     if (const std::string_view why = failure_words(*outcome.failure); !why.empty()) line += ": " + std::string(why);
   }
-  print_line(context.err, line);
+  if (options.verbose) line += " (" + time.seconds_text() + ")";
+  if (outcome.failure || !options.quiet) print_line(context.err, line);
   for (const auto& kept : files.take_kept_lines()) print_line(context.err, kept);
   return outcome.failure ? exit_failure : exit_success;
 }
 
+void refuse(CommandContext& context, const std::string& file, const std::string& why) {
+  print_line(context.err, file + ": " + why);
+}
+
 int encrypt_files(const Options& options, CommandContext& context, const std::string& password) {
-  ReplacingFiles files(context.files, options.force);
-  const auto services = action_services(context, files);
+  const bool to_output = options.output ? *options.output == "-" : options.files.front() == "-";
+  if (to_output && context.output_is_terminal) {
+    print_line(context.err, "encrypted data is not written to a terminal; give -o FILE or redirect standard output");
+    return exit_usage;
+  }
+  CommandFiles files(options, context, Direction::encrypting);
+  ProgressMeter meter(files.replacing, context.err, context.progress);
+  const auto services = action_services(options, context, meter.files(), meter);
   int status = exit_success;
   for (const auto& file : options.files) {
     if (const auto refused = refusal(context, file, true)) {
-      print_line(context.err, file + ": " + *refused);
+      refuse(context, file, *refused);
       status = exit_failure;
       continue;
     }
-    const auto outcome = format::encrypt_file_action(services, file, password, options.zip);
-    if (report(context, outcome, files) != exit_success) status = exit_failure;
+    const std::string source = file == "-" ? StreamFiles::input_path() : file;
+    if (options.output || file == "-") {
+      const std::string output = options.output.value_or("-");
+      files.streams.redirect(format::encryption_target(source, false),
+                             output == "-" ? StreamFiles::output_path() : output);
+    }
+    const ElapsedTime time;
+    const auto outcome = format::encrypt_file_action(services, source, password, options.zip);
+    meter.finish();
+    if (report(options, context, outcome, files.replacing, time) != exit_success) status = exit_failure;
   }
   return status;
 }
 
+// Where path decrypts to, with -o and standard input and output taken into account; nullopt after
+// a message when it cannot be decrypted.
+std::optional<format::DecryptionTarget> decryption_target(const Options& options, CommandContext& context,
+                                                          const std::string& file) {
+  auto target = file == "-" ? std::optional(format::DecryptionTarget{format::EncryptedKind::nef, ""})
+                            : format::decryption_target(file);
+  if (!target) {
+    refuse(context, file, "not an encrypted file name (.nef, .nez, or a name with \"_加密\")");
+    return std::nullopt;
+  }
+  if (options.output || file == "-") {
+    if (target->kind == format::EncryptedKind::nez) {
+      refuse(context, file, "a .nez file unpacks beside itself; --output does not apply to it");
+      return std::nullopt;
+    }
+    const std::string output = options.output.value_or("-");
+    target->output = output == "-" ? StreamFiles::output_path() : output;
+  }
+  return target;
+}
+
 int decrypt_files(const Options& options, CommandContext& context, const std::string& password) {
-  ReplacingFiles files(context.files, options.force);
-  const auto services = action_services(context, files);
+  CommandFiles files(options, context, Direction::decrypting);
+  ProgressMeter meter(files.replacing, context.err, context.progress);
+  const auto services = action_services(options, context, meter.files(), meter);
   int status = exit_success;
   for (const auto& file : options.files) {
-    const auto target = format::decryption_target(file);
+    const auto target = decryption_target(options, context, file);
     if (!target) {
-      print_line(context.err, file + ": not an encrypted file name (.nef, .nez, or a name with \"_加密\")");
       status = exit_failure;
-    } else if (const auto refused = refusal(context, file, false)) {
-      print_line(context.err, file + ": " + *refused);
+      continue;
+    }
+    if (const auto refused = refusal(context, file, false)) {
+      refuse(context, file, *refused);
       status = exit_failure;
-    } else if (report(context, format::decrypt_file_action(services, file, *target, password), files) != exit_success) {
+      continue;
+    }
+    const std::string source = file == "-" ? StreamFiles::input_path() : file;
+    const ElapsedTime time;
+    const auto outcome = format::decrypt_file_action(services, source, *target, password);
+    meter.finish();
+    if (report(options, context, outcome, files.replacing, time) != exit_success) status = exit_failure;
+  }
+  return status;
+}
+
+// Removes everything in a folder; only for the scratch folder of a test.
+void remove_contents(platform::FileSystem& files, const std::string& folder) {
+  for (const auto& name : files.entry_names(folder)) {
+    const std::string path = files.join(folder, name);
+    if (files.is_directory(path)) {
+      remove_contents(files, path);
+      (void)files.remove_folder(path);
+    } else {
+      (void)files.remove(path);
+    }
+  }
+}
+
+// Whether the archive decrypted from a .nez file unpacks whole: it is unpacked into a scratch
+// folder in the temporary folder, which goes again.
+std::optional<format::FileActionFailure> test_archive(CommandContext& context, platform::FileSystem& files,
+                                                      const std::string& path, std::string_view password, int count) {
+  const std::string near = context.temporary_folder + "quillet-test";
+  const platform::ScratchFile archive(files, near + ".zip");
+  if (!archive.ok()) return format::ArchiveFailure::no_scratch;
+  const format::FileCipherServices cipher{files, context.keys.key_seed};
+  if (const auto failure = format::decrypt_file(cipher, path, archive.path(), password, count)) return *failure;
+  platform::ScratchFolder folder(files, near);
+  if (!folder.ok()) return format::ArchiveFailure::no_scratch;
+  const auto unpacked = zip::extract_all(files, archive.path(), folder.path(), {});
+  remove_contents(files, folder.path());  // the scratch folder then removes itself
+  if (unpacked != zip::ExtractResult::ok) return format::ArchiveFailure::damaged;
+  return std::nullopt;
+}
+
+// quillet test: the password and the contents of each file, nothing written.
+int test_files(const Options& options, CommandContext& context, const std::string& password) {
+  CommandFiles files(options, context, Direction::decrypting);
+  ProgressMeter meter(files.replacing, context.err, context.progress);
+  int status = exit_success;
+  for (const auto& file : options.files) {
+    const auto target = decryption_target(options, context, file);
+    if (!target) {
+      status = exit_failure;
+      continue;
+    }
+    if (const auto refused = refusal(context, file, false)) {
+      refuse(context, file, *refused);
+      status = exit_failure;
+      continue;
+    }
+    const std::string source = file == "-" ? StreamFiles::input_path() : file;
+    const ElapsedTime time;
+    std::optional<format::FileActionFailure> failure;
+    const format::FileCipherServices cipher{meter.files(), context.keys.key_seed};
+    const auto check = format::check_file_password(cipher, source, password);
+    if (const auto* wrong = std::get_if<format::PasswordCheckFailure>(&check)) {
+      failure = *wrong;
+    } else if (target->kind == format::EncryptedKind::nez) {
+      meter.start(source);
+      failure = test_archive(context, meter.files(), source, password, std::get<int>(check));
+    } else {
+      meter.start(source);
+      failure = format::decrypt_file(cipher, source, StreamFiles::discard_path(), password, std::get<int>(check));
+    }
+    meter.finish();
+    std::string line = (file == "-" ? std::string("(standard input)") : file) + ": " + (failure ? "FAILED" : "OK");
+    if (failure) {
+      if (const std::string_view why = failure_words(*failure); !why.empty()) line += ": " + std::string(why);
       status = exit_failure;
     }
+    if (options.verbose) line += " (" + time.seconds_text() + ")";
+    if (failure || !options.quiet) print_line(context.err, line);
   }
   return status;
 }
@@ -148,8 +307,10 @@ int encrypt_text(const Options& options, CommandContext& context, const Password
                "whole");
     return exit_usage;
   }
-  const auto encrypted = format::encrypt_request({*text, passwords.first, passwords.repeat}, text_cipher(options.cipher),
-                                               context.keys.key_seed);
+  const auto encrypted =
+      format::encrypt_request({*text, passwords.first, passwords.repeat}, text_cipher(options.cipher),
+                              context.keys.key_seed,
+                              options.strong ? format::EncryptionFormat::strong : format::EncryptionFormat::compatible);
   if (const auto* failure = std::get_if<format::TextFailure>(&encrypted)) {
     print_line(context.err, text_failure_words(*failure, true));
     return exit_failure;
@@ -185,6 +346,12 @@ int decrypt_text(const Options& options, CommandContext& context, const Password
 
 int run_command(const Options& options, CommandContext& context) {
   const bool encrypting = options.action == Action::encrypt || options.action == Action::encrypt_text;
+  const bool reads_input = options.action == Action::encrypt_text || options.action == Action::decrypt_text ||
+                           std::find(options.files.begin(), options.files.end(), "-") != options.files.end();
+  if (reads_input && options.pass && *options.pass == "file:/dev/stdin") {
+    print_line(context.err, "standard input cannot hold both the password and the data");
+    return exit_usage;
+  }
   const auto obtained = obtain_passwords(options, context, encrypting);
   if (const auto* error = std::get_if<UsageError>(&obtained)) {
     print_line(context.err, error->message);
@@ -194,15 +361,18 @@ int run_command(const Options& options, CommandContext& context) {
   switch (options.action) {
     case Action::encrypt:
     case Action::decrypt:
+    case Action::test:
       if (!format::passwords_agree(passwords.first, passwords.repeat)) {
-        print_line(context.err, "您的密码没有输入，或者两次的输入不一致，请检查！");
+        print_line(context.err, "no password was given, or the two passwords differ");
         return exit_failure;
       }
-      return options.action == Action::encrypt ? encrypt_files(options, context, passwords.first)
-                                               : decrypt_files(options, context, passwords.first);
+      if (options.action == Action::encrypt) return encrypt_files(options, context, passwords.first);
+      if (options.action == Action::decrypt) return decrypt_files(options, context, passwords.first);
+      return test_files(options, context, passwords.first);
     case Action::encrypt_text: return encrypt_text(options, context, passwords);
     case Action::decrypt_text: return decrypt_text(options, context, passwords);
-    case Action::help: break;
+    case Action::help:
+    case Action::version: break;
   }
   return exit_usage;
 }

@@ -29,9 +29,12 @@ struct CommandContext {
   std::function<PromptAnswer(std::string_view prompt)> ask_password;
   std::function<std::optional<std::string>(std::string_view name)> environment;
   platform::Clock& clock;  // the time of a compressed file's archive entry
+  std::string temporary_folder = {};  // with its trailing separator: where standard input waits
+  bool progress = false;              // standard error is a terminal: long work shows its progress
+  bool output_is_terminal = false;    // standard output is a terminal: encrypted bytes are not written there
 };
 
-// Runs one command (not help) and returns the exit status.
+// Runs one file or text command (not help or --version) and returns the exit status.
 [[nodiscard]] int run_command(const Options& options, CommandContext& context);
 
 }  // namespace quillet::cli

@@ -1,18 +1,21 @@
 // quillet: the command-line front end over the file cipher and the text forms.
-#include "cli/commands.h"
 #include "cli/interruption.h"
 #include "cli/options.h"
 #include "cli/password_prompt.h"
 #include "cli/print_line.h"
+#include "cli/program.h"
+#include "cli/standard_streams.h"
 #include "cli/terminal_text.h"
 #include "cli/tool_commands.h"
 
 #ifdef _WIN32
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_shell.h"
 #else
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/linux_file_system.h"
+#include "platform/linux/linux_folders.h"
 #endif
 
 #include <cstdlib>
@@ -24,11 +27,13 @@ namespace {
 #ifdef _WIN32
 using NativeFileSystem = quillet::platform::win32::Win32FileSystem;
 using NativeClock = quillet::platform::win32::Win32Clock;
+using NativeFolders = quillet::platform::win32::Win32Folders;
 // A replaced file goes to the Recycle Bin first.
 NativeFileSystem native_file_system() { return {}; }
 #else
 using NativeFileSystem = quillet::platform::LinuxFileSystem;
 using NativeClock = quillet::platform::LinuxClock;
+using NativeFolders = quillet::platform::LinuxFolders;
 // Nothing would keep a replaced file, so none is replaced but with --force (see ReplacingFiles).
 NativeFileSystem native_file_system() { return NativeFileSystem(quillet::platform::Replacing::refused); }
 #endif
@@ -67,10 +72,23 @@ std::optional<std::string> malformed_key_text_variable() {
   return std::nullopt;
 }
 
+// Whether the arguments only ask for help or the version, which need no key texts.
+bool only_informs(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return true;
+  const std::string& first = arguments.front();
+  if (first == "help" || first == "--help" || first == "-h" || first == "--version" || first == "-V") return true;
+  for (const auto& argument : arguments) {
+    if (argument == "--") break;
+    if (argument == "--help" || argument == "-h") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace quillet::cli;
+  hold_closed_standard_streams();
   end_cleanly_when_interrupted();
   use_binary_standard_streams();
   const auto read = gbk_arguments(argc, argv);
@@ -82,32 +100,24 @@ int main(int argc, char** argv) {
     return exit_failure;
   }
   const auto& arguments = std::get<std::vector<std::string>>(read);
-  if (!arguments.empty() && is_tool_command(arguments.front())) {
-    NativeFileSystem files = native_file_system();
-    const int status = run_tool_command(arguments, files, std::cout, std::cerr);
-    std::cout.flush();
-    return status;
-  }
-  const auto parsed = parse_options(arguments);
-  if (const auto* error = std::get_if<UsageError>(&parsed)) {
-    print_line(std::cerr, usage_message(*error));
-    return exit_usage;
-  }
-  const auto& options = std::get<Options>(parsed);
-  if (options.action == Action::help) {
-    print_help(std::cout);
-    return exit_success;
-  }
-
-  if (const auto malformed = malformed_key_text_variable()) {
-    print_line(std::cerr, *malformed);
-    return exit_usage;
+  if (!quillet::cli::is_tool_command(arguments.empty() ? std::string() : arguments.front()) &&
+      !only_informs(arguments)) {
+    if (const auto malformed = malformed_key_text_variable()) {
+      print_line(std::cerr, *malformed);
+      return exit_usage;
+    }
   }
   NativeFileSystem files = native_file_system();
   const auto keys = quillet::crypto::load_key_texts(key_text_variable);
   NativeClock clock;
-  CommandContext context{files, keys, std::cin, std::cout, std::cerr, ask_password, gbk_environment, clock};
-  const int status = run_command(options, context);
-  std::cout.flush();
+  NativeFolders folders;
+  CommandContext context{files, keys, std::cin, std::cout, std::cerr, ask_password, gbk_environment, clock,
+                         folders.temporary_folder(), standard_error_is_terminal(),
+                         standard_output_is_terminal()};
+  int status = run_program(arguments, context);
+  if (!close_standard_output() && status != exit_failure) {
+    print_line(std::cerr, "standard output could not be written");
+    status = exit_failure;
+  }
   return status;
 }

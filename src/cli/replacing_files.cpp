@@ -7,18 +7,16 @@ namespace quillet::cli {
 namespace {
 
 // Said after the name of a file that was kept.
-#ifdef _WIN32
-constexpr std::string_view kept_message =
-    "exists and could not be moved to the Recycle Bin, so it was kept and nothing replaced it (--force replaces it "
-    "all the same)";
-#else
 constexpr std::string_view kept_message = "exists, so it was kept and nothing replaced it (--force replaces it)";
-#endif
 
 }  // namespace
 
 bool ReplacingFiles::retire(const std::string& path, const std::string& spare) {
-  if (inner_.retire(path, spare) || force_) return true;
+  if (force_) {
+    // Where the system keeps a replaced file (the Recycle Bin), it keeps this one too.
+    (void)inner_.retire(path, spare);
+    return true;
+  }
   const std::lock_guard lock(mutex_);
   kept_.push_back(path + ": " + std::string(kept_message));
   return false;

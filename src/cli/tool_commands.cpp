@@ -1,8 +1,12 @@
 #include "cli/tool_commands.h"
 
+#include "cli/action_words.h"
 #include "cli/commands.h"
+#include "cli/elapsed_time.h"
 #include "cli/options.h"
 #include "cli/print_line.h"
+#include "cli/progress_meter.h"
+#include "cli/stream_files.h"
 #include "cli/replacing_files.h"
 #include "cli/terminal_text.h"
 #include "text/gbk.h"
@@ -12,6 +16,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <limits>
+#include <sstream>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -25,6 +32,11 @@ int usage(std::ostream& err, std::string message) {
   return exit_usage;
 }
 
+// Progress reports of the tools, shown by meter.
+std::function<void(std::int64_t, std::int64_t)> meter_callback(ProgressMeter& meter) {
+  return [&meter](std::int64_t done, std::int64_t total) { meter.show(done, total); };
+}
+
 // One GBK line on out in the terminal's encoding; false when the terminal cannot show it.
 bool put_line(std::ostream& out, std::string_view gbk) {
   const auto shown = gbk_to_terminal(gbk);
@@ -33,27 +45,182 @@ bool put_line(std::ostream& out, std::string_view gbk) {
   return true;
 }
 
+// A name as md5sum writes it: a name holding a backslash or a line break is escaped, and the
+// line then starts with a backslash.
+struct EscapedName {
+  bool escaped = false;
+  std::string name;
+};
+
+EscapedName escape_name(std::string_view name) {
+  EscapedName result;
+  for (const char c : name) {
+    if (c == '\\') {
+      result.name += "\\\\";
+    } else if (c == '\n') {
+      result.name += "\\n";
+    } else if (c == '\r') {
+      result.name += "\\r";
+    } else {
+      result.name += c;
+      continue;
+    }
+    result.escaped = true;
+  }
+  return result;
+}
+
+// The name an escaped line gives; nullopt for an escape md5sum does not write.
+std::optional<std::string> unescape_name(std::string_view name) {
+  std::string result;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] != '\\') {
+      result += name[i];
+      continue;
+    }
+    if (++i == name.size()) return std::nullopt;
+    if (name[i] == '\\') {
+      result += '\\';
+    } else if (name[i] == 'n') {
+      result += '\n';
+    } else if (name[i] == 'r') {
+      result += '\r';
+    } else {
+      return std::nullopt;
+    }
+  }
+  return result;
+}
+
+bool is_hex_digest(std::string_view text) {
+  return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+         });
+}
+
+// One line of md5sum's output: the digest and the name as written (in the terminal's encoding).
+struct ListedFile {
+  std::string digest;
+  std::string name;
+  bool escaped;
+};
+
+std::optional<ListedFile> listed_file(std::string_view line) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  const bool escaped = line.starts_with('\\');
+  if (escaped) line.remove_prefix(1);
+  if (line.size() < 35 || !is_hex_digest(line.substr(0, 32)) || line[32] != ' ' || (line[33] != ' ' && line[33] != '*')) {
+    return std::nullopt;
+  }
+  std::string name(line.substr(34));
+  if (escaped) {
+    const auto plain = unescape_name(name);
+    if (!plain) return std::nullopt;
+    name = *plain;
+  }
+  return ListedFile{std::string(line.substr(0, 32)), name, escaped};
+}
+
+// quillet md5 -c LIST...: each file listed checked against its digest.
+int md5_check(const CommandArguments& arguments, platform::FileSystem& files, std::ostream& out, std::ostream& err,
+              ProgressMeter& meter) {
+  const bool quiet = arguments.has("--quiet");
+  int status = exit_success;
+  int failed = 0;
+  int unreadable = 0;
+  int malformed = 0;
+  for (const auto& list_path : arguments.operands) {
+    const auto list = platform::read_whole_file(files, list_path == "-" ? StreamFiles::input_path() : list_path);
+    if (!list) {
+      print_line(err, list_path + ": the list cannot be read");
+      status = exit_failure;
+      continue;
+    }
+    int listed = 0;
+    std::size_t at = 0;
+    while (at < list->size()) {
+      const std::size_t end = std::min(list->find('\n', at), list->size());
+      const std::string_view line = std::string_view(*list).substr(at, end - at);
+      at = end + 1;
+      if (line.empty()) continue;
+      const auto entry = listed_file(line);
+      if (!entry) {
+        ++malformed;
+        continue;
+      }
+      ++listed;
+      const auto escaped = escape_name(entry->name);
+      const std::string shown = (escaped.escaped ? "\\" : "") + escaped.name;
+      const auto path = terminal_to_gbk(entry->name);
+      const auto digest = path ? tools::file_md5(files, *path, meter_callback(meter))
+                               : std::variant<std::string, tools::Md5Failure>(tools::Md5Failure::cannot_open);
+      meter.finish();
+      if (const auto* failure = std::get_if<tools::Md5Failure>(&digest)) {
+        print_line(err, (path ? *path : entry->name) + ": " + std::string(md5_failure_words(*failure)));
+        out << shown << ": FAILED open or read\n";
+        ++unreadable;
+        continue;
+      }
+      const bool same = std::get<std::string>(digest) == text::to_lower_ascii(entry->digest);
+      if (!same) ++failed;
+      if (!same || !quiet) out << shown << (same ? ": OK\n" : ": FAILED\n");
+    }
+    if (listed == 0) {
+      print_line(err, list_path + ": no properly formatted MD5 checksum lines found");
+      status = exit_failure;
+    }
+  }
+  if (malformed > 0) print_line(err, "WARNING: " + std::to_string(malformed) + " line(s) are improperly formatted");
+  if (unreadable > 0) print_line(err, "WARNING: " + std::to_string(unreadable) + " listed file(s) could not be read");
+  if (failed > 0) print_line(err, "WARNING: " + std::to_string(failed) + " computed checksum(s) did NOT match");
+  return failed > 0 || unreadable > 0 ? exit_failure : status;
+}
+
 // quillet md5 [--upper] FILE...
-int md5(const CommandArguments& arguments, platform::FileSystem& files, std::ostream& out, std::ostream& err) {
+int md5(const CommandArguments& arguments, platform::FileSystem& system, std::ostream& out, std::ostream& err,
+        const ToolStreams& streams) {
   if (arguments.operands.empty()) return usage(err, "no files given");
+  if (std::count(arguments.operands.begin(), arguments.operands.end(), "-") > (streams.in ? 1 : 0)) {
+    return usage(err, "standard input (-) can be read once");
+  }
+  std::istringstream nothing;
+  StreamFiles files(system, streams.in ? *streams.in : nothing, out, streams.temporary_folder,
+                    std::numeric_limits<std::int64_t>::max() - 1);
+  ProgressMeter meter(files, err, streams.progress);
+  if (arguments.has("--check")) return md5_check(arguments, files, out, err, meter);
   const bool upper = arguments.has("--upper");
   int status = exit_success;
   for (const auto& path : arguments.operands) {
-    const auto result = tools::file_md5(files, path);
+    const auto result = tools::file_md5(files, path == "-" ? StreamFiles::input_path() : path, meter_callback(meter));
+    meter.finish();
     if (const auto* failure = std::get_if<tools::Md5Failure>(&result)) {
-      print_line(err, path + ": " + std::string(tools::md5_failure_message(*failure)));
+      print_line(err, path + ": " + std::string(md5_failure_words(*failure)));
       status = exit_failure;
       continue;
     }
     const auto& digest = std::get<std::string>(result);
     // As md5sum writes it: the digest, two blanks, the name.
-    (void)put_line(out, (upper ? text::to_upper_ascii(digest) : digest) + "  " + path);
+    const auto escaped = escape_name(path);
+    if (!put_line(out, (escaped.escaped ? "\\" : "") + (upper ? text::to_upper_ascii(digest) : digest) + "  " +
+                           escaped.name)) {
+      print_line(err, path + ": the name cannot be shown in the terminal's encoding");
+      status = exit_failure;
+    }
   }
   return status;
 }
 
+// The character of a name that the merge script cannot hold; nullopt when there is none.
+std::optional<std::string_view> unscriptable_character(std::string_view name) {
+  if (name.find('"') != std::string_view::npos) return "a double quote (\")";
+  if (name.find('\r') != std::string_view::npos) return "a carriage return";
+  if (name.find('\n') != std::string_view::npos) return "a line feed";
+  return std::nullopt;
+}
+
 // quillet split --size KB [--out DIR] [--force] FILE
-int split(const CommandArguments& arguments, platform::FileSystem& system, std::ostream& out, std::ostream& err) {
+int split(const CommandArguments& arguments, platform::FileSystem& system, std::ostream& out, std::ostream& err,
+          const ToolStreams& streams) {
   const auto size = arguments.value("--size");
   auto folder = arguments.value("--out");
   const auto& paths = arguments.operands;
@@ -66,37 +233,49 @@ int split(const CommandArguments& arguments, platform::FileSystem& system, std::
   if (paths.size() != 1) return usage(err, "split takes one file");
   const std::string& source = paths.front();
   ReplacingFiles files(system, arguments.has("--force"));
+  // The merge script names the file in double quotes, one command a line.
+  if (const auto character = unscriptable_character(tools::file_name_of(files, source))) {
+    print_line(err, source + ": the name holds " + std::string(*character) +
+                        ", which the merge script cannot hold; nothing was written");
+    return exit_failure;
+  }
   if (!folder) folder = files.folder_of(source).empty() ? std::string(".") : files.folder_of(source);
   const auto checked = tools::check_split_inputs(source, *folder, *size, files.file_size(source));
   if (const auto* refusal = std::get_if<tools::SplitRefusal>(&checked)) {
     if (*refusal == tools::SplitRefusal::incomplete) {
       return usage(err, "--size takes a whole number of kilobytes, at least 1; --out must differ from the file");
     }
-    print_line(err, source + ": " + std::string(tools::split_refusal_message(*refusal)));
+    print_line(err, source + ": " + std::string(split_refusal_words(*refusal)));
     return exit_failure;
   }
-  const auto result = tools::split_file(files, source, *folder, std::get<std::int64_t>(checked));
+  ProgressMeter meter(files, err, streams.progress);
+  const ElapsedTime time;
+  const auto result = tools::split_file(files, source, *folder, std::get<std::int64_t>(checked), meter_callback(meter));
+  meter.finish();
   if (const auto* failure = std::get_if<tools::SplitFailure>(&result)) {
-    print_line(err, source + ": " + std::string(tools::split_failure_message(*failure)));
+    print_line(err, source + ": " + std::string(split_failure_words(*failure)));
     for (const auto& kept : files.take_kept_lines()) print_line(err, kept);
     return exit_failure;
   }
   const auto& done = std::get<tools::SplitDone>(result);
   for (const auto& piece : done.pieces) (void)put_line(out, piece);
   (void)put_line(out, done.script);
-  print_line(err, source + ": 分割成功");
+  if (!arguments.has("--quiet")) {
+    print_line(err, source + ": split" + (arguments.has("--verbose") ? " (" + time.seconds_text() + ")" : ""));
+  }
   return exit_success;
 }
 
 // quillet link ADDRESS
-int link(const CommandArguments& arguments, platform::FileSystem&, std::ostream& out, std::ostream& err) {
+int link(const CommandArguments& arguments, platform::FileSystem&, std::ostream& out, std::ostream& err,
+         const ToolStreams&) {
   if (arguments.operands.size() != 1) return usage(err, "link takes one address");
   const std::string& address = arguments.operands.front();
   const auto form = tools::detect_form(address);
   const auto plain = form ? tools::convert_from(*form, address)[static_cast<std::size_t>(tools::LinkForm::plain)]
                           : std::string();
   if (!tools::is_plain_address(plain)) {
-    (void)put_line(out, tools::waiting_text);
+    print_line(err, "the address is incomplete or cannot be converted");
     return exit_failure;
   }
   // Every link made afresh from the plain address, whatever suffix or letter case the input had.
@@ -113,16 +292,21 @@ int link(const CommandArguments& arguments, platform::FileSystem&, std::ostream&
 struct ToolCommand {
   std::string_view name;
   std::span<const OptionRule> rules;
-  int (*run)(const CommandArguments&, platform::FileSystem&, std::ostream& out, std::ostream& err);
+  int (*run)(const CommandArguments&, platform::FileSystem&, std::ostream& out, std::ostream& err,
+             const ToolStreams& streams);
 };
 
-constexpr std::array md5_rules{OptionRule{"--upper"}};
-constexpr std::array split_rules{OptionRule{"--size", true}, OptionRule{"--out", true}, OptionRule{"--force"}};
+constexpr OptionRule quiet{"--quiet", 'q'};
+constexpr OptionRule verbose{"--verbose", 'v'};
+constexpr std::array md5_rules{OptionRule{"--upper"}, OptionRule{"--check", 'c'}, quiet, verbose};
+constexpr std::array split_rules{OptionRule{"--size", '\0', true}, OptionRule{"--out", '\0', true},
+                                 OptionRule{"--force", 'f'}, quiet, verbose};
+constexpr std::array link_rules{quiet, verbose};
 
 constexpr std::array<ToolCommand, 3> tool_commands{{
     {"md5", md5_rules, md5},
     {"split", split_rules, split},
-    {"link", {}, link},
+    {"link", link_rules, link},
 }};
 
 const ToolCommand* tool_command(std::string_view name) {
@@ -136,17 +320,17 @@ const ToolCommand* tool_command(std::string_view name) {
 bool is_tool_command(std::string_view name) { return tool_command(name) != nullptr; }
 
 int run_tool_command(const std::vector<std::string>& arguments, platform::FileSystem& files, std::ostream& out,
-                     std::ostream& err) {
+                     std::ostream& err, const ToolStreams& streams) {
   const ToolCommand* command = arguments.empty() ? nullptr : tool_command(arguments.front());
   if (!command) return exit_usage;
   const auto read = read_arguments(std::span(arguments).subspan(1), command->rules, true);
   if (const auto* error = std::get_if<UsageError>(&read)) return usage(err, error->message);
   const auto& given = std::get<CommandArguments>(read);
   if (given.help) {
-    print_help(out);
+    print_help(out, command->name);
     return exit_success;
   }
-  return command->run(given, files, out, err);
+  return command->run(given, files, out, err, streams);
 }
 
 }  // namespace quillet::cli

@@ -46,4 +46,16 @@ bool CipherHandle::decrypt(std::span<std::uint8_t> data) {
   return handle_ && gcry_cipher_decrypt(handle_.get(), data.data(), data.size(), nullptr, 0) == 0;
 }
 
+bool CipherHandle::authenticate(std::span<const std::uint8_t> data) {
+  return handle_ && gcry_cipher_authenticate(handle_.get(), data.data(), data.size()) == 0;
+}
+
+bool CipherHandle::tag(std::span<std::uint8_t> tag) {
+  return handle_ && gcry_cipher_gettag(handle_.get(), tag.data(), tag.size()) == 0;
+}
+
+bool CipherHandle::check_tag(std::span<const std::uint8_t> tag) {
+  return handle_ && gcry_cipher_checktag(handle_.get(), tag.data(), tag.size()) == 0;
+}
+
 }  // namespace quillet::crypto

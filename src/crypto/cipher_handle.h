@@ -25,6 +25,11 @@ public:
   // In place; the length must suit the mode (whole blocks for ECB).
   [[nodiscard]] bool encrypt(std::span<std::uint8_t> data);
   [[nodiscard]] bool decrypt(std::span<std::uint8_t> data);
+  // Authenticated modes (GCM): the associated data, given before the data is encrypted or
+  // decrypted; the tag after it, or a check of the tag against the one computed (false when they differ).
+  [[nodiscard]] bool authenticate(std::span<const std::uint8_t> data);
+  [[nodiscard]] bool tag(std::span<std::uint8_t> tag);
+  [[nodiscard]] bool check_tag(std::span<const std::uint8_t> tag);
 
 private:
   struct Close {

@@ -42,4 +42,11 @@ std::array<std::uint8_t, 20> sha1_digest(std::string_view data) {
   return digest;
 }
 
+std::array<std::uint8_t, 32> sha256_digest(std::span<const std::uint8_t> data) {
+  ensure_gcrypt_ready();
+  std::array<std::uint8_t, 32> digest{};
+  gcry_md_hash_buffer(GCRY_MD_SHA256, digest.data(), data.data(), data.size());
+  return digest;
+}
+
 }  // namespace quillet::crypto

@@ -16,6 +16,7 @@ namespace quillet::crypto {
 [[nodiscard]] std::string md5_hex(std::string_view data);
 
 [[nodiscard]] std::array<std::uint8_t, 20> sha1_digest(std::string_view data);
+[[nodiscard]] std::array<std::uint8_t, 32> sha256_digest(std::span<const std::uint8_t> data);
 
 // MD5 over data fed in pieces: one update after another, then finish. Feeding the pieces of a
 // byte string in order gives the digest of the whole string.

@@ -7,7 +7,19 @@
 namespace quillet::format {
 namespace {
 
-FileCipherServices cipher(const FileActionServices& s) { return {s.files, s.key_seed, s.before_last_chunk}; }
+FileCipherServices cipher(const FileActionServices& s) {
+  return {s.files, s.key_seed, s.before_last_chunk, s.format, s.strong_keys};
+}
+
+// The services with a key cache of the action's own when the job gave none, so the password check
+// and the decryption of one file derive the strong keys once.
+struct WithKeys {
+  StrongKeyCache own;
+  FileActionServices services;
+  explicit WithKeys(const FileActionServices& s) : services(s) {
+    if (!services.strong_keys) services.strong_keys = &own;
+  }
+};
 
 void stage(const FileActionServices& s, FileStage stage) {
   if (s.stage) s.stage(stage);
@@ -84,13 +96,17 @@ FileActionOutcome decrypt_archive(const FileActionServices& s, const std::string
 
 }  // namespace
 
-FileActionOutcome encrypt_file_action(const FileActionServices& services, const std::string& path,
+FileActionOutcome encrypt_file_action(const FileActionServices& given, const std::string& path,
                                       std::string_view password, bool compress) {
+  const WithKeys with(given);
+  const FileActionServices& services = with.services;
   return compress ? encrypt_compressed(services, path, password) : encrypt_plain(services, path, password);
 }
 
-FileActionOutcome decrypt_file_action(const FileActionServices& services, const std::string& path,
+FileActionOutcome decrypt_file_action(const FileActionServices& given, const std::string& path,
                                       const DecryptionTarget& target, std::string_view password) {
+  const WithKeys with(given);
+  const FileActionServices& services = with.services;
   if (target.kind == EncryptedKind::nez) return decrypt_archive(services, path, target.output, password);
   const auto check = check_file_password(cipher(services), path, password);
   stage(services, FileStage::decrypting);

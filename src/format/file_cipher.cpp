@@ -1,6 +1,8 @@
 #include "format/file_cipher.h"
 
+#include "format/cipher_files.h"
 #include "format/file_format.h"
+#include "format/strong_file_cipher.h"
 #include "crypto/bytes.h"
 #include "crypto/des_seal.h"
 #include "crypto/key_derivation.h"
@@ -24,27 +26,6 @@ using platform::OpenMode;
 using platform::run_overlapped;
 
 constexpr auto des_block = static_cast<std::int64_t>(crypto::des_block_size);
-
-// True when the whole buffer was filled: a read stops short only at the end of the file.
-bool read_exactly(platform::File& file, std::span<std::uint8_t> buffer) {
-  const auto got = file.read(buffer);
-  return got && *got == buffer.size();
-}
-
-bool names_same_file(const platform::FileSystem& files, const std::string& a, const std::string& b) {
-  return a == b || files.same_file(a, b);
-}
-
-// The output for target, or nothing when target names the source itself or its temporary file
-// cannot be made.
-std::unique_ptr<platform::OutputFile> open_output(const FileCipherServices& services, const std::string& source,
-                                                  const std::string& target) {
-  auto output = names_same_file(services.files, source, target)
-                    ? nullptr
-                    : std::make_unique<platform::OutputFile>(services.files, target);
-  if (!output || !output->ok()) return nullptr;
-  return output;
-}
 
 // A piece of an encrypted file read and unsealed at once: all or part of a chunk.
 struct Piece {
@@ -87,6 +68,13 @@ std::optional<FileEncryptionFailure> encrypt_file(const FileCipherServices& serv
   const auto input = services.files.open(source, OpenMode::read);
   const auto length = input ? input->size() : std::nullopt;
   if (!length) return Failure::source_not_opened;
+  if (services.format == EncryptionFormat::strong) {
+    const auto output = open_output(services, source, target);
+    if (!output) return Failure::target_not_created;
+    if (const auto failure = strong::encrypt_into(services, *input, *length, output->file(), password)) return failure;
+    if (!output->commit()) return output->target_kept() ? Failure::target_kept : Failure::target_not_created;
+    return std::nullopt;
+  }
   const auto count = chunk_count_for(*length);
   if (!count) return Failure::source_too_large;
   const auto output = open_output(services, source, target);
@@ -131,6 +119,9 @@ std::variant<int, PasswordCheckFailure> check_file_password(const FileCipherServ
   const auto file = services.files.open(std::string(path), OpenMode::read_exclusive);
   const auto length = file ? file->size() : std::nullopt;
   if (!length) return PasswordCheckFailure::not_opened;
+  const auto strong = strong::is_strong_file(*file);
+  if (!strong) return PasswordCheckFailure::not_opened;
+  if (*strong) return strong::check_password(services, *file, *length, password);
   if (*length < trailer_size) return PasswordCheckFailure::not_encrypted;
   std::string bytes(trailer_size, '\0');
   if (!file->seek(-trailer_size, platform::SeekFrom::end) || !read_exactly(*file, crypto::byte_span(bytes))) {
@@ -155,6 +146,15 @@ std::optional<FileDecryptionFailure> decrypt_file(const FileCipherServices& serv
   const auto input = services.files.open(source, OpenMode::read);
   const auto length = input ? input->size() : std::nullopt;
   if (!length) return Failure::source_not_opened;
+  const auto strong = strong::is_strong_file(*input);
+  if (!strong) return Failure::source_not_opened;
+  if (*strong) {
+    const auto output = open_output(services, source, target);
+    if (!output) return Failure::target_not_created;
+    if (const auto failure = strong::decrypt_into(services, *input, *length, output->file(), password)) return failure;
+    if (!output->commit()) return output->target_kept() ? Failure::target_kept : Failure::target_not_created;
+    return std::nullopt;
+  }
   // The chunks are everything before the trailer. A count of 0 belongs to an empty plain file only.
   const std::int64_t data_end = *length - trailer_size;
   if (count == 0 && data_end != 0) return Failure::count_mismatch;

@@ -25,17 +25,20 @@ enum class TextFailure {
   no_text,            // the text is nothing but spaces
   wrong_password,     // decrypting: the text does not carry the password's verifier
   nothing_decrypted,  // decrypting: the text decrypts to nothing (damaged, or an empty text's)
+  damaged,            // decrypting a strong text: it is not whole (not base64, or it does not authenticate)
+  keys_not_derived,   // strong form: the keys could not be derived (Argon2id got no memory)
 };
 
 // The cipher of one encryption, "AES" or "BLF" with even odds, from the system's random source.
 [[nodiscard]] TextCipher random_text_cipher();
 
-// The encrypted text, or why there is none. The cipher names the compatible form's cipher.
+// The encrypted text in the format asked for, or why there is none. The cipher names the
+// compatible form's cipher.
 [[nodiscard]] std::variant<std::string, TextFailure> encrypt_request(
     const TextRequest& request, TextCipher cipher, std::string_view key_seed,
     EncryptionFormat format = EncryptionFormat::compatible);
 
-// The plain text, or why there is none.
+// The plain text of either form (a strong text is known by its prefix), or why there is none.
 [[nodiscard]] std::variant<std::string, TextFailure> decrypt_request(const TextRequest& request,
                                                                      std::string_view key_seed);
 

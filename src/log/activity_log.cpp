@@ -66,7 +66,7 @@ std::string ActivityLog::log_file_path() const { return files_.join(program_fold
 
 bool ActivityLog::exists() const { return files_.exists(log_file_path()); }
 
-void ActivityLog::insert_log_line(Category category, std::string_view object, std::string_view result) {
+std::string ActivityLog::log_line(Category category, std::string_view object, std::string_view result) {
   std::string line(1, static_cast<char>(category));
   line += '|';
   line += platform::date_text(clock_.now());
@@ -75,13 +75,21 @@ void ActivityLog::insert_log_line(Category category, std::string_view object, st
   line += '|';
   line += result;
   line += "\r\n";
+  return line;
+}
 
+void ActivityLog::insert_log_line(Category category, std::string_view object, std::string_view result) {
+  insert_log_lines(log_line(category, object, result));
+}
+
+void ActivityLog::insert_log_lines(std::string_view lines) {
+  if (lines.empty()) return;
   const std::lock_guard<std::mutex> turn(log_turn());
   const std::string path = log_file_path();
   for (int attempt = 0; attempt < attempts; ++attempt) {
     // An ordinary line never creates the log.
     if (!files_.exists(path)) return;
-    if (insert_once(files_, path, line) != Attempt::busy) return;
+    if (insert_once(files_, path, lines) != Attempt::busy) return;
     platform::pause_milliseconds(retry_pause_ms);
   }
 }

@@ -30,6 +30,13 @@ public:
   }
   void insert_log_line(const FixedLine& line) { insert_log_line(line.category, line.action, line.result); }
 
+  // The line insert_log_line would put on top now, with its line end.
+  [[nodiscard]] std::string log_line(Category category, std::string_view object, std::string_view result);
+
+  // Puts lines (whole lines, newest first) at the top of the existing log in one replacement, on
+  // the terms of insert_log_line.
+  void insert_log_lines(std::string_view lines);
+
   // Replaces the whole log by the single line "4|date|action|已成功", creating it if needed, in
   // one replacement: the log is never left empty or half-written.
   [[nodiscard]] bool rewrite_log_file(std::string_view action);

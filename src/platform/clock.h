@@ -25,6 +25,9 @@ public:
 // 2017年3月5日 (GBK).
 [[nodiscard]] std::string date_text(const LocalTime& time);
 
+// Milliseconds on a clock that only goes forward (not the wall clock), for measuring intervals.
+[[nodiscard]] long long steady_milliseconds();
+
 // Blocks the calling thread for about the given time.
 void pause_milliseconds(int milliseconds);
 

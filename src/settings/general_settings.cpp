@@ -25,6 +25,9 @@ GeneralSettings load_general_settings(platform::SettingsStore& settings) {
   }
   general.page = settings.read_setting_text(names::save_page);
   general.log_limit = settings.read_setting_number(names::log_limit);
+  if (settings.read_setting_text(names::strong_format) == "1") {
+    general.encryption_format = format::EncryptionFormat::strong;
+  }
   return general;
 }
 

@@ -1,6 +1,7 @@
 // The rules behind the general settings: the remembered page and position, and the log limit.
 #pragma once
 
+#include "format/encryption_format.h"
 #include "platform/settings_store.h"
 #include "ui/widgets.h"
 
@@ -23,11 +24,14 @@ struct GeneralSettings {
   int top = 0;
   std::string page;  // the remembered page; empty when none is kept
   std::int32_t log_limit = 0;  // 0 when none is stored
+  // The format of encryptions: the compatible one until the user chooses.
+  format::EncryptionFormat encryption_format = format::EncryptionFormat::compatible;
 };
 
 [[nodiscard]] GeneralSettings load_general_settings(platform::SettingsStore& settings);
 // Stores what the window remembers as it closes: the page when one is given, the position when
-// remember_position. The update check and the log limit are stored as they change.
+// remember_position. The update check, the log limit and the encryption format are stored as they
+// change.
 void save_general_settings(platform::SettingsStore& settings, const GeneralSettings& general);
 
 // The page a remembered page text selects: its number when it is one of the window's pages,

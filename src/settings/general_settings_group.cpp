@@ -21,7 +21,7 @@ constexpr int first_row_top = 28;
 constexpr int row_height = 36;
 
 namespace role {
-enum Role { update_check, remember_position, remember_page, log_limit, count };
+enum Role { update_check, remember_position, remember_page, log_limit, compatible_format, strong_format, count };
 }  // namespace role
 
 // A check box whose caption is covered by a label of its own; clicking either changes the box.
@@ -37,13 +37,24 @@ constexpr std::string_view update_check_label = "将Quillet与*.nez及*.nef文�
 constexpr std::string_view remember_position_caption = "退出时记录窗口位置，下次启动时恢复（不推荐）";
 constexpr std::string_view remember_page_caption = "退出时记录正在使用的选项卡，下次启动时恢复";
 
-constexpr std::array<ui::ControlRow, 6> controls{{
+// The two encryption formats, side by side on the group's last row; each option button carries
+// its caption in a label beside it.
+constexpr int format_top = 176;
+constexpr ui::ControlRow format_option(int left, int label_width, std::string_view caption, std::string_view name,
+                                       int role) {
+  return {.kind = Kind::option_button, .caption = caption, .at = {left, format_top, 17, 20}, .role = role,
+          .name = name, .label = {left + 20, format_top + 2, label_width, 20}, .box_caption = caption};
+}
+
+constexpr std::array<ui::ControlRow, 8> controls{{
     box_row(0, update_check_caption, update_check_label, "update_check", role::update_check),
     box_row(1, remember_position_caption, remember_position_caption, "remember_position", role::remember_position),
     box_row(2, remember_page_caption, remember_page_caption, "remember_page", role::remember_page),
     {Kind::label, "日志文件最多保存", {16, 146, 110, 20}},
     {Kind::edit, "500", {128, 142, 56, 24}, role::log_limit, "log_limit"},
     {Kind::label, "条记录（推荐500条）", {190, 146, 200, 20}},
+    format_option(box_left, 184, "兼容格式（旧版本可以解密）", "compatible_format", role::compatible_format),
+    format_option(228, 172, "强加密（AES-256，推荐）", "strong_format", role::strong_format),
 }};
 
 }  // namespace
@@ -57,11 +68,16 @@ GeneralSettingsGroup::GeneralSettingsGroup(ui::Services& services, log::Activity
       group, controls,
       {{role::update_check, [this] { update_check_changed(update_box_->checked()); }},
        {role::remember_position, [this] { remember_position_changed(position_box_->checked()); }},
-       {role::remember_page, [this] { remember_page_changed(page_box_->checked()); }}});
+       {role::remember_page, [this] { remember_page_changed(page_box_->checked()); }},
+       {role::compatible_format, [this] { format_chosen(format::EncryptionFormat::compatible); }},
+       {role::strong_format, [this] { format_chosen(format::EncryptionFormat::strong); }}});
   update_box_ = made[role::update_check];
   position_box_ = made[role::remember_position];
   page_box_ = made[role::remember_page];
   limit_box_ = made[role::log_limit];
+  compatible_button_ = made[role::compatible_format];
+  strong_button_ = made[role::strong_format];
+  show_format(format::EncryptionFormat::compatible);
   limit_box_->on_change([this] {
     services_.settings.write_setting(names::log_limit, log::limit_from_text(limit_box_->text()));
   });
@@ -89,6 +105,17 @@ void GeneralSettingsGroup::remember_page_changed(bool ticked) {
   log_.insert_log_line(ticked ? log::lines::save_page_on : log::lines::save_page_off);
 }
 
+void GeneralSettingsGroup::format_chosen(format::EncryptionFormat chosen) {
+  services_.settings.write_setting(names::strong_format, chosen == format::EncryptionFormat::strong ? "1" : "0");
+  show_format(chosen);
+}
+
+void GeneralSettingsGroup::show_format(format::EncryptionFormat shown) {
+  compatible_button_->set_checked(shown == format::EncryptionFormat::compatible);
+  strong_button_->set_checked(shown == format::EncryptionFormat::strong);
+  format_.set(shown);
+}
+
 void GeneralSettingsGroup::load() {
   const GeneralSettings general = load_general_settings(services_.settings);
   if (general.update_check) update_box_->set_checked(true);
@@ -111,6 +138,8 @@ void GeneralSettingsGroup::load() {
     services_.settings.write_setting(names::log_limit, std::int32_t{default_log_limit});
     limit_box_->set_text(std::to_string(default_log_limit));
   }
+
+  show_format(general.encryption_format);
 }
 
 void GeneralSettingsGroup::save() {

@@ -15,6 +15,7 @@ inline constexpr std::string_view window_left = "exitleft";          // number
 inline constexpr std::string_view window_top = "exittop";            // number
 inline constexpr std::string_view save_page = "exitsavepage";        // text: page index / ""
 inline constexpr std::string_view log_limit = "logmax";              // number
+inline constexpr std::string_view strong_format = "strongformat";    // text "1": strong; else compatible
 
 // Password recovery.
 inline constexpr std::string_view recovery_question = "mbq";         // text

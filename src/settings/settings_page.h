@@ -32,6 +32,8 @@ public:
   void save() { general_.save(); }
 
   [[nodiscard]] const ui::Control& log_limit_box() const { return general_.log_limit_box(); }
+  // The encryption format chosen in the general settings.
+  [[nodiscard]] EncryptionFormatChoice& encryption_format() { return general_.encryption_format(); }
 
 private:
   ui::Services& services_;

@@ -15,13 +15,9 @@
 namespace quillet::zip {
 namespace {
 
-// Level 6 with shorter match searches: on text it takes about half the time for archives about
-// 2 % larger (zlib's level 5 gives up as much size for less time saved).
+// zlib's level 6, the level of common zip tools: with every block primed by the window before it,
+// the archive comes out within a fraction of a percent of theirs.
 constexpr int deflate_level = 6;
-constexpr int good_length = 4;
-constexpr int max_lazy = 16;
-constexpr int nice_length = 64;
-constexpr int max_chain = 32;
 constexpr std::size_t window_size = std::size_t{32} << 10;
 constexpr std::size_t max_block_size = std::size_t{64} << 20;
 constexpr std::size_t max_threads = 8;
@@ -91,9 +87,7 @@ void store(Block& b) {
 void compress(Deflater& deflater, Block& b) {
   b.crc = static_cast<std::uint32_t>(crc32(0, b.data(), static_cast<uInt>(b.size)));
   z_stream& z = deflater.stream();
-  // A reset takes the level's search settings back, so they are tuned again each time.
   if (!deflater.ok() || deflateReset(&z) != Z_OK ||
-      deflateTune(&z, good_length, max_lazy, nice_length, max_chain) != Z_OK ||
       (b.window > 0 && deflateSetDictionary(&z, b.input.get(), static_cast<uInt>(b.window)) != Z_OK)) {
     b.failed = true;
     return;

@@ -124,7 +124,7 @@ public:
         shown.append(buffer, static_cast<std::size_t>(n));
       }
       termios now{};
-      return (shown.find(utf8(u8"请输入密码：")) != std::string::npos && ::tcgetattr(terminal, &now) == 0 &&
+      return (shown.find(std::string("Password: ")) != std::string::npos && ::tcgetattr(terminal, &now) == 0 &&
               (now.c_lflag & ECHO) == 0) ||
              ended(pid);
     });
@@ -187,7 +187,7 @@ TEST_F(Quillet, EncryptsAndDecryptsFilesByTheirNames) {
   write("notes.txt", "");
   Outcome r = run("encrypt --pass env:PW '" + name + "' notes.txt");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find(utf8(u8"加密成功")), std::string::npos);
+  EXPECT_NE(r.err.find(": encrypted"), std::string::npos);
   EXPECT_EQ(read(name + ".nef").size(), 24u + 34u);
 
   fs::copy_file(root_ / fs::u8path(name + ".nef"), root_ / fs::u8path(utf8(u8"plan_加密.doc.bak")));
@@ -214,7 +214,7 @@ TEST_F(Quillet, CompressesIntoNezAndUnpacksItAgain) {
   fs::remove(root_ / fs::u8path(name));
   r = run("decrypt --pass env:PW '" + name + ".nez'");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find(name + ": " + utf8(u8"解密成功")), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(name + ": decrypted"), std::string::npos) << r.err;
   EXPECT_EQ(read(name), text);
   EXPECT_EQ(read(name + ".zip"), "the user's own zip file");
   EXPECT_EQ(folder_.names(), (std::set<std::string>{name, name + ".nez", name + ".zip"})) << "no scratch file is left";
@@ -231,7 +231,7 @@ TEST_F(Quillet, ANezFileWhoseArchiveWouldReplaceItFailsAndChangesNothing) {
 
   const Outcome r = run("decrypt --pass env:PW victim.nez");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("victim: " + utf8(u8"解压失败: 文件损坏了...")), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(std::string("victim: unpacking failed: the archive inside is damaged")), std::string::npos) << r.err;
   EXPECT_EQ(read("victim.nez"), nez);
   EXPECT_EQ(read("precious.txt"), "the user's precious file");
   EXPECT_EQ(folder_.names(), (std::set<std::string>{"victim.nez", "precious.txt"}));
@@ -252,13 +252,13 @@ TEST_F(Quillet, AFailedFileDoesNotStopTheOthers) {
   EXPECT_EQ(r.status, 1);
   // One message for each failed file, and the last file still decrypts.
   const auto line = [&](const std::string& text) { return r.err.find("quillet: " + text + "\n") != std::string::npos; };
-  EXPECT_TRUE(line(utf8(u8"b: 解密失败: 您输入的密码错误！请重新输入或者尝试密码找回！"))) << r.err;
-  EXPECT_TRUE(line(utf8(u8"missing: 解密失败: 打开原始文件出错，请确认它没有被锁定"))) << r.err;
-  EXPECT_TRUE(line(utf8(u8"renamed: 解密失败: 文件损坏了..."))) << r.err;
+  EXPECT_TRUE(line("b: decryption failed: wrong password")) << r.err;
+  EXPECT_TRUE(line("missing: decryption failed: the file cannot be opened; make sure it exists and is not locked")) << r.err;
+  EXPECT_TRUE(line("renamed: decryption failed: the file is damaged")) << r.err;
   EXPECT_TRUE(line(utf8(u8"备份_加密/photo.jpg: not an encrypted file name (.nef, .nez, or a name with \"_加密\")")))
       << r.err;
-  EXPECT_TRUE(line(utf8(u8"a: 解密成功"))) << r.err;
-  EXPECT_EQ(r.err.find(utf8(u8"原始文件出错！")), std::string::npos) << r.err;
+  EXPECT_TRUE(line("a: decrypted")) << r.err;
+  EXPECT_EQ(r.err.find("chunk count"), std::string::npos) << r.err;
   EXPECT_EQ(read("b"), "second");
   EXPECT_EQ(read("a"), "first");
   EXPECT_EQ(read(utf8(u8"备份_解密")), "the user's own file");
@@ -323,7 +323,7 @@ TEST_F(Quillet, TextFailures) {
   Outcome r = run("decrypt-text --pass env:PW", encrypted.out, "PW=wrong");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find(utf8(u8"您的密码输入错误！请重新输入或使用密码找回！")), std::string::npos);
+  EXPECT_NE(r.err.find("wrong password"), std::string::npos);
 
   r = run("encrypt-text --pass env:PW", utf8(u8"smile 😀"));  // not in GBK
   EXPECT_EQ(r.status, 1);
@@ -331,11 +331,11 @@ TEST_F(Quillet, TextFailures) {
 
   r = run("encrypt-text --pass env:PW", utf8(u8"  　 "));  // spaces only, the full-width one too
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(utf8(u8"请输入一些文本再加密吧...")), std::string::npos);
+  EXPECT_NE(r.err.find("there is no text to encrypt"), std::string::npos);
 
   r = run("encrypt-text --pass env:EMPTY", "text", "EMPTY=");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(utf8(u8"请先输入密码再加密吧...")), std::string::npos);
+  EXPECT_NE(r.err.find("no password was given"), std::string::npos);
 }
 
 TEST_F(Quillet, PasswordFromAFileAndKeySeedFromTheEnvironment) {
@@ -437,9 +437,9 @@ void large_sparse_file(Quillet& q) {
 
 void nothing(Quillet&) {}
 
-const std::string decrypted = utf8(u8"解密成功");
-const std::string decrypted_target_not_created = utf8(u8"创建解密的文件失败，请确认你有此目录的操作权限！");
-const std::string encrypted_target_not_created = utf8(u8"创建临时文件失败，请确认有此文件夹的读写权限！");
+const std::string decrypted = "decrypted";
+const std::string decrypted_target_not_created = std::string("the decrypted file cannot be made; check that the folder can be written");
+const std::string encrypted_target_not_created = std::string("the output cannot be made; check that the folder can be written");
 const std::string not_decrypted_text = "not an encrypted text, or it is damaged";
 const std::string kept = "exists, so it was kept and nothing replaced it (--force replaces it)";
 using Run = Case::Run;
@@ -559,7 +559,7 @@ const Case cases[] = {
      .files = {"folder"}},
     {.name = "PasswordFromAPipe", .prepare = [](Quillet& q) { q.write("a", "plain"); },
      .arguments = "encrypt --pass file:/dev/stdin a", .input = "secret\n", .status = 0,
-     .message = utf8(u8"a: 加密成功"), .files = {"a", "a.nef"},
+     .message = std::string("a: encrypted"), .files = {"a", "a.nef"},
      .check =
          [](Quillet& q) {
            fs::remove(q.file("a"));

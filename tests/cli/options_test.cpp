@@ -29,6 +29,32 @@ TEST(Options, ParsesEachCommand) {
   EXPECT_EQ(std::get<Options>(parse_options({"decrypt", "--help"})).action, Action::help);
 }
 
+// Options as the usual tools take them: "--name=value", short names, grouped flags, "-" as a file.
+TEST(Options, ReadsEachFormOfAnOption) {
+  const Arguments forms[] = {
+      {"encrypt", "--pass", "env:PW", "--output", "x", "--force", "-"},
+      {"encrypt", "--pass=env:PW", "--output=x", "--force", "-"},
+      {"encrypt", "-p", "env:PW", "-o", "x", "-f", "-"},
+      {"encrypt", "-penv:PW", "-ox", "-f", "-"},
+      {"encrypt", "-fp", "env:PW", "-o", "x", "--", "-"},
+  };
+  for (const auto& arguments : forms) {
+    const auto parsed = parse_options(arguments);
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << ::testing::PrintToString(arguments);
+    const auto& options = std::get<Options>(parsed);
+    EXPECT_EQ(options.pass, "env:PW") << ::testing::PrintToString(arguments);
+    EXPECT_EQ(options.output, "x") << ::testing::PrintToString(arguments);
+    EXPECT_TRUE(options.force) << ::testing::PrintToString(arguments);
+    EXPECT_EQ(options.files, Arguments{"-"}) << ::testing::PrintToString(arguments);
+  }
+  const auto quiet = std::get<Options>(parse_options({"decrypt", "-qv", "a"}));
+  EXPECT_TRUE(quiet.quiet);
+  EXPECT_TRUE(quiet.verbose);
+  EXPECT_EQ(std::get<Options>(parse_options({"-V"})).action, Action::version);
+  EXPECT_EQ(std::get<Options>(parse_options({"help", "verify"})).help_topic, "verify");
+  EXPECT_EQ(std::get<Options>(parse_options({"encrypt-text", "-h"})).help_topic, "encrypt-text");
+}
+
 TEST(Options, RefusesMisuse) {
   const Arguments misuses[] = {
       {},
@@ -41,7 +67,16 @@ TEST(Options, RefusesMisuse) {
       {"encrypt-text", "stray"},
       {"decrypt", "--zip", "a.nef"},
       {"decrypt", "--raw", "a.nef"},
-      {"decrypt-text", "--verbose"},
+      {"decrypt-text", "--zip"},
+      {"encrypt", "--force=yes", "a"},  // a flag takes no value
+      {"encrypt", "-o", "x", "a", "b"},  // one output of one input
+      {"encrypt", "-o"},
+      {"encrypt", "-x", "a"},
+      {"encrypt", "--zip", "-"},        // standard input is not compressed
+      {"decrypt", "-", "-"},
+      {"decrypt", "--strong", "a.nef"},  // decryption reads either format
+      {"--version", "extra"},
+      {"help", "shred"},
   };
   for (const auto& arguments : misuses) {
     EXPECT_TRUE(std::holds_alternative<UsageError>(parse_options(arguments))) << ::testing::PrintToString(arguments);
@@ -61,7 +96,7 @@ TEST(Options, HelpIsAnOptionUntilTheOptionsEnd) {
   EXPECT_EQ(options.action, Action::decrypt);
   EXPECT_EQ(options.files, (Arguments{"--help", "--"}));
 
-  const OptionRule rules[] = {{"--size", true}, {"--force"}};
+  const OptionRule rules[] = {{"--size", '\0', true}, {"--force"}};
   const Arguments split{"--size", "12", "a", "--force", "--", "--size"};
   const auto read = std::get<CommandArguments>(read_arguments(split, rules, true));
   EXPECT_EQ(read.value("--size"), "12");

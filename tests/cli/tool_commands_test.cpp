@@ -84,11 +84,11 @@ TEST_F(ToolCommands, LinkPrintsTheFourFormsFromAnyOfThem) {
     EXPECT_EQ(r.status, 0) << address;
     EXPECT_EQ(r.out, forms) << address;
   }
-  const std::u8string_view waiting = u8"正在等待输入或输入不完整！\n";
   for (const std::string address : {"https://host/a", "thunder://QUFaWg=="}) {
     const Outcome r = run({"link", address});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, std::string(reinterpret_cast<const char*>(waiting.data()), waiting.size())) << address;
+    EXPECT_EQ(r.out, "") << address;
+    EXPECT_NE(r.err.find("cannot be converted"), std::string::npos) << address;
   }
   EXPECT_EQ(run({"link"}).status, 2);
   EXPECT_EQ(run({"link", "a", "b"}).status, 2);

@@ -35,6 +35,7 @@ protected:
     options.files = {folder_.path(name)};
     options.zip = zip;
     options.pass = "env:PW";
+    options.force = true;  // the cases replace older outputs
     const int status = run_command(options, context);
     err_ = err.str();
     return status;
@@ -42,7 +43,7 @@ protected:
   int split() {
     std::ostringstream out;
     std::ostringstream err;
-    const int status = run_tool_command({"split", "--size", "1", "--out", folder_.path("out"), folder_.path("s.bin")},
+    const int status = run_tool_command({"split", "--force", "--size", "1", "--out", folder_.path("out"), folder_.path("s.bin")},
                                         files_, out, err);
     err_ = err.str();
     return status;

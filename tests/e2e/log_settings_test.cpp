@@ -91,6 +91,38 @@ TEST_F(LogAndSettings, TheRememberedPageOpensAgainAtTheNextStart) {
   EXPECT_FALSE(second.label("浏览日志").shows_color(highlight, 1000)) << "no page label is highlighted";
 }
 
+TEST_F(LogAndSettings, TheChosenEncryptionFormatIsKeptAndShownBesideTheStartButtons) {
+  constexpr std::string_view compatible = "兼容格式（旧版本可以解密）";
+  constexpr std::string_view strong = "强加密（AES-256，推荐）";
+  auto app = start_quietly();
+  const auto main = app.window(main_caption);
+  ASSERT_TRUE(main);
+  main.click_label("程序设置");
+  EXPECT_TRUE(main.check_box(compatible).checked());
+  EXPECT_FALSE(main.check_box(strong).checked());
+  main.click_label(strong);
+  EXPECT_TRUE(main.check_box(strong).checked());
+  EXPECT_FALSE(main.check_box(compatible).checked());
+  EXPECT_EQ(e2e::registry::read_string(settings_key, "strongformat"), "1");
+  main.click_label("文件加解密");
+  EXPECT_TRUE(main.label("加密格式：强加密（AES-256）").visible());
+  main.click_label("文本加解密");
+  EXPECT_TRUE(main.label("加密格式：强加密（AES-256）").visible());
+  main.click_label("退出");
+  ASSERT_EQ(app.wait_exit(), 0u);
+
+  auto again = app.start_again();
+  const auto second = again.window(main_caption);
+  ASSERT_TRUE(second);
+  second.click_label("程序设置");
+  EXPECT_TRUE(second.check_box(strong).checked());
+  second.click_label(compatible);
+  EXPECT_FALSE(second.check_box(strong).checked());
+  EXPECT_EQ(e2e::registry::read_string(settings_key, "strongformat"), "0");
+  second.click_label("文件加解密");
+  EXPECT_TRUE(second.label("加密格式：兼容格式").visible());
+}
+
 TEST_F(LogAndSettings, WhatTheProgramLogsAppearsOnTheLogPage) {
   // An older log of a thousand lines is already there.
   std::string older;

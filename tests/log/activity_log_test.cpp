@@ -1,4 +1,5 @@
 #include "log/activity_log.h"
+#include "log/log_batch.h"
 #include "support/fake_clock.h"
 #include "platform/linux/linux_file_system.h"
 #include "support/temp_folder.h"
@@ -30,6 +31,36 @@ TEST_F(ActivityLogTest, NewestLineFirstWithTheDateWithoutLeadingZeros) {
             "d|2017年3月5日|退出时记住当前选项卡|已选中\r\n"
             "a|2017年3月5日|D:\\docs\\plan.doc|加密成功\r\n"
             "4|2016年11月28日|创建日志文件|已成功\r\n");
+}
+
+// A job's lines reach the log together, at most once per interval and when the job ends, in the
+// order single insertions would have given.
+TEST_F(ActivityLogTest, ABatchWritesItsLinesNewestFirstAtMostOncePerInterval) {
+  ASSERT_TRUE(log_.rewrite_log_file(lines::log_created));
+  const std::string created = contents();
+  long long now = 0;
+  {
+    LogBatch batch(log_, [&now] { return now; });
+    batch.add(lines::file_encrypted, "1.doc");
+    batch.file_done();
+    batch.add(lines::file_encrypted, "2.doc");
+    now += 999;
+    batch.file_done();
+    EXPECT_EQ(contents(), created);  // nothing written within the interval
+    now += 1;
+    batch.file_done();
+    EXPECT_EQ(contents(),
+              "a|2016年11月28日|2.doc|加密成功\r\n"
+              "a|2016年11月28日|1.doc|加密成功\r\n" + created);
+    batch.add(lines::file_encrypted, "3.doc");
+    now += 500;
+    batch.file_done();
+  }
+  // The job's end writes what is left.
+  EXPECT_EQ(contents(),
+            "a|2016年11月28日|3.doc|加密成功\r\n"
+            "a|2016年11月28日|2.doc|加密成功\r\n"
+            "a|2016年11月28日|1.doc|加密成功\r\n" + created);
 }
 
 TEST_F(ActivityLogTest, AMissingLogIsNotCreatedAndTheLineIsDropped) {

@@ -86,9 +86,7 @@ TEST_F(LogPageTest, EachFilterListsItsCategoryOnly) {
     for (const auto& row : rows()) objects.push_back(row[1]);
     EXPECT_EQ(objects, c.objects) << c.option;
     int on = 0;
-    for (ui::FakeControl* control : window().all_controls()) {
-      if (control->kind() == ui::Kind::option_button && control->checked()) ++on;
-    }
+    for (const auto& other : cases) on += window().find(other.option).checked() ? 1 : 0;
     EXPECT_EQ(on, 1);
   }
   EXPECT_EQ(rows().front(), (std::vector<std::string>{"2017年3月5日", "自动检查更新", "已开启"}));

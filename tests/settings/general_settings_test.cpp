@@ -17,12 +17,21 @@ protected:
   ui::FakeWindow& window() { return *toolkit_.windows().back(); }
   ui::FakeControl& box(std::string_view name) { return window().find(name); }
   std::string log_file() { return folder_.read("program/remenber.log"); }
-  // The design state: nothing ticked, the limit at 500, the help page.
+  // The option button selected and what the text and file pages show beside their start buttons.
+  void expect_format(bool strong) {
+    EXPECT_EQ(box("compatible_format").checked(), !strong);
+    EXPECT_EQ(box("strong_format").checked(), strong);
+    const std::string shown = strong ? "加密格式：强加密（AES-256）" : "加密格式：兼容格式";
+    EXPECT_EQ(box("text_format").text(), shown);
+    EXPECT_EQ(box("file_format").text(), shown);
+  }
+  // The design state: nothing ticked, the limit at 500, the compatible format, the help page.
   void expect_design_state(app::MainWindow& m) {
     EXPECT_FALSE(box("update_check").checked());
     EXPECT_FALSE(box("remember_position").checked());
     EXPECT_FALSE(box("remember_page").checked());
     EXPECT_EQ(box("log_limit").text(), "500");
+    expect_format(false);
     EXPECT_EQ(m.current_page(), layout::help_page);
     EXPECT_EQ(window().left(), 0);
   }
@@ -69,6 +78,7 @@ TEST_F(GeneralSettingsTest, WithLocalsetNothingIsLoaded) {
   settings_.write_setting("exitsavewindow", "1");
   settings_.write_setting("exitleft", std::int32_t{120});
   settings_.write_setting("exitsavepage", "3");
+  settings_.write_setting("strongformat", "1");
   folder_.write("program/localset", "");
   expect_design_state(main());
   EXPECT_FALSE(settings_.raw("logmax")) << "nothing is repaired either";
@@ -144,6 +154,28 @@ TEST_F(GeneralSettingsTest, EachBoxStoresItsStateAndLogsIt) {
             "d|2016年11月28日|自动检查更新|已取消\r\n"
             "d|2016年11月28日|自动检查更新|已开启\r\n"
             "4|2016年11月28日|创建日志文件|已成功\r\n");
+}
+
+TEST_F(GeneralSettingsTest, TheCompatibleFormatHoldsUntilTheUserChoosesAndTheChoiceIsKept) {
+  main();
+  EXPECT_EQ(box("compatible_format").text(), "兼容格式（旧版本可以解密）");
+  EXPECT_EQ(box("strong_format").text(), "强加密（AES-256，推荐）");
+  expect_format(false);
+  EXPECT_FALSE(settings_.raw("strongformat")) << "nothing is stored before the user chooses";
+
+  box("strong_format").click();
+  expect_format(true);
+  EXPECT_EQ(settings_.read_setting_text("strongformat"), "1");
+  app_.reset();
+  main();
+  expect_format(true);
+
+  box("compatible_format").click();
+  expect_format(false);
+  EXPECT_EQ(settings_.read_setting_text("strongformat"), "0");
+  app_.reset();
+  main();
+  expect_format(false);
 }
 
 TEST_F(GeneralSettingsTest, TheNextStartComesBackToThePageAndPlaceLeft) {

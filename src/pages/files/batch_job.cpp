@@ -1,6 +1,8 @@
 #include "pages/files/batch_job.h"
 
 #include "format/passwords.h"
+#include "format/strong_key_cache.h"
+#include "log/log_batch.h"
 #include "pages/files/batch_progress.h"
 #include "pages/files/batch_row.h"
 #include "pages/files/file_queue.h"
@@ -42,7 +44,8 @@ std::int64_t total_bytes(const std::vector<QueuedFile>& queued) {
 
 }  // namespace
 
-void run_batch_job(ui::Services& services, log::ActivityLog& log, const BatchControls& controls, ui::JobScope& scope,
+void run_batch_job(ui::Services& services, log::ActivityLog& log, const BatchControls& controls,
+                   format::EncryptionFormat encryption_format, ui::JobScope& scope,
                    const std::function<void(const std::string&)>& remember_password) {
   const int rows = controls.queue.row_count();
   if (!format::passwords_agree(controls.password.text(), controls.repeat.text())) {
@@ -55,7 +58,9 @@ void run_batch_job(ui::Services& services, log::ActivityLog& log, const BatchCon
   BatchProgress progress(total_bytes(queued), [&scope](int percent) { scope.progress(percent); });
   ReadCountingFileSystem files(services.files, [&progress](std::int64_t bytes) { progress.read(bytes); });
   QueuedFile* current = nullptr;
-  RowServices row_services{files, services.boxes, services.clock, key_seed};
+  // One cache for the whole job, so that a password is derived once for all its files.
+  format::StrongKeyCache strong_keys;
+  RowServices row_services{files, services.boxes, services.clock, key_seed, encryption_format, &strong_keys};
   // A status goes to the current file's row wherever it now is, and nowhere once it is removed.
   row_services.status = [&](std::string_view text) {
     const int row = controls.queue.set_cell_of(queue_column::path, current->path, current->row,
@@ -66,6 +71,7 @@ void run_batch_job(ui::Services& services, log::ActivityLog& log, const BatchCon
     progress.start_step(index, count, files.file_size(input).value_or(0));
   };
 
+  log::LogBatch log_lines(log);
   for (QueuedFile& file : queued) {
     // A file whose row was removed before its turn is not handled, nor one whose name GBK cannot
     // hold (its status says why).
@@ -79,8 +85,10 @@ void run_batch_job(ui::Services& services, log::ActivityLog& log, const BatchCon
     const std::string password = controls.password.text();
     const RowOutcome outcome = handle_row(row_services, file.path, password, controls.compress.checked());
     if (outcome.encrypted() && remember_password) remember_password(password);
-    if (!controls.no_log.checked()) log.insert_log_line(outcome.line, outcome.object);
+    if (!controls.no_log.checked()) log_lines.add(outcome.line, outcome.object);
+    log_lines.file_done();
   }
+  log_lines.write();
   progress.start_row(0);
   services.boxes.inform(batch_finished, Icon::information);
 }

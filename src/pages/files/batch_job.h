@@ -3,6 +3,7 @@
 // one activity-log line per file.
 #pragma once
 
+#include "format/encryption_format.h"
 #include "log/activity_log.h"
 #include "ui/jobs.h"
 #include "ui/services.h"
@@ -26,9 +27,10 @@ struct BatchControls {
 };
 
 // Runs the whole job on the calling thread (the job's worker thread), under scope, which hears its
-// progress. remember_password gets the password after every successful encryption, before the
-// row's log line.
-void run_batch_job(ui::Services& services, log::ActivityLog& log, const BatchControls& controls, ui::JobScope& scope,
+// progress; every file it encrypts gets encryption_format. remember_password gets the password after
+// every successful encryption, before the row's log line.
+void run_batch_job(ui::Services& services, log::ActivityLog& log, const BatchControls& controls,
+                   format::EncryptionFormat encryption_format, ui::JobScope& scope,
                    const std::function<void(const std::string& password)>& remember_password);
 
 }  // namespace quillet::pages

@@ -58,7 +58,8 @@ RowResult row_result(const format::FileActionOutcome& outcome) {
 
 RowOutcome handle_row(const RowServices& services, const std::string& path, std::string_view password,
                       bool compress) {
-  format::FileActionServices actions{services.files, services.clock, services.key_seed};
+  format::FileActionServices actions{services.files, services.clock, services.key_seed, services.format,
+                                     services.strong_keys};
   if (services.status) actions.stage = [&services](format::FileStage stage) { services.status(stage_status(stage)); };
   actions.step = services.step;
   actions.before_last_chunk = services.before_last_chunk;

@@ -38,6 +38,9 @@ struct RowServices {
   ui::MessageBoxes& boxes;
   platform::Clock& clock;      // the time of an archive's entry
   std::string_view key_seed;  // the key seed block of derive_key_text
+  // The format of encryptions, and the job's derivations of the strong format (nullptr: the row's own).
+  format::EncryptionFormat format = format::EncryptionFormat::compatible;
+  format::StrongKeyCache* strong_keys = nullptr;
   // Shows a status text of the row; may be empty.
   std::function<void(std::string_view text)> status = {};
   // A step that reads input begins: index counts from 0 among count steps of the row; may be empty.

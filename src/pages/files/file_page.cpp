@@ -33,13 +33,16 @@ constexpr int column_width = 247;
 
 // The controls the page works with after creating them.
 namespace role {
-enum Role { password, repeat, show_password, no_log, compress, add_button, start_button, remove_button, remove_all_button, count };
+enum Role {
+  password, repeat, show_password, no_log, compress, format_label, add_button, start_button, remove_button,
+  remove_all_button, count
+};
 }  // namespace role
 
 // In the order of making, which is the tab order (the reading order). Enter away from a button
-// starts the job. Each check box shows no caption of its own: a
-// label beside it carries the caption.
-constexpr std::array<ui::ControlRow, 12> controls{{
+// starts the job. Each check box shows no caption of its own: a label beside it carries the
+// caption.
+constexpr std::array<ui::ControlRow, 13> controls{{
     {Kind::label, hint, {8, 6, 615, 22}},
     {Kind::label, "请输入密码：", {column, 31, column_width, 20}},
     {Kind::edit, "", {column, 53, column_width, 26}, role::password, "file_password", true},
@@ -51,6 +54,7 @@ constexpr std::array<ui::ControlRow, 12> controls{{
      .name = "file_no_log", .label = {column + 134, 154, 113, 22}},
     {.kind = Kind::check_box, .caption = "加密前压缩文件", .at = {column, 183, 17, 20}, .role = role::compress,
      .name = "file_compress", .label = {column + 19, 182, 130, 22}},
+    {Kind::label, "", {column, 277, column_width, 20}, role::format_label, "file_format"},
     {Kind::button, "添加文件", {column, 303, 96, 48}, role::add_button},
     {.kind = Kind::button, .caption = "开始加解密", .at = {column + 110, 303, 137, 48}, .role = role::start_button,
      .default_button = true},
@@ -64,6 +68,7 @@ FilePage::FilePage(ui::Services& services, log::ActivityLog& log, ui::Container&
     : services_(services),
       log_(log),
       window_(links.window),
+      format_(links.format),
       job_(services.jobs, &links.overlay),
       list_(&page.add_list(queue_list())),
       queue_(*list_, links.queue_paths, services.files) {
@@ -77,6 +82,10 @@ FilePage::FilePage(ui::Services& services, log::ActivityLog& log, ui::Container&
   no_log_ = made[role::no_log];
   compress_ = made[role::compress];
   start_ = made[role::start_button];
+  format_label_ = made[role::format_label];
+  format_.follow([this](format::EncryptionFormat in_force) {
+    format_label_->set_text(settings::format_in_force_text(in_force));
+  });
 
   window_.add_menu(std::string(file_queue_menu), {
                                                      {"删除文件", [this] { remove_selected(); }},
@@ -114,7 +123,7 @@ void FilePage::start_job() {
   // A job that cannot start leaves the page as it was, without a word.
   (void)job_.start({start_}, [this](ui::JobScope& scope) {
     const BatchControls job_controls{*list_, *passwords_.password, *passwords_.repeat, *no_log_, *compress_};
-    run_batch_job(services_, log_, job_controls, scope,
+    run_batch_job(services_, log_, job_controls, format_.current(), scope,
                   [this](const std::string& password) { remember_password(password); });
   });
 }

@@ -4,6 +4,7 @@
 
 #include "pages/files/file_queue.h"
 #include "log/activity_log.h"
+#include "settings/encryption_format_choice.h"
 #include "ui/jobs.h"
 #include "ui/password_boxes.h"
 #include "ui/services.h"
@@ -21,6 +22,7 @@ struct FilePageLinks {
   ui::Window& window;                    // holds the context menu
   const ui::ProgressSink& overlay;        // the page's busy overlay
   std::set<std::string>& queue_paths;    // the process's set of queued paths
+  settings::EncryptionFormatChoice& format;  // the format of the job's encryptions, shown on the page
 };
 
 class FilePage {
@@ -47,6 +49,7 @@ private:
   ui::Services& services_;
   log::ActivityLog& log_;
   ui::Window& window_;
+  settings::EncryptionFormatChoice& format_;
   ui::Job job_;
   ui::ReportList* list_ = nullptr;
   FileQueue queue_;
@@ -54,6 +57,7 @@ private:
   ui::Control* no_log_ = nullptr;
   ui::Control* compress_ = nullptr;
   ui::Control* start_ = nullptr;
+  ui::Control* format_label_ = nullptr;
 };
 
 }  // namespace quillet::pages

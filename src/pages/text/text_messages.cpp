@@ -13,6 +13,8 @@ std::optional<ui::Message> text_failure_message(format::TextFailure failure, boo
       return Message{encrypting ? "请输入一些文本再加密吧..." : "请输入一些文本再解密吧...", Icon::information};
     case format::TextFailure::wrong_password: return Message{format::wrong_password_message, Icon::warning};
     case format::TextFailure::nothing_decrypted: return std::nullopt;
+    case format::TextFailure::damaged: return Message{"加密文本损坏了...", Icon::error};
+    case format::TextFailure::keys_not_derived: return Message{"内存不足，无法计算密钥！", Icon::error};
   }
   return std::nullopt;
 }

@@ -44,13 +44,15 @@ constexpr int column_width = 277;
 
 // The controls the page works with after creating them.
 namespace role {
-enum Role { editor, password, repeat, show_password, no_log, open_button, save_button, encrypt_button, decrypt_button, count };
+enum Role {
+  editor, password, repeat, show_password, no_log, format_label, open_button, save_button, encrypt_button,
+  decrypt_button, count
+};
 }  // namespace role
 
 // In the order of making, which is the tab order (the reading order). Enter away from a button
-// encrypts. Each check box shows no caption of its own: a
-// label beside it carries the caption.
-constexpr std::array<ui::ControlRow, 13> controls{{
+// encrypts. Each check box shows no caption of its own: a label beside it carries the caption.
+constexpr std::array<ui::ControlRow, 14> controls{{
     {Kind::multiline_edit, "", {8, 8, 604, 424}, role::editor, editor_name},
     {Kind::label, "提示：程序支持拖放文本文件到窗口(解密操作可以向下兼容)", {column, 8, column_width, 40}},
     {Kind::label, "请输入密码：", {column, 62, column_width, 22}},
@@ -62,6 +64,7 @@ constexpr std::array<ui::ControlRow, 13> controls{{
     {.kind = Kind::check_box, .caption = "本次不计入日志", .at = {column + 120, 186, 17, 20}, .role = role::no_log,
      .name = no_log_name, .label = {column + 139, 185, 130, 22}},
     {Kind::label, "提示：程序将随机选择加密算法", {column, 222, column_width, 22}},
+    {Kind::label, "", {column, 304, column_width, 20}, role::format_label, "text_format"},
     {Kind::button, "打开文件", {column, 334, 132, 36}, role::open_button},
     {Kind::button, "保存文件", {column + 145, 334, 132, 36}, role::save_button},
     {.kind = Kind::button, .caption = "开始文本加密", .at = {column, 384, 132, 48}, .role = role::encrypt_button,
@@ -75,8 +78,8 @@ void show_failure(ui::MessageBoxes& boxes, format::TextFailure failure, bool enc
 
 }  // namespace
 
-TextPage::TextPage(ui::Services& services, log::ActivityLog& log, ui::Container& page)
-    : services_(services), log_(log), job_(services.jobs) {
+TextPage::TextPage(ui::Services& services, log::ActivityLog& log, ui::Container& page, TextPageLinks links)
+    : services_(services), log_(log), format_(links.format), job_(services.jobs) {
   const auto made = ui::build_controls<role::count>(page, controls,
                                               {{role::open_button, [this] { open_file(); }},
                                                {role::save_button, [this] { save_file(); }},
@@ -88,6 +91,10 @@ TextPage::TextPage(ui::Services& services, log::ActivityLog& log, ui::Container&
   no_log_ = made[role::no_log];
   encrypt_button_ = made[role::encrypt_button];
   decrypt_button_ = made[role::decrypt_button];
+  format_label_ = made[role::format_label];
+  format_.follow([this](format::EncryptionFormat in_force) {
+    format_label_->set_text(settings::format_in_force_text(in_force));
+  });
 }
 
 void TextPage::start_job(bool encrypting) {
@@ -109,7 +116,7 @@ void TextPage::encrypt() {
   const std::string password = passwords_.password->text();
   const std::string repeat = passwords_.repeat->text();
   const std::string key_seed = settings::key_texts_from(services_.settings).key_seed;
-  const auto result = format::encrypt_request({text, password, repeat}, cipher, key_seed);
+  const auto result = format::encrypt_request({text, password, repeat}, cipher, key_seed, format_.current());
   if (const auto* failure = std::get_if<format::TextFailure>(&result)) {
     show_failure(services_.boxes, *failure, true);
     return;

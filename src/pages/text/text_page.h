@@ -3,6 +3,7 @@
 #pragma once
 
 #include "log/activity_log.h"
+#include "settings/encryption_format_choice.h"
 #include "ui/password_boxes.h"
 #include "ui/services.h"
 
@@ -10,10 +11,15 @@
 
 namespace quillet::pages {
 
+// What the page needs of the main window.
+struct TextPageLinks {
+  settings::EncryptionFormatChoice& format;  // the format of encryptions, shown on the page
+};
+
 class TextPage {
 public:
   // Creates the page's controls on page and connects them.
-  TextPage(ui::Services& services, log::ActivityLog& log, ui::Container& page);
+  TextPage(ui::Services& services, log::ActivityLog& log, ui::Container& page, TextPageLinks links);
   TextPage(const TextPage&) = delete;
   TextPage& operator=(const TextPage&) = delete;
 
@@ -42,12 +48,14 @@ private:
 
   ui::Services& services_;
   log::ActivityLog& log_;
+  settings::EncryptionFormatChoice& format_;
   ui::Job job_;  // the encryption and the decryption: one at a time
   ui::Control* editor_ = nullptr;
   ui::PasswordBoxes passwords_;
   ui::Control* no_log_ = nullptr;
   ui::Control* encrypt_button_ = nullptr;
   ui::Control* decrypt_button_ = nullptr;
+  ui::Control* format_label_ = nullptr;
 };
 
 }  // namespace quillet::pages

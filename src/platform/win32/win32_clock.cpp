@@ -14,6 +14,8 @@ LocalTime Win32Clock::now() {
 
 namespace quillet::platform {
 
+long long steady_milliseconds() { return static_cast<long long>(GetTickCount64()); }
+
 void pause_milliseconds(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
 
 }  // namespace quillet::platform

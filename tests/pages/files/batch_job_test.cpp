@@ -32,6 +32,32 @@ protected:
   }
 };
 
+// The strong format's files begin with these 8 bytes.
+constexpr std::string_view strong_file_magic{"\x89QLT\r\n\x1a\n", 8};
+
+TEST_F(BatchJobTest, WithTheStrongFormatChosenEveryFileOfTheJobIsEncryptedInIt) {
+  write("a.txt", "first");
+  write("b.txt", "second");
+  drop({"a.txt", "b.txt"});
+  format_.set(format::EncryptionFormat::strong);
+  run();
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"加密成功", "加密成功"}));
+  for (const std::string name : {"a.txt.nef", "b.txt.nef"}) {
+    EXPECT_TRUE(read(name).starts_with(strong_file_magic)) << name;
+  }
+
+  // Decryption reads them whatever format is chosen.
+  format_.set(format::EncryptionFormat::compatible);
+  std::filesystem::remove(folder_.root() / "a.txt");
+  std::filesystem::remove(folder_.root() / "b.txt");
+  control("移去全部文件").click();
+  drop({"a.txt.nef", "b.txt.nef"});
+  run();
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"解密成功", "解密成功"}));
+  EXPECT_EQ(read("a.txt"), "first");
+  EXPECT_EQ(read("b.txt"), "second");
+}
+
 TEST_F(BatchJobTest, EveryKindOfRowRoundTrips) {
   const std::string plan = text_of_size(300'000);
   write("plan.doc", plan);

@@ -48,7 +48,8 @@ protected:
     bar.visible = false;
     overlay_.bar = &pages.page(1).add(bar);
     (void)log_.rewrite_log_file("创建日志文件");
-    page_ = std::make_unique<FilePage>(services_, log_, pages.page(1), FilePageLinks{*window_, overlay_, queue_paths_});
+    page_ = std::make_unique<FilePage>(services_, log_, pages.page(1),
+                                       FilePageLinks{*window_, overlay_, queue_paths_, format_});
   }
 
   // Paths are GBK, as everywhere in the program; the folder's own path is ASCII.
@@ -125,6 +126,7 @@ protected:
   ui::Services services_ = fake_.with({.files = &bin_, .boxes = &watched_boxes_, .jobs = &jobs_});
   log::ActivityLog log_{files_, fake_.clock, (folder_.root() / "program").string()};
   std::set<std::string> queue_paths_;
+  settings::EncryptionFormatChoice format_;
   std::unique_ptr<ui::Window> window_;
   ui::FakeWindow* fake_window_ = nullptr;
   ui::BusyOverlay overlay_;

@@ -60,7 +60,7 @@ struct QueuedFile {
       : window(s.fake.toolkit.create_window({})),
         fake(static_cast<ui::FakeWindow&>(*window)),
         page(s.services, s.log, window->add_page_area({0, 0, 900, 440}, {"0", "1"}).page(1),
-             {*window, overlay, queued}) {
+             {*window, overlay, queued, format}) {
     page.add_dropped(s.path(name));
     if (compress) fake.find("加密前压缩文件").click();
     fake.find("file_password").type("pw");
@@ -76,6 +76,7 @@ struct QueuedFile {
   ui::FakeWindow& fake;
   ui::BusyOverlay overlay;
   std::set<std::string> queued;
+  settings::EncryptionFormatChoice format;
   FilePage page;
 };
 
@@ -182,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WriteFaults, TheTextPageSavesWholeOrNotAtAll) {
   FaultyServices s;
   ui::FakeContainer page;
-  TextPage text_page(s.services, s.log, page);
+  settings::EncryptionFormatChoice format;
+  TextPage text_page(s.services, s.log, page, {format});
   ui::FakeControl* editor = nullptr;
   for (ui::FakeControl* control : page.controls()) {
     if (control->name() == "text_editor") editor = control;

@@ -62,7 +62,8 @@ protected:
   test_support::FakeServices fake_;
   ui::FakeContainer page_;
   log::ActivityLog log_{fake_.files, fake_.clock, fake_.folders.program_folder()};
-  TextPage text_page_{fake_.services, log_, page_};
+  settings::EncryptionFormatChoice format_;
+  TextPage text_page_{fake_.services, log_, page_, {format_}};
 };
 
 TEST_F(TextPageTest, EveryCheckShowsItsMessageInOrderAndChangesNothing) {
@@ -123,6 +124,18 @@ TEST_F(TextPageTest, ATextRoundTripsExactlyAsTypedAndBothDirectionsAreLogged) {
   EXPECT_EQ(log_file().find("第一行"), std::string::npos);
 }
 
+TEST_F(TextPageTest, WithTheStrongFormatChosenATextIsEncryptedInItAndDecryptsBack) {
+  const std::string plain = "第一行 with blanks \r\n";
+  format_.set(format::EncryptionFormat::strong);
+  editor().type(plain);
+  type_passwords("pw", "pw");
+  encrypt();
+  EXPECT_TRUE(editor().text().starts_with("QLT1:")) << editor().text();
+  decrypt();
+  EXPECT_EQ(editor().text(), plain);
+  EXPECT_TRUE(fake_.boxes.shown().empty());
+}
+
 TEST_F(TextPageTest, EachEncryptionPicksItsCipherAfresh) {
   std::set<std::string> markers;
   type_passwords("p", "p");
@@ -180,7 +193,7 @@ TEST_F(TextPageTest, BothButtonsAreOffWhileEitherJobRunsAndBackOnEveryPath) {
   HeldJobs jobs;
   ui::Services services = fake_.with({.jobs = &jobs});
   ui::FakeContainer page;
-  TextPage text_page(services, log_, page);
+  TextPage text_page(services, log_, page, {format_});
   auto control = [&](std::string_view caption_or_name) -> ui::FakeControl& {
     for (ui::FakeControl* c : page.controls()) {
       if (c->name() == caption_or_name || c->text() == caption_or_name) return *c;
