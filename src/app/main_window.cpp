@@ -19,9 +19,9 @@ enum Role { title, minimize, exit, stay_on_top, count };
 
 constexpr std::array<ui::ControlRow, 5> window_controls{{
     {.kind = Kind::label, .caption = layout::product_name, .at = layout::title_label, .role = role::title,
-     .bold = true},
-    {Kind::label, "最小化", layout::minimize_label, role::minimize},
-    {Kind::label, "退出", layout::exit_label, role::exit},
+     .bold = true, .link = true},
+    {.kind = Kind::label, .caption = "最小化", .at = layout::minimize_label, .role = role::minimize, .link = true},
+    {.kind = Kind::label, .caption = "退出", .at = layout::exit_label, .role = role::exit, .link = true},
     {.kind = Kind::check_box, .caption = layout::stay_on_top_caption, .at = layout::stay_on_top_box,
      .role = role::stay_on_top, .name = "stay_on_top", .label = layout::stay_on_top_label},
     {Kind::label, "", layout::version_label},
@@ -32,7 +32,8 @@ constexpr std::array<ui::ControlRow, layout::page_count> page_label_rows = [] {
   std::array<ui::ControlRow, layout::page_count> rows{};
   for (int i = 0; i < layout::page_count; ++i) {
     const auto& entry = layout::pages[static_cast<std::size_t>(i)];
-    rows[static_cast<std::size_t>(i)] = {.caption = entry.label, .at = entry.label_at, .role = i, .bold = true};
+    rows[static_cast<std::size_t>(i)] = {
+        .caption = entry.label, .at = entry.label_at, .role = i, .bold = true, .tooltip = entry.keys};
   }
   return rows;
 }();
@@ -125,6 +126,27 @@ void MainWindow::build_window_labels() {
   page_labels_ = ui::build_controls<layout::page_count>(*window_, page_label_rows);
   for (int i = 0; i < layout::page_count; ++i) {
     page_labels_[static_cast<std::size_t>(i)]->on_click([this, i] { select_page(i, Labels::highlight); });
+  }
+  build_page_keys();
+}
+
+// The keys of tabbed windows: Ctrl+Tab and Ctrl+PgDn to the next page, Ctrl+Shift+Tab and
+// Ctrl+PgUp to the previous one, round the ends; Alt with the page's number or with the access key
+// of its caption to that page. Each works as a click on the page's label.
+void MainWindow::build_page_keys() {
+  using Key = ui::Shortcut::Key;
+  const auto step = [this](int by) {
+    return [this, by] { select_page((current_page() + by + layout::page_count) % layout::page_count, Labels::highlight); };
+  };
+  window_->on_shortcut({.key = Key::tab, .ctrl = true}, step(1));
+  window_->on_shortcut({.key = Key::page_down, .ctrl = true}, step(1));
+  window_->on_shortcut({.key = Key::tab, .ctrl = true, .shift = true}, step(-1));
+  window_->on_shortcut({.key = Key::page_up, .ctrl = true}, step(-1));
+  for (int i = 0; i < layout::page_count; ++i) {
+    const auto show = [this, i] { select_page(i, Labels::highlight); };
+    window_->on_shortcut({.character = static_cast<char>('1' + i), .alt = true}, show);
+    const char letter = layout::access_key(layout::pages[static_cast<std::size_t>(i)].page_caption);
+    if (letter != '\0') window_->on_shortcut({.character = letter, .alt = true}, show);
   }
 }
 

@@ -55,6 +55,7 @@ public:
 private:
   void build();
   void build_window_labels();
+  void build_page_keys();
   void build_pages();
   void build_overlays();
   void route_drops();

@@ -31,16 +31,23 @@ struct PageEntry {
   std::string_view page_caption;  // the page's own caption in the page area
   std::string_view label;         // the clickable label above the page area
   ui::Rect label_at;
+  std::string_view keys;  // the label's tooltip: the keys that select the page
 };
 
 inline constexpr std::array<PageEntry, page_count> pages{{
-    {"文本加解密(&T)", "文本加解密", {30, 30, 90, 22}},
-    {"文件加解密(&F)", "文件加解密", {144, 31, 90, 22}},
-    {"其他操作(&M)", "其它功能", {254, 31, 80, 22}},
-    {"浏览日志(&L)", "浏览日志", {346, 31, 80, 22}},
-    {"程序设置(&S)", "程序设置", {437, 31, 80, 22}},
-    {"帮助关于(&H)", "帮助关于", {528, 31, 80, 22}},
+    {"文本加解密(&T)", "文本加解密", {30, 30, 90, 22}, "Alt+1, Alt+T"},
+    {"文件加解密(&F)", "文件加解密", {144, 31, 90, 22}, "Alt+2, Alt+F"},
+    {"其他操作(&M)", "其它功能", {254, 31, 80, 22}, "Alt+3, Alt+M"},
+    {"浏览日志(&L)", "浏览日志", {346, 31, 80, 22}, "Alt+4, Alt+L"},
+    {"程序设置(&S)", "程序设置", {437, 31, 80, 22}, "Alt+5, Alt+S"},
+    {"帮助关于(&H)", "帮助关于", {528, 31, 80, 22}, "Alt+6, Alt+H"},
 }};
+
+// The access key of a page: the letter after "&" in its page caption.
+[[nodiscard]] constexpr char access_key(std::string_view page_caption) {
+  const auto at = page_caption.find('&');
+  return at == std::string_view::npos || at + 1 >= page_caption.size() ? '\0' : page_caption[at + 1];
+}
 
 // The captions of the two groups of the tools page that take drops of their own.
 inline constexpr std::string_view md5_group = tools::Md5Group::frame.caption;

@@ -42,6 +42,7 @@ FeedbackWindow::FeedbackWindow(ui::Services& services, const ui::Window& owner, 
   args.height = feedback_height;
   args.owner = &owner;
   args.corner_ellipse = 5;
+  args.escape_closes = true;
   window_ = services_.toolkit.create_window(args);
   build();
 
@@ -57,6 +58,7 @@ void FeedbackWindow::build() {
   window_->add(title);
   auto back = ui::control_spec(Kind::label, "返回", {470, 8, 34, 22});
   back.color = ui::theme::highlight;
+  back.link = true;
   window_->add(back).on_click([this] { window_->close(); });
 
   std::array<ui::Control*, boxes.size()> made{};

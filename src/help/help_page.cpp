@@ -34,14 +34,15 @@ constexpr std::array<ui::ControlRow, 7> about_controls{{
      "文件分割合并、下载地址转换和操作日志。第一次使用前，请先阅读说明文件。",
      {16, 24, 408, 74}, ui::no_role, "help_introduction"},
     {.kind = Kind::label, .caption = "点击阅读说明文件！", .at = {16, 104, 130, 20}, .role = role::guide_link,
-     .color = ui::theme::highlight},
+     .link = true, .color = ui::theme::highlight},
     {Kind::label, "    更新摘要：\r\n", {16, 140, 200, 20}},
     {Kind::label,
      "    2016年11月28日更新，程序升级为单文件版，随时携带方便，加入文件关联，修复部分工作逻辑，修复部分小Bug。",
      {16, 162, 408, 56}},
     {.kind = Kind::picture, .at = cat_at, .role = role::cat, .name = "cat_picture", .picture = "CAT"},
-    {.kind = Kind::button, .at = cat_button_at, .role = role::cat_button, .name = "cat_button",
-     .picture = "CAT_BUTTON"},
+    // Drawn as the picture alone; its text names it for screen readers.
+    {.kind = Kind::button, .caption = "记住这只猫", .at = cat_button_at, .role = role::cat_button,
+     .name = "cat_button", .picture = "CAT_BUTTON"},
     {.kind = Kind::label, .caption = "Quillet 3.5\r\n\r\nFrom Corvane\r\n\r\nVer 3.5.11.28", .at = {188, 262, 220, 96},
      .name = "about", .centered = true},
 }};

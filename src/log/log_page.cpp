@@ -53,7 +53,8 @@ constexpr std::array<ui::ControlRow, 5> filter_rows{{
     filter_row(4),
 }};
 constexpr std::array<ui::ControlRow, 3> buttons{{
-    {Kind::button, "查看日志", {716, 272, 170, 30}, role::view_button},
+    {.kind = Kind::button, .caption = "查看日志", .at = {716, 272, 170, 30}, .role = role::view_button,
+     .default_button = true},
     {Kind::button, "清除日志", {716, 316, 170, 30}, role::clear_button},
     {Kind::button, "导出日志到文本", {716, 360, 170, 30}, role::export_button},
 }};

@@ -39,11 +39,13 @@ LockWindow::LockWindow(ui::Services& services, std::function<void()> on_unlocked
   args.width = lock_width;
   args.height = lock_height;
   args.corner_ellipse = 5;
+  args.escape_closes = true;
   window_ = services_.toolkit.create_window(args);
 
   for (const LabelEntry& entry : labels) {
     auto spec = ui::control_spec(Kind::label, entry.caption, entry.at);
     spec.bold = entry.bold;
+    spec.link = entry.caption == exit_caption;
     ui::Control& label = window_->add(spec);
     if (entry.caption == exit_caption) label.on_click([this] { window_->close(); });
   }
@@ -64,6 +66,9 @@ void LockWindow::verify() {
       return;
     case LockAttempts::Verdict::wrong:
       services_.boxes.show(wrong_message, error_caption, Icon::warning, ui::Buttons::ok);
+      // The next try starts afresh.
+      password_->set_text("");
+      password_->focus();
       return;
     case LockAttempts::Verdict::right:
       if (on_unlocked_) on_unlocked_();

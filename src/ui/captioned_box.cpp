@@ -8,7 +8,9 @@ Control& add_captioned_box(Container& page, const CaptionedBox& captioned, Handl
     if (on_change) on_change();
   });
   const bool toggles = captioned.kind == Kind::check_box;
-  page.add(control_spec(Kind::label, captioned.caption, captioned.label)).on_click([&box, on_change, toggles] {
+  ControlSpec label = control_spec(Kind::label, captioned.caption, captioned.label);
+  label.captions = &box;
+  page.add(label).on_click([&box, on_change, toggles] {
     box.set_checked(toggles ? !box.checked() : true);
     if (on_change) on_change();
   });

@@ -1,5 +1,6 @@
 // A check box or option button whose caption is a label of its own beside it (the box's caption
-// would not show on the dark background): a click on the label works as a click on the box.
+// would not show on the dark background): a click on the label works as a click on the box, and
+// the label shows the box's keyboard focus.
 #pragma once
 
 #include "ui/widgets.h"

@@ -22,6 +22,9 @@ Control& add_row(Container& page, const ControlRow& row, Handler on_click) {
   spec.masked = row.masked;
   spec.bold = row.bold;
   spec.centered = row.centered;
+  spec.link = row.link;
+  spec.default_button = row.default_button;
+  spec.tooltip = row.tooltip;
   if (row.color) spec.color = *row.color;
   spec.picture = row.picture;
   spec.items.assign(row.items.begin(), row.items.end());

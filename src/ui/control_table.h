@@ -30,6 +30,9 @@ struct ControlRow {
   std::string_view box_caption = {};
   bool bold = false;
   bool centered = false;
+  bool link = false;            // labels: reached and clicked from the keyboard too (ControlSpec::link)
+  bool default_button = false;  // buttons: the one Enter presses on the page
+  std::string_view tooltip = {};
   std::optional<Color> color = {};                  // labels: other than the usual text colour
   std::string_view picture = {};                    // pictures, and buttons drawn as one
   std::span<const std::string_view> items = {};     // combo boxes

@@ -41,6 +41,8 @@ enum class Kind {
 
 using Handler = std::function<void()>;
 
+class Control;
+
 struct ControlSpec {
   Kind kind = Kind::label;
   std::string caption;  // GBK
@@ -55,6 +57,14 @@ struct ControlSpec {
   bool bold = false;      // labels: emphasised font
   bool boxed = false;     // labels: drawn on a lighter panel with a frame (busy overlays)
   bool on_top = false;    // lies above every other control of its page, also those made later (busy overlays)
+  // Labels with a click handler: an action the keyboard reaches too, as a tab stop that Enter and
+  // Space click, framed while it has the focus.
+  bool link = false;
+  // Buttons: the one Enter presses when the focus is elsewhere on its page (or window).
+  bool default_button = false;
+  // Labels: the check box or option button this label captions; it shows that box's focus.
+  const Control* captions = nullptr;
+  std::string tooltip;  // shown while the mouse rests on the control
   std::vector<std::string> items;  // combo boxes: the drop-down list
 };
 
@@ -98,6 +108,8 @@ public:
   virtual void on_key(Handler handler) = 0;
   // Labels, pictures and one-line edit boxes: the user double-clicked.
   virtual void on_double_click(Handler handler) = 0;
+  // Gives the control the keyboard focus.
+  virtual void focus() = 0;
 };
 
 struct Column {
@@ -214,6 +226,19 @@ struct WindowSpec {
   // When not 0, the window's shape is a rectangle with rounded corners, each an ellipse of this
   // width and height, renewed at every change of size.
   int corner_ellipse = 0;
+  // Escape closes the window, as its own exit label does.
+  bool escape_closes = false;
+};
+
+// A key with its modifiers that a window takes wherever the focus is inside it.
+struct Shortcut {
+  enum class Key { tab, page_up, page_down, character };
+  Key key = Key::character;
+  char character = 0;  // Key::character: a digit or a capital letter
+  bool ctrl = false;
+  bool shift = false;
+  bool alt = false;
+  friend bool operator==(const Shortcut&, const Shortcut&) = default;
 };
 
 class Window : public Container {
@@ -243,6 +268,8 @@ public:
   virtual void on_drop_files(const Control* target, DropFilesHandler handler) = 0;
   virtual void on_drop_text(DropTextHandler handler) = 0;
   virtual void on_close(Handler handler) = 0;
+  // Runs handler when the user presses the shortcut, before any control of the window sees it.
+  virtual void on_shortcut(const Shortcut& shortcut, Handler handler) = 0;
   // Runs handler once, about ms milliseconds from now, on the window's thread.
   virtual void after(int ms, Handler handler) = 0;
 };

@@ -52,6 +52,36 @@ TEST_F(MainWindowTest, EachPageLabelShowsItsPageAndIsTheOnlyOneHighlighted) {
   EXPECT_EQ(highlighted(w), std::vector<int>{layout::help_page}) << "the menu leaves the labels alone";
 }
 
+TEST_F(MainWindowTest, ThePageKeysStepRoundThePagesAndHighlightTheirLabels) {
+  MainWindow& m = main();
+  Window& w = main_window();
+  using Key = ui::Shortcut::Key;
+  const ui::Shortcut next_tab{.key = Key::tab, .ctrl = true};
+  const ui::Shortcut previous_tab{.key = Key::tab, .ctrl = true, .shift = true};
+  const ui::Shortcut next_page{.key = Key::page_down, .ctrl = true};
+  const ui::Shortcut previous_page{.key = Key::page_up, .ctrl = true};
+  const auto alt = [](char c) { return ui::Shortcut{.character = c, .alt = true}; };
+  struct Case {
+    ui::Shortcut keys;
+    int page;
+  };
+  const Case cases[] = {
+      {next_tab, 0},      {next_page, 1},  {previous_tab, 0}, {previous_page, 5}, {alt('3'), 2}, {alt('1'), 0},
+      {alt('6'), 5},      {alt('T'), 0},   {alt('F'), 1},     {alt('M'), 2},      {alt('L'), 3}, {alt('S'), 4},
+      {alt('H'), 5},      {alt('2'), 1},   {alt('4'), 3},     {alt('5'), 4},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(w.press(c.keys)) << "page " << c.page;
+    EXPECT_EQ(m.current_page(), c.page);
+    EXPECT_EQ(highlighted(w), std::vector<int>{c.page}) << "as a click on the page's label";
+  }
+  EXPECT_FALSE(w.press(alt('7')));
+  for (int i = 0; i < layout::page_count; ++i) {
+    const auto& label = w.find(layout::pages[static_cast<std::size_t>(i)].label);
+    EXPECT_NE(label.spec().tooltip.find("Alt+" + std::to_string(i + 1)), std::string::npos) << "its tooltip names its key";
+  }
+}
+
 TEST_F(MainWindowTest, DropsReachOnlyThePageShowing) {
   MainWindow& m = main();
   Window& w = main_window();

@@ -1,10 +1,10 @@
 // ravel.exe end to end: the keyboard focus follows the page that is shown. Keys typed after a page
 // switch never reach a control of a hidden page, and the window keeps answering.
 //
-// The input here is real: mouse clicks and key presses go through the system's input queue to
-// the window under the pointer and the control with the focus, as a user's would.
+// The input here is real (real_input.h).
 #include "driver.h"
 #include "ravel_program.h"
+#include "real_input.h"
 
 #include <gtest/gtest.h>
 
@@ -29,43 +29,11 @@ protected:
   void TearDown() override { e2e::registry::delete_key(settings_key); }
 };
 
-HWND focus_of(const e2e::Window& window) {
-  GUITHREADINFO info = {};
-  info.cbSize = sizeof info;
-  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window.hwnd(), nullptr), &info)) return nullptr;
-  return info.hwndFocus;
-}
+using e2e::input::answers;
+using e2e::input::click;
+using e2e::input::focus_of;
 
-// A left click at the middle of the control, with the real mouse.
-void click(const e2e::Window& window, const e2e::Control& control) {
-  SetForegroundWindow(window.hwnd());
-  EXPECT_TRUE(e2e::wait_until([&] { return GetForegroundWindow() == window.hwnd(); })) << "the window comes to the front";
-  const RECT r = control.rect();
-  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  INPUT input[2] = {};
-  input[0].type = INPUT_MOUSE;
-  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  input[1].type = INPUT_MOUSE;
-  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, input, sizeof(INPUT));
-}
-
-// Presses and releases a key on the real keyboard.
-void press(WORD key) {
-  INPUT input[2] = {};
-  input[0].type = INPUT_KEYBOARD;
-  input[0].ki.wVk = key;
-  input[1].type = INPUT_KEYBOARD;
-  input[1].ki.wVk = key;
-  input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(2, input, sizeof(INPUT));
-}
-
-// Whether the window's thread takes a message within three seconds.
-bool answers(const e2e::Window& window) {
-  DWORD_PTR result = 0;
-  return SendMessageTimeoutW(window.hwnd(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 3000, &result) != 0;
-}
+void press(WORD key) { e2e::input::press({key}); }
 
 // The page-area child that holds the control (the control itself for a window-level control).
 HWND page_of(const e2e::Window& window, HWND control) {

@@ -56,7 +56,8 @@ TEST_F(WindowLayers, TheStayOnTopBoxLiesUnderItsCaptionAndKeepsTheWindowOnTop) {
   auto app = e2e::App::start(RAVEL_EXE);
   const auto main = app.window(main_caption);
   ASSERT_TRUE(main);
-  const e2e::Control box = main.control({.text = "", .class_name = "Button"});
+  // The box's own caption is its name for screen readers, hidden under the label.
+  const e2e::Control box = main.control({.text = "窗口保持最前端‘", .class_name = "Button"});
   ASSERT_TRUE(box);
   const RECT at = client_rect_of(main, box);
   EXPECT_EQ(at.left, 667);
@@ -70,6 +71,8 @@ TEST_F(WindowLayers, TheStayOnTopBoxLiesUnderItsCaptionAndKeepsTheWindowOnTop) {
   ASSERT_TRUE(caption.shows_color(RGB(236, 236, 236)));
   RECT box_rect = box.rect(), caption_rect = caption.rect(), shared{};
   ASSERT_TRUE(IntersectRect(&shared, &box_rect, &caption_rect));
+  // The caption frames itself while the clicked box has the focus: its inside is compared.
+  InflateRect(&caption_rect, -1, -1);
   const auto before = e2e::capture_screen(caption_rect);
   EXPECT_TRUE(shows_text(e2e::capture_screen(shared)));
   for (const bool ticked : {true, false}) {

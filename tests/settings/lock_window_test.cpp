@@ -58,9 +58,11 @@ TEST_F(LockWindowTest, TheRightPasswordOnTheThirdTryOpens) {
     fake_.boxes.clear();
     unlocked_ = 0;
     for (const char* typed : {"开门", "开门 p "}) {
+      w.find("开始验证").focus();
       w.find("lock_password").type(typed);
       enter ? w.find("lock_password").press_enter() : w.find("开始验证").click();
-      EXPECT_EQ(w.find("lock_password").text(), typed) << "the box keeps its text";
+      EXPECT_EQ(w.find("lock_password").text(), "") << "the box is emptied for the next try";
+      EXPECT_TRUE(w.find("lock_password").focused());
     }
     EXPECT_TRUE(w.is_open());
     EXPECT_EQ(unlocked_, 0);

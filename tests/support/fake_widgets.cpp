@@ -72,6 +72,18 @@ void FakeControl::on_enter(Handler handler) { on_enter_ = std::move(handler); }
 void FakeControl::on_key(Handler handler) { on_key_ = std::move(handler); }
 void FakeControl::on_double_click(Handler handler) { on_double_click_ = std::move(handler); }
 
+namespace {
+// The control last given the focus; tests run on one thread.
+const FakeControl* focused_control = nullptr;
+}  // namespace
+
+FakeControl::~FakeControl() {
+  if (focused_control == this) focused_control = nullptr;
+}
+
+void FakeControl::focus() { focused_control = this; }
+bool FakeControl::focused() const { return focused_control == this; }
+
 void FakeControl::double_click() {
   if (enabled() && visible() && on_double_click_) on_double_click_();
 }
@@ -303,6 +315,19 @@ void FakeWindow::on_drop_files(const Control* target, DropFilesHandler handler) 
   drop_handlers_.emplace_back(target, std::move(handler));
 }
 void FakeWindow::on_close(Handler handler) { on_close_ = std::move(handler); }
+void FakeWindow::on_shortcut(const Shortcut& shortcut, Handler handler) {
+  shortcuts_.emplace_back(shortcut, std::move(handler));
+}
+
+bool FakeWindow::press(const Shortcut& shortcut) {
+  for (const auto& [known, handler] : shortcuts_) {
+    if (known == shortcut) {
+      if (handler) handler();
+      return true;
+    }
+  }
+  return false;
+}
 void FakeWindow::after(int, Handler handler) { timers_.push_back(std::move(handler)); }
 
 std::vector<FakeControl*> FakeWindow::all_controls() const {

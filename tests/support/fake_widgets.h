@@ -12,6 +12,9 @@ namespace quillet::ui {
 class FakeControl final : public Control {
 public:
   explicit FakeControl(const ControlSpec& args);
+  ~FakeControl() override;
+  FakeControl(const FakeControl&) = delete;
+  FakeControl& operator=(const FakeControl&) = delete;
 
   Kind kind() const override;
   std::string name() const override;
@@ -34,8 +37,12 @@ public:
   void on_enter(Handler handler) override;
   void on_key(Handler handler) override;
   void on_double_click(Handler handler) override;
+  void focus() override;
 
   [[nodiscard]] const Rect& at() const { return spec_.at; }
+  [[nodiscard]] const ControlSpec& spec() const { return spec_; }
+  // Whether this is the control that focus() was last called on, in any window.
+  [[nodiscard]] bool focused() const;
   [[nodiscard]] const std::vector<std::string>& items() const { return spec_.items; }
   // What the user does. A disabled control ignores the user.
   void click();
@@ -149,6 +156,7 @@ public:
   void on_drop_files(const Control* target, DropFilesHandler handler) override;
   void on_drop_text(DropTextHandler handler) override { drop_text_handler_ = std::move(handler); }
   void on_close(Handler handler) override;
+  void on_shortcut(const Shortcut& shortcut, Handler handler) override;
   void after(int ms, Handler handler) override;
 
   // Finding controls: by caption (the text they were created with or show now) or by name.
@@ -169,6 +177,8 @@ public:
   }
   // Runs the timers that are due, as the passing of time would.
   void run_timers();
+  // The user presses a shortcut: false when the window has none for it.
+  bool press(const Shortcut& shortcut);
 
 private:
   WindowSpec spec_;
@@ -178,6 +188,7 @@ private:
   std::vector<std::pair<const Control*, DropFilesHandler>> drop_handlers_;
   DropTextHandler drop_text_handler_;
   std::vector<Handler> timers_;
+  std::vector<std::pair<Shortcut, Handler>> shortcuts_;
   Handler on_close_;
   int left_ = 0;
   int top_ = 0;

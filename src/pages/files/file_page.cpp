@@ -39,25 +39,27 @@ enum Role {
 };
 }  // namespace role
 
-// In the order of making, which is the tab order. Each check box shows no caption of its own: a
-// label beside it carries the caption.
+// In the order of making, which is the tab order (the reading order). Enter away from a button
+// starts the job. Each check box shows no caption of its own: a label beside it carries the
+// caption.
 constexpr std::array<ui::ControlRow, 13> controls{{
     {Kind::label, hint, {8, 6, 615, 22}},
     {Kind::label, "请输入密码：", {column, 31, column_width, 20}},
     {Kind::edit, "", {column, 53, column_width, 26}, role::password, "file_password", true},
     {Kind::label, "请重复输入密码：", {column, 91, column_width, 20}},
     {Kind::edit, "", {column, 113, column_width, 26}, role::repeat, "file_password_repeat", true},
-    {Kind::label, "", {column, 277, column_width, 20}, role::format_label, "file_format"},
-    {Kind::button, "添加文件", {column, 303, 96, 48}, role::add_button},
-    {Kind::button, "开始加解密", {column + 110, 303, 137, 48}, role::start_button},
-    {Kind::button, "移去文件", {column, 362, 96, 48}, role::remove_button},
-    {Kind::button, "移去全部文件", {column + 110, 362, 137, 48}, role::remove_all_button},
     {.kind = Kind::check_box, .caption = "显示密码", .at = {column, 155, 17, 20}, .role = role::show_password,
      .name = "file_show_password", .label = {column + 19, 154, 90, 22}},
     {.kind = Kind::check_box, .caption = "本次不计入日志", .at = {column + 115, 155, 17, 20}, .role = role::no_log,
      .name = "file_no_log", .label = {column + 134, 154, 113, 22}},
     {.kind = Kind::check_box, .caption = "加密前压缩文件", .at = {column, 183, 17, 20}, .role = role::compress,
      .name = "file_compress", .label = {column + 19, 182, 130, 22}},
+    {Kind::label, "", {column, 277, column_width, 20}, role::format_label, "file_format"},
+    {Kind::button, "添加文件", {column, 303, 96, 48}, role::add_button},
+    {.kind = Kind::button, .caption = "开始加解密", .at = {column + 110, 303, 137, 48}, .role = role::start_button,
+     .default_button = true},
+    {Kind::button, "移去文件", {column, 362, 96, 48}, role::remove_button},
+    {Kind::button, "移去全部文件", {column + 110, 362, 137, 48}, role::remove_all_button},
 }};
 
 }  // namespace

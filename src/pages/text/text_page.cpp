@@ -50,8 +50,8 @@ enum Role {
 };
 }  // namespace role
 
-// In the order of making, which is the tab order. Each check box shows no caption of its own: a
-// label beside it carries the caption.
+// In the order of making, which is the tab order (the reading order). Enter away from a button
+// encrypts. Each check box shows no caption of its own: a label beside it carries the caption.
 constexpr std::array<ui::ControlRow, 14> controls{{
     {Kind::multiline_edit, "", {8, 8, 604, 424}, role::editor, editor_name},
     {Kind::label, "提示：程序支持拖放文本文件到窗口(解密操作可以向下兼容)", {column, 8, column_width, 40}},
@@ -59,16 +59,17 @@ constexpr std::array<ui::ControlRow, 14> controls{{
     {Kind::edit, "", {column, 86, column_width, 24}, role::password, password_name, true},
     {Kind::label, "请重复输入密码：", {column, 122, column_width, 22}},
     {Kind::edit, "", {column, 146, column_width, 24}, role::repeat, repeat_name, true},
-    {Kind::label, "提示：程序将随机选择加密算法", {column, 222, column_width, 22}},
-    {Kind::label, "", {column, 304, column_width, 20}, role::format_label, "text_format"},
-    {Kind::button, "打开文件", {column, 334, 132, 36}, role::open_button},
-    {Kind::button, "保存文件", {column + 145, 334, 132, 36}, role::save_button},
-    {Kind::button, "开始文本加密", {column, 384, 132, 48}, role::encrypt_button},
-    {Kind::button, "开始文本解密", {column + 145, 384, 132, 48}, role::decrypt_button},
     {.kind = Kind::check_box, .caption = "显示密码", .at = {column, 186, 17, 20}, .role = role::show_password,
      .name = show_password_name, .label = {column + 19, 185, 90, 22}},
     {.kind = Kind::check_box, .caption = "本次不计入日志", .at = {column + 120, 186, 17, 20}, .role = role::no_log,
      .name = no_log_name, .label = {column + 139, 185, 130, 22}},
+    {Kind::label, "提示：程序将随机选择加密算法", {column, 222, column_width, 22}},
+    {Kind::label, "", {column, 304, column_width, 20}, role::format_label, "text_format"},
+    {Kind::button, "打开文件", {column, 334, 132, 36}, role::open_button},
+    {Kind::button, "保存文件", {column + 145, 334, 132, 36}, role::save_button},
+    {.kind = Kind::button, .caption = "开始文本加密", .at = {column, 384, 132, 48}, .role = role::encrypt_button,
+     .default_button = true},
+    {Kind::button, "开始文本解密", {column + 145, 384, 132, 48}, role::decrypt_button},
 }};
 
 void show_failure(ui::MessageBoxes& boxes, format::TextFailure failure, bool encrypting) {

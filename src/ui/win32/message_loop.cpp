@@ -1,4 +1,5 @@
 // The message loops of the toolkit: the program's loop and a modal window's loop.
+#include "ui/win32/dialog_keys.h"
 #include "ui/win32/keyboard_reach.h"
 #include "ui/win32/win32_toolkit.h"
 
@@ -7,7 +8,8 @@ namespace {
 
 bool is_key_message(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
 
-// Keyboard navigation between a window's controls, then the usual dispatch.
+// Keyboard navigation between a window's controls (our own keys first, then the system's dialog
+// keys, access keys among them), then the usual dispatch.
 //
 // A key meant for a control the user cannot reach (on a hidden page, under a disabled parent) is
 // dropped and the focus goes to the window itself. The dialog navigation must never see such a
@@ -20,6 +22,7 @@ void dispatch(MSG& msg) {
     SetFocus(root);
     return;
   }
+  if (root && take_dialog_key(msg, root)) return;
   if (root && IsDialogMessageW(root, &msg)) return;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);

@@ -3,6 +3,8 @@
 #include "platform/win32/wide.h"
 #include "ui/win32/control_layers.h"
 #include "ui/win32/edit_subclasses.h"
+#include "ui/win32/focus_marks.h"
+#include "ui/win32/keyboard_reach.h"
 
 #include <commctrl.h>
 
@@ -30,8 +32,15 @@ ClassAndStyle class_and_style(const ControlSpec& args) {
   const DWORD base = WS_CHILD | WS_CLIPSIBLINGS | (args.visible ? WS_VISIBLE : 0);
   switch (args.kind) {
     case Kind::label:
-      return {L"STATIC", base | SS_NOTIFY | (args.centered ? SS_CENTER : SS_LEFT) | (args.boxed ? WS_BORDER : 0), 0};
-    case Kind::button: return {L"BUTTON", base | WS_TABSTOP | (args.picture.empty() ? BS_PUSHBUTTON : BS_OWNERDRAW), 0};
+      return {L"STATIC",
+              base | SS_NOTIFY | (args.centered ? SS_CENTER : SS_LEFT) | (args.boxed ? WS_BORDER : 0) |
+                  (args.link ? WS_TABSTOP : 0),
+              0};
+    case Kind::button:
+      return {L"BUTTON",
+              base | WS_TABSTOP |
+                  (!args.picture.empty() ? BS_OWNERDRAW : args.default_button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+              0};
     case Kind::check_box: return {L"BUTTON", base | WS_TABSTOP | BS_AUTOCHECKBOX, 0};
     case Kind::option_button: return {L"BUTTON", base | WS_TABSTOP | BS_AUTORADIOBUTTON, 0};
     case Kind::edit:
@@ -52,6 +61,18 @@ HBITMAP load_picture(const std::string& name) {
   if (name.empty()) return nullptr;
   return static_cast<HBITMAP>(
       LoadImageW(GetModuleHandleW(nullptr), to_wide(name).c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+}
+
+// A label that captions a box shows the box's focus, and lends the box its text when the box has
+// none, hidden under the label, so that the box has a name for screen readers.
+void caption_box(HWND box, HWND label) {
+  show_focus_of(box, label);
+  if (GetWindowTextLengthW(box) == 0) {
+    const int n = GetWindowTextLengthW(label);
+    std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
+    GetWindowTextW(label, text.data(), n + 1);
+    SetWindowTextW(box, text.c_str());
+  }
 }
 
 // Repaints the part of the parent under a control: a label drawn over the page background leaves
@@ -79,6 +100,10 @@ Win32Control::Win32Control(const UiThread& ui, const ControlSpec& args, HWND par
       SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(to_wide(item).c_str()));
     }
     SetPropW(hwnd_, control_property, this);
+    take_keyboard_place(hwnd_);
+    if (spec_.kind == Kind::option_button) mark_option_group(hwnd_);
+    if (spec_.link) show_focus_of(hwnd_, hwnd_);
+    if (spec_.captions) caption_box(static_cast<const Win32Control*>(spec_.captions)->hwnd(), hwnd_);
     picture_ = load_picture(spec_.picture);
     if (spec_.kind == Kind::edit) watch_double_click(hwnd_, *this);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(spec_.bold ? theme.bold() : theme.normal()), FALSE);
@@ -182,6 +207,10 @@ void Win32Control::on_key(Handler handler) {
     on_key_ = std::move(handler);
     watch_keys(hwnd_, *this);
   });
+}
+
+void Win32Control::focus() {
+  ui_.run([&] { SetFocus(hwnd_); });
 }
 
 void Win32Control::enter_pressed() const {

@@ -41,10 +41,12 @@ public:
   void on_enter(Handler handler) override;
   void on_key(Handler handler) override;
   void on_double_click(Handler handler) override { on_double_click_ = std::move(handler); }
+  void focus() override;
 
   [[nodiscard]] HWND hwnd() const { return hwnd_; }
   [[nodiscard]] bool boxed() const { return spec_.boxed; }
   [[nodiscard]] bool on_top() const { return spec_.on_top; }
+  [[nodiscard]] bool link() const { return spec_.link; }
   [[nodiscard]] const EdgeGuard& edges() const { return ui_.edges(); }
   // A WM_COMMAND notification for this control, on the user-interface thread.
   void notify(WORD code);

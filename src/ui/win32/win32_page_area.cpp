@@ -24,6 +24,7 @@ Win32PageArea::Win32PageArea(Win32Window& window, const UiThread& ui, Rect at, s
       const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (i == 0 ? WS_VISIBLE : 0);
       HWND page = CreateWindowExW(WS_EX_CONTROLPARENT, page_class_name, L"", style, at.left, at.top, at.width,
                                   at.height, window.hwnd(), nullptr, GetModuleHandleW(nullptr), &window);
+      take_keyboard_place(page);
       pages_.push_back(std::make_unique<Page>(window, page));
     }
   });
@@ -45,11 +46,13 @@ void Win32PageArea::select(int index) {
     const HWND window = window_.hwnd();
     const HWND focus = GetFocus();
     if (focus && (focus == window || IsChild(window, focus))) {
-      const HWND first = first_tab_stop(shown);
+      const HWND first = first_input(shown);
       SetFocus(first ? first : window);
     }
   });
 }
+
+HWND Win32PageArea::page_hwnd(int index) const { return pages_.at(static_cast<std::size_t>(index))->hwnd(); }
 
 int Win32PageArea::selected() const {
   return ui_.get<int>([&] { return selected_; });

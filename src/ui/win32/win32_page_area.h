@@ -22,10 +22,11 @@ public:
   int page_count() const override { return static_cast<int>(pages_.size()); }
   Container& page(int index) override;
   // The focus never stays on a page that is hidden: while it is anywhere in the window, it moves
-  // to the first tab stop of the page shown, or to the window when that page has none. (Keys
-  // typed into a hidden control would change what the user cannot see.)
+  // to the first input box of the page shown, else its first tab stop, or to the window when that
+  // page has none. (Keys typed into a hidden control would change what the user cannot see.)
   void select(int index) override;
   int selected() const override;
+  [[nodiscard]] HWND page_hwnd(int index) const;
 
 private:
   class Page;

@@ -1,5 +1,7 @@
 #include "ui/win32/win32_report_list.h"
 
+#include "ui/win32/keyboard_reach.h"
+
 #include "platform/win32/wide.h"
 #include "ui/win32/control_layers.h"
 #include "ui/win32/win32_theme.h"
@@ -26,6 +28,7 @@ Win32ReportList::Win32ReportList(const UiThread& ui, const ListSpec& args, HWND 
                             spec_.at.top, spec_.at.width, spec_.at.height, parent, nullptr, GetModuleHandleW(nullptr),
                             nullptr);
     SetPropW(hwnd_, list_property, this);
+    take_keyboard_place(hwnd_);
     place_in_layer(hwnd_);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     ListView_SetExtendedListViewStyle(hwnd_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);

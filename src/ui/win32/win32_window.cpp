@@ -3,7 +3,28 @@
 #include "platform/win32/wide.h"
 #include "ui/win32/win32_toolkit.h"
 
+#include <commctrl.h>
+
 namespace quillet::ui::win32 {
+namespace {
+
+// A tip shown while the mouse rests on the control. It has no owner: a window that owns one (a
+// topmost window, as tips are) cannot be made topmost itself under Wine; the window destroys it.
+HWND make_tooltip(HWND control, const std::wstring& text) {
+  HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!tip) return nullptr;
+  TOOLINFOW info{};
+  info.cbSize = TTTOOLINFOW_V2_SIZE;
+  info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  info.hwnd = GetParent(control);
+  info.uId = reinterpret_cast<UINT_PTR>(control);
+  info.lpszText = const_cast<wchar_t*>(text.c_str());
+  SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  return tip;
+}
+
+}  // namespace
 
 void register_window_classes() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -64,7 +85,12 @@ ReportList& Win32Window::add_list_to(HWND parent, const ListSpec& args) {
 Control& Win32Window::add_to(HWND parent, const ControlSpec& args) {
   auto control = std::make_unique<Win32Control>(toolkit_.ui(), args, parent, toolkit_.theme());
   Win32Control& ref = *control;
-  toolkit_.ui().run([&] { controls_.push_back(std::move(control)); });
+  toolkit_.ui().run([&] {
+    if (!args.tooltip.empty()) {
+      if (HWND tip = make_tooltip(ref.hwnd(), platform::win32::to_wide(args.tooltip))) tooltips_.push_back(tip);
+    }
+    controls_.push_back(std::move(control));
+  });
   return ref;
 }
 

@@ -49,9 +49,23 @@ public:
   void on_drop_files(const Control* target, DropFilesHandler handler) override;
   void on_drop_text(DropTextHandler handler) override;
   void on_close(Handler handler) override { on_close_ = std::move(handler); }
+  void on_shortcut(const Shortcut& shortcut, Handler handler) override;
   void after(int ms, Handler handler) override;
 
   [[nodiscard]] HWND hwnd() const { return hwnd_; }
+  // The window of ours whose top-level window is root, or nullptr.
+  [[nodiscard]] static Win32Window* of(HWND root);
+
+  // Keys (dialog_keys.h), on the user-interface thread. A shortcut of the window: true when taken.
+  bool take_shortcut(const MSG& msg);
+  // Enter away from a button: clicks the default button of the page that holds focus (of the
+  // page shown when the focus is on the window itself), else of the window.
+  void press_default_button(HWND focus);
+  // A button or link label worked from the keyboard; a menu it opens shows beside it.
+  void click_from_keyboard(HWND control);
+  // Shift+F10 or the Menu key on a list: its context menu, beside it.
+  void context_menu_from_keyboard(HWND list);
+  void escape();
   Control& add_to(HWND parent, const ControlSpec& args);
   ReportList& add_list_to(HWND parent, const ListSpec& args);
   // The shared window procedure of top-level windows and their pages.
@@ -75,6 +89,11 @@ private:
   std::optional<LRESULT> event_message(HWND hwnd, UINT message, WPARAM wparam);
   // Closing and destruction.
   std::optional<LRESULT> lifetime_message(HWND hwnd, UINT message);
+  // The keyboard focus: kept while the window is inactive, moved by WM_NEXTDLGCTL.
+  std::optional<LRESULT> focus_message(UINT message, WPARAM wparam, LPARAM lparam);
+  void restore_focus();
+  // Where a menu opened from the keyboard shows: beside the control that opened it.
+  [[nodiscard]] POINT menu_point() const;
 
   void accept_drops();
   // Files dropped at a point of the window's client area.
@@ -89,12 +108,16 @@ private:
   HWND hwnd_ = nullptr;
   HBRUSH background_ = nullptr;
   std::vector<std::unique_ptr<Win32Control>> controls_;
+  std::vector<HWND> tooltips_;
   std::vector<std::unique_ptr<Win32ReportList>> lists_;
   std::unique_ptr<Win32PageArea> pages_;
   std::map<std::string, std::vector<MenuItem>, std::less<>> menus_;
   std::vector<std::pair<const Control*, DropFilesHandler>> drop_handlers_;
   DropTextHandler drop_text_handler_;
   IDropTarget* drop_target_ = nullptr;
+  std::vector<std::pair<Shortcut, Handler>> shortcuts_;
+  HWND last_focus_ = nullptr;
+  HWND keyboard_anchor_ = nullptr;
   std::map<UINT_PTR, Handler> timers_;
   UINT_PTR next_timer_ = 1;
   Handler on_close_;

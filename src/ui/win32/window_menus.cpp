@@ -1,4 +1,5 @@
-// The window's pop-up menus: made by caption, shown at the mouse pointer.
+// The window's pop-up menus: made by caption, shown at the mouse pointer, or beside the control
+// that opened one from the keyboard.
 #include "ui/win32/win32_window.h"
 
 #include "platform/win32/wide.h"
@@ -18,8 +19,7 @@ void Win32Window::show_menu(const std::string& caption) {
     for (std::size_t i = 0; i < it->second.size(); ++i) {
       AppendMenuW(menu, MF_STRING, i + 1, platform::win32::to_wide(it->second[i].caption).c_str());
     }
-    POINT at{};
-    GetCursorPos(&at);
+    const POINT at = menu_point();
     SetForegroundWindow(hwnd_);
     const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN, at.x, at.y, 0, hwnd_, nullptr);
     DestroyMenu(menu);

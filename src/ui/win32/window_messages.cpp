@@ -57,9 +57,16 @@ LRESULT Win32Window::handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
   // Pages share the procedure; the rest is the top-level window's alone (hwnd_ is not set yet
   // while the window is being created).
   if (hwnd == hwnd_ || hwnd_ == nullptr) {
+    if (!result) result = focus_message(message, wparam, lparam);
     if (!result) result = frame_message(hwnd, message, wparam, lparam);
     if (!result) result = event_message(hwnd, message, wparam);
     if (!result) result = lifetime_message(hwnd, message);
+  }
+  // A page passes the focus moves to its window, and is never closed on its own (a multi-line
+  // edit box closes its parent on Escape).
+  if (!result && hwnd != hwnd_ && hwnd_ != nullptr) {
+    if (message == WM_NEXTDLGCTL) result = SendMessageW(hwnd_, message, wparam, lparam);
+    if (message == WM_CLOSE) result = 0;
   }
   return result ? *result : DefWindowProcW(hwnd, message, wparam, lparam);
 }
@@ -151,6 +158,8 @@ std::optional<LRESULT> Win32Window::lifetime_message(HWND hwnd, UINT message) {
       return 0;
     case WM_DESTROY:
       release_owner();
+      for (HWND tip : tooltips_) DestroyWindow(tip);
+      tooltips_.clear();
       if (drop_target_) {
         RevokeDragDrop(hwnd);
         drop_target_->Release();
