@@ -30,28 +30,6 @@ std::string duration(double seconds) {
   return text;
 }
 
-// Counts what is read from a file.
-class CountingFile final : public platform::File {
-public:
-  CountingFile(std::unique_ptr<platform::File> inner, std::function<void(std::int64_t)> count)
-      : inner_(std::move(inner)), count_(std::move(count)) {}
-  std::optional<std::size_t> read(std::span<std::uint8_t> buffer) override {
-    const auto got = inner_->read(buffer);
-    if (got) count_(static_cast<std::int64_t>(*got));
-    return got;
-  }
-  bool write(std::span<const std::uint8_t> data) override { return inner_->write(data); }
-  std::optional<std::int64_t> seek(std::int64_t offset, platform::SeekFrom from) override {
-    return inner_->seek(offset, from);
-  }
-  std::optional<std::int64_t> size() const override { return inner_->size(); }
-  bool flush() override { return inner_->flush(); }
-
-private:
-  std::unique_ptr<platform::File> inner_;
-  std::function<void(std::int64_t)> count_;
-};
-
 }  // namespace
 
 std::string ElapsedTime::seconds_text() const {
@@ -61,17 +39,15 @@ std::string ElapsedTime::seconds_text() const {
 }
 
 ProgressMeter::ProgressMeter(platform::FileSystem& files, std::ostream& err, bool shown)
-    : counting_(files, *this), err_(err), shown_(shown) {}
-
-std::unique_ptr<platform::File> ProgressMeter::Counting::open(const std::string& path, platform::OpenMode mode) {
-  auto file = ForwardingFileSystem::open(path, mode);
-  if (!file || !meter_.shown_) return file;
-  {
-    const std::lock_guard lock(meter_.mutex_);
-    if (path != meter_.input_) return file;
-  }
-  return std::make_unique<CountingFile>(std::move(file), [this](std::int64_t bytes) { meter_.add(bytes); });
-}
+    : counting_(
+          files, [this](std::int64_t bytes) { add(bytes); },
+          [this](const std::string& path) {
+            if (!shown_) return false;
+            const std::lock_guard lock(mutex_);
+            return path == input_;
+          }),
+      err_(err),
+      shown_(shown) {}
 
 void ProgressMeter::start(const std::string& input) {
   if (!shown_) return;

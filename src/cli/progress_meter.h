@@ -4,7 +4,7 @@
 #pragma once
 
 #include "cli/elapsed_time.h"
-#include "platform/forwarding_file_system.h"
+#include "platform/read_counting_file_system.h"
 
 #include <cstdint>
 #include <mutex>
@@ -34,19 +34,10 @@ public:
   [[nodiscard]] static std::string line(std::int64_t done, std::optional<std::int64_t> total, double seconds);
 
 private:
-  class Counting final : public platform::ForwardingFileSystem {
-  public:
-    Counting(platform::FileSystem& inner, ProgressMeter& meter) : ForwardingFileSystem(inner), meter_(meter) {}
-    std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode) override;
-
-  private:
-    ProgressMeter& meter_;
-  };
-  friend class Counting;
   void add(std::int64_t bytes);
   void draw();  // with mutex_ held
 
-  Counting counting_;
+  platform::ReadCountingFileSystem counting_;
   std::ostream& err_;
   bool shown_;
   std::mutex mutex_;

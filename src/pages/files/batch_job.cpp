@@ -6,6 +6,7 @@
 #include "pages/files/batch_progress.h"
 #include "pages/files/batch_row.h"
 #include "pages/files/file_queue.h"
+#include "platform/read_counting_file_system.h"
 #include "platform/unsupported_names.h"
 #include "settings/key_settings.h"
 
@@ -56,7 +57,7 @@ void run_batch_job(ui::Services& services, log::ActivityLog& log, const BatchCon
   const std::string key_seed = settings::key_texts_from(services.settings).key_seed;
   std::vector<QueuedFile> queued = queued_files(services.files, controls.queue, rows);
   BatchProgress progress(total_bytes(queued), [&scope](int percent) { scope.progress(percent); });
-  ReadCountingFileSystem files(services.files, [&progress](std::int64_t bytes) { progress.read(bytes); });
+  platform::ReadCountingFileSystem files(services.files, [&progress](std::int64_t bytes) { progress.read(bytes); });
   QueuedFile* current = nullptr;
   // One cache for the whole job, so that a password is derived once for all its files.
   format::StrongKeyCache strong_keys;

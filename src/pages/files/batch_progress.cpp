@@ -3,38 +3,6 @@
 #include <algorithm>
 
 namespace quillet::pages {
-namespace {
-
-class CountingFile final : public platform::File {
-public:
-  CountingFile(std::unique_ptr<platform::File> inner, std::function<void(std::int64_t)> on_read)
-      : inner_(std::move(inner)), on_read_(std::move(on_read)) {}
-
-  std::optional<std::size_t> read(std::span<std::uint8_t> buffer) override {
-    const auto got = inner_->read(buffer);
-    if (got && *got > 0 && on_read_) on_read_(static_cast<std::int64_t>(*got));
-    return got;
-  }
-  bool write(std::span<const std::uint8_t> data) override { return inner_->write(data); }
-  std::optional<std::int64_t> seek(std::int64_t offset, platform::SeekFrom from) override {
-    return inner_->seek(offset, from);
-  }
-  std::optional<std::int64_t> size() const override { return inner_->size(); }
-  bool flush() override { return inner_->flush(); }
-
-private:
-  std::unique_ptr<platform::File> inner_;
-  std::function<void(std::int64_t)> on_read_;
-};
-
-}  // namespace
-
-std::unique_ptr<platform::File> ReadCountingFileSystem::open(const std::string& path, platform::OpenMode mode) {
-  auto file = inner_.open(path, mode);
-  if (!file) return nullptr;
-  return std::make_unique<CountingFile>(std::move(file), on_read_);
-}
-
 BatchProgress::BatchProgress(std::int64_t total, std::function<void(int)> show)
     : total_(std::max<std::int64_t>(total, 0)), show_(std::move(show)) {
   update();

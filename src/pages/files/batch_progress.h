@@ -2,11 +2,8 @@
 // bytes of the whole batch.
 #pragma once
 
-#include "platform/forwarding_file_system.h"
-
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <mutex>
 
 namespace quillet::pages {
@@ -36,18 +33,6 @@ private:
   int step_count_ = 1;
   std::int64_t step_input_ = 0;
   std::int64_t step_read_ = 0;
-};
-
-// A file system whose files report every read to a function (the progress of a step).
-class ReadCountingFileSystem final : public platform::ForwardingFileSystem {
-public:
-  ReadCountingFileSystem(platform::FileSystem& inner, std::function<void(std::int64_t)> on_read)
-      : ForwardingFileSystem(inner), on_read_(std::move(on_read)) {}
-
-  std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode) override;
-
-private:
-  std::function<void(std::int64_t)> on_read_;
 };
 
 }  // namespace quillet::pages
