@@ -70,7 +70,7 @@ TEST(StrongPrimitives, HkdfRfc5869) {
   EXPECT_FALSE(hkdf_sha256(byte_span(std::string_view("k")), {}, "", 255 * 32 + 1));
 }
 
-// The GCM specification's test cases 14 and 16 (AES-256), one cipher after the other on the same
+// The published AES-256 test cases 14 and 16 of GCM's authors, one cipher after the other on the same
 // object, then the same data opened again, and refused with a changed tag or associated data.
 TEST(StrongPrimitives, AesGcmKnownAnswers) {
   struct Case {
