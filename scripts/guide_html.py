@@ -8,7 +8,8 @@ spaces, pipe tables, fenced code, block quotes, pictures, links, `code`, **bold*
 writes one page: the guide, then each appendix. Pictures are put into the page as data: addresses,
 so the page needs no folder beside it. A link to one of the files given becomes a link inside the
 page; a link to any other .md file becomes its text alone, since that file does not ship. The same
-input gives the same bytes.
+input gives the same bytes. A link to a heading that does not exist, or a picture that does not,
+is an error.
 """
 import base64
 import html
@@ -215,6 +216,10 @@ def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     page = Page(sys.argv[2:]).render()
+    anchors = set(re.findall(r' id="([^"]*)"', page))
+    dead = sorted({h for h in re.findall(r' href="#([^"]*)"', page) if h not in anchors})
+    if dead:
+        sys.exit("guide_html.py: links to no heading: " + ", ".join("#" + h for h in dead))
     with open(sys.argv[1], "w", encoding="utf-8", newline="\n") as f:
         f.write(page)
 
