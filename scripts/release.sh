@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows release of the commit checked out into dist/:
 #   Quillet-<version>-setup.exe     the installer (installer/quillet.nsi)
-#   Quillet-<version>-portable.zip  ravel.exe, quillet.exe, the user guide and the licences of
-#                                   the libraries linked into them
+#   Quillet-<version>-portable.zip  ravel.exe, quillet.exe, the user guide (guide.html) and the
+#                                   licences of the libraries linked into them
 #   SHA256SUMS                      of the two
 # The version is the project's (project() in CMakeLists.txt). The programs are built from a clean
 # copy of the commit (git archive HEAD), so changes not committed are not in the release. With
@@ -94,9 +94,11 @@ package="$stage/Quillet-$version"
 rm -rf "$stage"
 mkdir -p "$package/licenses"
 cp "$programs/src/app/ravel.exe" "$programs/src/cli/quillet.exe" "$package/"
-guide="$source_dir/docs/guide.md"
-[ -f "$guide" ] || guide="$source_dir/README.md"
-cp "$guide" "$package/"
+# The user guide as one page a Windows user opens in the browser, its pictures inside it, with the
+# security notes it links to after it.
+guide="$package/guide.html"
+python3 "$source_dir/scripts/guide_html.py" "$guide" "$source_dir/docs/guide.md" "$source_dir/docs/security.md" ||
+  { echo "release: the user guide could not be made" >&2; exit 1; }
 # The licences of what is linked into the programs: libgcrypt, libgpg-error, zlib, and the
 # mingw-w64 runtime (winpthreads) and GCC's runtime libraries.
 licenses=(libgcrypt:libgcrypt-mingw-w64-dev libgpg-error:libgpg-error-mingw-w64-dev zlib:libz-mingw-w64-dev

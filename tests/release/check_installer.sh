@@ -41,11 +41,18 @@ signed "$dist/$setup"
 mkdir -p "$scratch/portable"
 unzip -q "$dist/$portable" -d "$scratch/portable" || fail "the portable zip does not unpack"
 listing="$(cd "$scratch/portable" && find . -type f | LC_ALL=C sort | tr '\n' ' ')"
-guide=README.md
-[ -f "$root/docs/guide.md" ] && guide=guide.md
+guide=guide.html
 expected="./Quillet-$version/$guide ./Quillet-$version/licenses/gcc-runtime.txt ./Quillet-$version/licenses/libgcrypt.txt ./Quillet-$version/licenses/libgpg-error.txt ./Quillet-$version/licenses/mingw-w64.txt ./Quillet-$version/licenses/zlib.txt ./Quillet-$version/quillet.exe ./Quillet-$version/ravel.exe "
 [ "$listing" = "$expected" ] || fail "the portable zip holds: $listing"
 for exe in ravel quillet; do signed "$scratch/portable/Quillet-$version/$exe.exe"; done
+# The guide opens on its own: its pictures are inside it, and every link inside it leads somewhere.
+page="$scratch/portable/Quillet-$version/$guide"
+grep -qF '<h1 id=' "$page" || fail "$guide has no title"
+[ "$(grep -o '<img [^>]*src="data:image/png;base64,' "$page" | wc -l)" -ge 8 ] || fail "$guide lacks the screenshots"
+grep -o '<img [^>]*src="[^"]*"' "$page" | grep -v 'src="data:' | grep -q . && fail "$guide refers to pictures outside it"
+for anchor in $(grep -o 'href="#[^"]*"' "$page" | sed 's/^href="#//; s/"$//' | sort -u); do
+  grep -qF " id=\"$anchor\"" "$page" || fail "$guide links to #$anchor, which it lacks"
+done
 
 # --- Wine ------------------------------------------------------------------------------------
 source "$root/scripts/wine-env.sh" || exit 1
