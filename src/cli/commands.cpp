@@ -170,8 +170,8 @@ int encrypt_files(const Options& options, CommandContext& context, const std::st
     }
     const ElapsedTime time;
     // Standard input is encrypted into the strong format as it comes; the compatible format needs
-    // its length first, and compressing an archive of it, so then it is read whole first.
-    const bool as_it_comes = file == "-" && options.strong && !options.zip;
+    // its length first, so then it is read whole first.
+    const bool as_it_comes = file == "-" && options.strong;
     const auto outcome =
         as_it_comes ? format::encrypt_stream_action(services, StreamFiles::piped_input_path(), output, password)
                     : format::encrypt_file_action(services, source, password, options.zip);
