@@ -121,7 +121,8 @@ format::FileActionServices action_services(const Options& options, CommandContex
 // Why the action on a file failed. Standard output cannot wait for the last chunk: it has had every
 // group of chunks that authenticated before the damage.
 std::string_view failure_reason(const format::FileActionFailure& failure, const std::string& object) {
-  if (object == StreamFiles::output_path() && failure == format::FileActionFailure(format::FileDecryptionFailure::damaged)) {
+  const bool damaged = failure == format::FileActionFailure(format::FileDecryptionFailure::damaged);
+  if (damaged && object == StreamFiles::output_path()) {
     return "the file is damaged or was changed; standard output has only the part before the damage";
   }
   return failure_words(failure);

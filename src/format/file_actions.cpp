@@ -140,7 +140,9 @@ FileActionOutcome decrypt_stream_action(const FileActionServices& given, const s
   using Failure = FileDecryptionFailure;
   const WithKeys with(given);
   const FileActionServices& services = with.services;
-  const auto failed = [&](FileActionFailure failure) { return FileActionOutcome{FileAction::decrypt, target, failure}; };
+  const auto failed = [&](FileActionFailure failure) {
+    return FileActionOutcome{FileAction::decrypt, target, failure};
+  };
   stage(services, FileStage::decrypting);
   step(services, 0, 1, path);
   const auto input = services.files.open(path, platform::OpenMode::read);

@@ -37,7 +37,9 @@ struct Groups {
   [[nodiscard]] std::size_t per_buffer() const { return static_cast<std::size_t>(std::min(per_item, chunks)); }
   [[nodiscard]] std::uint64_t first(int item) const { return static_cast<std::uint64_t>(item) * per_item; }
   // Chunks item may hold.
-  [[nodiscard]] std::uint64_t room(int item) const { return std::min<std::uint64_t>(per_buffer(), chunks - first(item)); }
+  [[nodiscard]] std::uint64_t room(int item) const {
+    return std::min<std::uint64_t>(per_buffer(), chunks - first(item));
+  }
 };
 
 // The chunks an item read into its buffer.

@@ -206,7 +206,8 @@ TEST_F(Pipes, DamagedStrongStreamFails) {
     EXPECT_EQ(names(), before) << damage;
     r = sh(damage + " | $Q test -p env:PW -");
     EXPECT_EQ(r.status, 1) << damage;
-    EXPECT_NE(r.err.find("(standard input): FAILED: the file is damaged"), std::string::npos) << damage << ": " << r.err;
+    EXPECT_NE(r.err.find("(standard input): FAILED: the file is damaged"), std::string::npos)
+        << damage << ": " << r.err;
   }
   EXPECT_TRUE(scratch_is_empty());
 }
