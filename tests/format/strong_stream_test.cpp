@@ -18,8 +18,8 @@ namespace {
 
 constexpr std::size_t mib = std::size_t{1} << 20;
 
-// A pipe over bytes: it reads as File::read promises (full, short only at the end), a few bytes
-// fewer than asked now and then being made up by the next read inside, and has no size or position.
+// A pipe over bytes: it reads as File::read promises (full, short only at the end), and has no size
+// or position.
 class Pipe final : public platform::File {
 public:
   explicit Pipe(std::string bytes) : bytes_(std::move(bytes)) {}
