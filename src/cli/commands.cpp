@@ -11,6 +11,7 @@
 #include "format/file_format.h"
 #include "format/output_names.h"
 #include "format/passwords.h"
+#include "format/strong_format.h"
 #include "format/text_actions.h"
 #include "platform/output_file.h"
 #include "text/gbk.h"
@@ -84,7 +85,7 @@ std::optional<std::string> refusal(CommandContext& context, const std::string& f
 
 // The name a file goes by in a message.
 std::string shown_name(const std::string& path) {
-  if (path == StreamFiles::input_path()) return "(standard input)";
+  if (path == StreamFiles::input_path() || path == StreamFiles::piped_input_path()) return "(standard input)";
   if (path == StreamFiles::output_path()) return "(standard output)";
   return path;
 }
@@ -117,13 +118,24 @@ format::FileActionServices action_services(const Options& options, CommandContex
   return services;
 }
 
+// Why the action on a file failed. Standard output cannot wait for the last chunk: it has had every
+// group of chunks that authenticated before the damage.
+std::string_view failure_reason(const format::FileActionFailure& failure, const std::string& object) {
+  const bool damaged = failure == format::FileActionFailure(format::FileDecryptionFailure::damaged);
+  if (damaged && object == StreamFiles::output_path()) {
+    return "the file is damaged or was changed; standard output has only the part before the damage";
+  }
+  return failure_words(failure);
+}
+
 // One line per file: its result, and why when it failed; then a line for each file it left in
 // place of its output.
 int report(const Options& options, CommandContext& context, const format::FileActionOutcome& outcome,
            ReplacingFiles& files, const ElapsedTime& time) {
   std::string line = shown_name(outcome.object) + ": " + std::string(result_words(outcome));
   if (outcome.failure) {
-    if (const std::string_view why = failure_words(*outcome.failure); !why.empty()) line += ": " + std::string(why);
+    const std::string_view why = failure_reason(*outcome.failure, outcome.object);
+    if (!why.empty()) line += ": " + std::string(why);
   }
   if (options.verbose) line += " (" + time.seconds_text() + ")";
   if (outcome.failure || !options.quiet) print_line(context.err, line);
@@ -152,13 +164,18 @@ int encrypt_files(const Options& options, CommandContext& context, const std::st
       continue;
     }
     const std::string source = file == "-" ? StreamFiles::input_path() : file;
+    std::string output = format::encryption_target(source, options.zip);
     if (options.output || file == "-") {
-      const std::string output = options.output.value_or("-");
-      files.streams.redirect(format::encryption_target(source, false),
-                             output == "-" ? StreamFiles::output_path() : output);
+      output = options.output.value_or("-") == "-" ? StreamFiles::output_path() : *options.output;
+      files.streams.redirect(format::encryption_target(source, false), output);
     }
     const ElapsedTime time;
-    const auto outcome = format::encrypt_file_action(services, source, password, options.zip);
+    // Standard input is encrypted into the strong format as it comes; the compatible format needs
+    // its length first, so then it is read whole first.
+    const bool as_it_comes = file == "-" && options.strong;
+    const auto outcome =
+        as_it_comes ? format::encrypt_stream_action(services, StreamFiles::piped_input_path(), output, password)
+                    : format::encrypt_file_action(services, source, password, options.zip);
     meter.finish();
     if (report(options, context, outcome, files.replacing, time) != exit_success) status = exit_failure;
   }
@@ -186,25 +203,47 @@ std::optional<format::DecryptionTarget> decryption_target(const Options& options
   return target;
 }
 
+// An encrypted file named on the command line, and where it decrypts to.
+struct EncryptedInput {
+  std::string source;
+  format::DecryptionTarget target;
+  bool as_it_comes;  // standard input in the strong format, which is decrypted as it comes
+};
+
+// The encrypted input that file names; nullopt after a message when it is not decrypted. Standard
+// input is told apart by its first bytes: the strong format is read as it comes, the compatible
+// one whole first.
+std::optional<EncryptedInput> encrypted_input(const Options& options, CommandContext& context, StreamFiles& streams,
+                                              const std::string& file) {
+  const auto target = decryption_target(options, context, file);
+  if (!target) return std::nullopt;
+  if (const auto refused = refusal(context, file, false)) {
+    refuse(context, file, *refused);
+    return std::nullopt;
+  }
+  if (file != "-") return EncryptedInput{file, *target, false};
+  if (format::strong::starts_with_magic(streams.input_start(format::strong::magic_size))) {
+    return EncryptedInput{StreamFiles::piped_input_path(), *target, true};
+  }
+  return EncryptedInput{StreamFiles::input_path(), *target, false};
+}
+
 int decrypt_files(const Options& options, CommandContext& context, const std::string& password) {
   CommandFiles files(options, context, Direction::decrypting);
   ProgressMeter meter(files.replacing, context.err, context.progress);
   const auto services = action_services(options, context, meter.files(), meter);
   int status = exit_success;
   for (const auto& file : options.files) {
-    const auto target = decryption_target(options, context, file);
-    if (!target) {
+    const auto input = encrypted_input(options, context, files.streams, file);
+    if (!input) {
       status = exit_failure;
       continue;
     }
-    if (const auto refused = refusal(context, file, false)) {
-      refuse(context, file, *refused);
-      status = exit_failure;
-      continue;
-    }
-    const std::string source = file == "-" ? StreamFiles::input_path() : file;
     const ElapsedTime time;
-    const auto outcome = format::decrypt_file_action(services, source, *target, password);
+    const auto outcome =
+        input->as_it_comes
+            ? format::decrypt_stream_action(services, input->source, input->target.output, password)
+            : format::decrypt_file_action(services, input->source, input->target, password);
     meter.finish();
     if (report(options, context, outcome, files.replacing, time) != exit_success) status = exit_failure;
   }
@@ -241,36 +280,41 @@ std::optional<format::FileActionFailure> test_archive(CommandContext& context, p
   return std::nullopt;
 }
 
+// Why the encrypted input does not decrypt whole under password; nullopt when it does.
+std::optional<format::FileActionFailure> test_failure(CommandContext& context, ProgressMeter& meter,
+                                                      const format::FileActionServices& services,
+                                                      const EncryptedInput& input, const std::string& password) {
+  if (input.as_it_comes) {
+    return format::decrypt_stream_action(services, input.source, StreamFiles::discard_path(), password).failure;
+  }
+  const format::FileCipherServices cipher{meter.files(), context.keys.key_seed};
+  const auto check = format::check_file_password(cipher, input.source, password);
+  if (const auto* wrong = std::get_if<format::PasswordCheckFailure>(&check)) return *wrong;
+  meter.start(input.source);
+  if (input.target.kind == format::EncryptedKind::nez) {
+    return test_archive(context, meter.files(), input.source, password, std::get<int>(check));
+  }
+  if (const auto failure =
+          format::decrypt_file(cipher, input.source, StreamFiles::discard_path(), password, std::get<int>(check))) {
+    return *failure;
+  }
+  return std::nullopt;
+}
+
 // quillet test: the password and the contents of each file, nothing written.
 int test_files(const Options& options, CommandContext& context, const std::string& password) {
   CommandFiles files(options, context, Direction::decrypting);
   ProgressMeter meter(files.replacing, context.err, context.progress);
+  const auto services = action_services(options, context, meter.files(), meter);
   int status = exit_success;
   for (const auto& file : options.files) {
-    const auto target = decryption_target(options, context, file);
-    if (!target) {
+    const auto input = encrypted_input(options, context, files.streams, file);
+    if (!input) {
       status = exit_failure;
       continue;
     }
-    if (const auto refused = refusal(context, file, false)) {
-      refuse(context, file, *refused);
-      status = exit_failure;
-      continue;
-    }
-    const std::string source = file == "-" ? StreamFiles::input_path() : file;
     const ElapsedTime time;
-    std::optional<format::FileActionFailure> failure;
-    const format::FileCipherServices cipher{meter.files(), context.keys.key_seed};
-    const auto check = format::check_file_password(cipher, source, password);
-    if (const auto* wrong = std::get_if<format::PasswordCheckFailure>(&check)) {
-      failure = *wrong;
-    } else if (target->kind == format::EncryptedKind::nez) {
-      meter.start(source);
-      failure = test_archive(context, meter.files(), source, password, std::get<int>(check));
-    } else {
-      meter.start(source);
-      failure = format::decrypt_file(cipher, source, StreamFiles::discard_path(), password, std::get<int>(check));
-    }
+    const auto failure = test_failure(context, meter, services, *input, password);
     meter.finish();
     std::string line = (file == "-" ? std::string("(standard input)") : file) + ": " + (failure ? "FAILED" : "OK");
     if (failure) {

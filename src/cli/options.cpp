@@ -68,8 +68,10 @@ constexpr std::array<CommandHelp, 9> command_helps{{
       -o (--output) the one FILE is encrypted into OUTPUT instead; -o - writes
       to standard output, and FILE - reads standard input (which then goes to
       standard output unless -o names a file); encrypted data is not written
-      to a terminal. --strong writes the strong format. An existing output is
-      kept unless --force (-f) is given.
+      to a terminal. --strong writes the strong format, which encrypts
+      standard input as it comes; the compatible format reads it whole into a
+      temporary file first. An existing output is kept unless --force (-f) is
+      given.
 )"},
     {"decrypt", R"(  quillet decrypt [--force] [--pass SPEC] FILE...
   quillet decrypt [--force] [--pass SPEC] -o OUTPUT FILE
@@ -80,8 +82,11 @@ constexpr std::array<CommandHelp, 9> command_helps{{
       With -o (--output) the one FILE (not a .nez file) is decrypted into
       OUTPUT instead; -o - writes to standard output, and FILE - reads an
       encrypted file from standard input (which then goes to standard output
-      unless -o names a file). Either format is read. An existing output is
-      kept unless --force (-f) is given.
+      unless -o names a file). Either format is read. A strong file is
+      decrypted as it comes: to standard output each part goes out once it
+      authenticated, so damage found later exits 1 after the part before it
+      was written; a file output is made only when all of it authenticated.
+      An existing output is kept unless --force (-f) is given.
 )"},
     {"test", R"(  quillet test [--pass SPEC] FILE...        (also: quillet verify)
       Checks the password against each encrypted FILE and that its contents
@@ -111,7 +116,8 @@ constexpr std::array<CommandHelp, 9> command_helps{{
       (default: the file's folder), with the batch script 双击合并FILE.bat that
       joins them again. Prints the paths written, one per line. A name holding
       a double quote, a carriage return or a line feed is refused, as the
-      script could not name it.
+      script could not name it. Standard input (-) is refused, as it has no
+      name to give the pieces: save it to a file first (a file named - is ./-).
 )"},
     {"link", R"(  quillet link ADDRESS
       Prints an address in its four forms, one per line: plain (http://,

@@ -2,6 +2,7 @@
 
 #include "platform/process.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -52,28 +53,58 @@ private:
   std::int64_t written_ = 0;
 };
 
+// Standard input as it comes: the bytes read ahead, then the rest. It has no size and cannot seek.
+class InputStream final : public platform::File {
+public:
+  InputStream(std::string& head, std::istream& in) : head_(head), in_(in) {}
+  std::optional<std::size_t> read(std::span<std::uint8_t> buffer) override {
+    const std::size_t early = std::min(buffer.size(), head_.size());
+    std::copy_n(head_.begin(), early, buffer.begin());
+    head_.erase(0, early);
+    std::size_t got = early;
+    if (got < buffer.size() && in_) {
+      in_.read(reinterpret_cast<char*>(buffer.data() + got), static_cast<std::streamsize>(buffer.size() - got));
+      got += static_cast<std::size_t>(in_.gcount());
+    }
+    if (in_.bad()) return std::nullopt;
+    return got;
+  }
+  bool write(std::span<const std::uint8_t>) override { return false; }
+  std::optional<std::int64_t> seek(std::int64_t, platform::SeekFrom) override { return std::nullopt; }
+  std::optional<std::int64_t> size() const override { return std::nullopt; }
+  bool flush() override { return true; }
+
+private:
+  std::string& head_;
+  std::istream& in_;
+};
+
 }  // namespace
 
 // Standard input, read whole into a temporary file that has no name.
 class StreamFiles::Spool {
 public:
-  Spool(platform::FileSystem& system, std::istream& in, const std::string& spool_folder, std::int64_t limit) {
+  Spool(platform::FileSystem& system, std::string& head, std::istream& in, const std::string& spool_folder,
+        std::int64_t limit) {
     file_ = system.create_temporary(spool_folder + "~stdin." + std::to_string(platform::current_process_id()) +
                                     "-0.part");
     if (!file_) return;
-    std::vector<char> buffer(1 << 20);
+    InputStream input(head, in);
+    std::vector<std::uint8_t> buffer(1 << 20);
     std::int64_t total = 0;
-    while (in && total <= limit) {
-      in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-      const auto got = static_cast<std::size_t>(in.gcount());
-      if (got == 0) break;
-      if (!file_->write(std::span(reinterpret_cast<const std::uint8_t*>(buffer.data()), got))) {
+    while (total <= limit) {
+      const auto got = input.read(buffer);
+      if (!got) {
+        file_.reset();  // read in part: the action cannot open it
+        return;
+      }
+      if (*got == 0) break;
+      if (!file_->write(std::span(buffer).first(*got))) {
         file_.reset();
         return;
       }
-      total += static_cast<std::int64_t>(got);
+      total += static_cast<std::int64_t>(*got);
     }
-    if (in.bad()) file_.reset();  // read in part: the action cannot open it
   }
   [[nodiscard]] platform::File* file() const { return file_.get(); }
 
@@ -109,21 +140,34 @@ StreamFiles::StreamFiles(platform::FileSystem& system, std::istream& in, std::os
 StreamFiles::~StreamFiles() = default;
 
 std::string StreamFiles::input_path() { return in_folder("stdin"); }
+std::string StreamFiles::piped_input_path() { return in_folder("stdin-piped"); }
 std::string StreamFiles::output_path() { return in_folder("stdout"); }
 std::string StreamFiles::discard_path() { return in_folder("null"); }
 bool StreamFiles::is_stream(const std::string& path) { return path.starts_with(folder); }
 bool StreamFiles::ours(const std::string& path) const { return is_stream(path); }
 
 StreamFiles::Spool* StreamFiles::spool() const {
-  if (!spool_) spool_ = std::make_unique<Spool>(inner_, in_, spool_folder_, spool_limit_);
+  if (!spool_) spool_ = std::make_unique<Spool>(inner_, head_, in_, spool_folder_, spool_limit_);
   return spool_.get();
+}
+
+std::span<const std::uint8_t> StreamFiles::input_start(std::size_t count) {
+  if (head_.size() < count && in_) {
+    const std::size_t had = head_.size();
+    head_.resize(count);
+    in_.read(head_.data() + had, static_cast<std::streamsize>(count - had));
+    head_.resize(had + static_cast<std::size_t>(in_.gcount()));
+  }
+  return std::span(reinterpret_cast<const std::uint8_t*>(head_.data()), std::min(count, head_.size()));
 }
 
 std::unique_ptr<platform::File> StreamFiles::open(const std::string& path, platform::OpenMode mode) {
   if (!ours(path)) return ForwardingFileSystem::open(path, mode);
   const bool reading = mode == platform::OpenMode::read || mode == platform::OpenMode::read_exclusive ||
                        mode == platform::OpenMode::read_deny_write;
-  if (path != input_path() || !reading || !spool()->file()) return nullptr;
+  if (!reading) return nullptr;
+  if (path == piped_input_path()) return std::make_unique<InputStream>(head_, in_);
+  if (path != input_path() || !spool()->file()) return nullptr;
   platform::File& file = *spool()->file();
   if (!file.seek(0, platform::SeekFrom::begin)) return nullptr;
   return std::make_unique<SpoolReader>(file);
@@ -138,7 +182,7 @@ std::unique_ptr<platform::TemporaryFile> StreamFiles::create_temporary(const std
 }
 
 bool StreamFiles::exists(const std::string& path) const {
-  return ours(path) ? path == input_path() : ForwardingFileSystem::exists(path);
+  return ours(path) ? path == input_path() || path == piped_input_path() : ForwardingFileSystem::exists(path);
 }
 bool StreamFiles::is_directory(const std::string& path) const {
   return !ours(path) && ForwardingFileSystem::is_directory(path);

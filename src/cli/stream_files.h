@@ -2,13 +2,15 @@
 // or an output takes another name than the one the file action gives it.
 //
 // The file actions read and write files by name. Standard input and output are given them as names
-// in a folder of this file system's own (input_path(), output_path(), discard_path()); no call with
-// such a name reaches the real file system. Standard input is read into a temporary file that has
-// no name (on Windows one deleted when it closes) the first time the action opens it, as the
-// compatible format needs the length before the first chunk and its trailer before decrypting;
-// standard output is written as the action writes its output, and the commit that would give the
-// output its name only flushes it. (A format that reads its input once from start to end, as the
-// strong format does, needs no spool: such an action can be handed standard input as it comes.)
+// in a folder of this file system's own (input_path(), piped_input_path(), output_path(),
+// discard_path()); no call with such a name reaches the real file system. Standard input comes in
+// two ways. piped_input_path() reads it as it comes, once, with no size: for the actions that read
+// their input once from start to end (the strong format's). input_path() reads it whole into a
+// temporary file that has no name (on Windows one deleted when it closes) the first time the
+// action opens it, as the compatible format needs the length before the first chunk and its
+// trailer before decrypting. Bytes looked at first (input_start()) are read by either all the
+// same. Standard output is written as the action writes its output, and the commit that would give
+// the output its name only flushes it.
 #pragma once
 
 #include "platform/forwarding_file_system.h"
@@ -18,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace quillet::cli {
@@ -31,10 +34,14 @@ public:
               std::int64_t spool_limit);
   ~StreamFiles() override;
 
-  [[nodiscard]] static std::string input_path();    // standard input
+  [[nodiscard]] static std::string input_path();         // standard input, read whole first
+  [[nodiscard]] static std::string piped_input_path();   // standard input as it comes
   [[nodiscard]] static std::string output_path();   // standard output
   [[nodiscard]] static std::string discard_path();  // an output whose bytes go nowhere
   [[nodiscard]] static bool is_stream(const std::string& path);
+
+  // The first count bytes of standard input (fewer when it holds fewer), which stay to be read.
+  [[nodiscard]] std::span<const std::uint8_t> input_start(std::size_t count);
 
   // An output the action makes at path goes to to instead.
   void redirect(const std::string& path, const std::string& to) { redirects_[path] = to; }
@@ -63,6 +70,7 @@ private:
   Spool* spool() const;
 
   std::istream& in_;
+  mutable std::string head_;  // bytes of standard input read ahead, still to be read
   std::ostream& out_;
   std::string spool_folder_;
   std::int64_t spool_limit_;

@@ -232,6 +232,12 @@ int split(const CommandArguments& arguments, platform::FileSystem& system, std::
   }
   if (paths.size() != 1) return usage(err, "split takes one file");
   const std::string& source = paths.front();
+  // The pieces and the merge script are named after the file and the script joins them into it:
+  // standard input has no name to give them. (A file named "-" is ./-.)
+  if (source == "-") {
+    return usage(err, "split cannot read standard input (-): the pieces and the merge script are named after the "
+                      "file; save the input to a file and split that");
+  }
   ReplacingFiles files(system, arguments.has("--force"));
   // The merge script names the file in double quotes, one command a line.
   if (const auto character = unscriptable_character(tools::file_name_of(files, source))) {

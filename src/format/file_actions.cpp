@@ -1,5 +1,7 @@
 #include "format/file_actions.h"
 
+#include "format/cipher_files.h"
+#include "format/strong_stream_cipher.h"
 #include "platform/output_file.h"
 #include "zip/zip_reader.h"
 #include "zip/zip_writer.h"
@@ -112,6 +114,46 @@ FileActionOutcome decrypt_file_action(const FileActionServices& given, const std
   stage(services, FileStage::decrypting);
   step(services, 0, 1, path);
   return {FileAction::decrypt, target.output, decrypt_checked(services, path, target.output, password, check)};
+}
+
+FileActionOutcome encrypt_stream_action(const FileActionServices& given, const std::string& path,
+                                        const std::string& target, std::string_view password) {
+  using Failure = FileEncryptionFailure;
+  const WithKeys with(given);
+  const FileActionServices& services = with.services;
+  const auto failed = [&](Failure failure) { return FileActionOutcome{FileAction::encrypt, path, failure}; };
+  stage(services, FileStage::encrypting);
+  step(services, 0, 1, path);
+  const auto input = services.files.open(path, platform::OpenMode::read);
+  if (!input) return failed(Failure::source_not_opened);
+  const auto output = open_output(cipher(services), path, target);
+  if (!output) return failed(Failure::target_not_created);
+  if (const auto failure = strong::encrypt_stream(cipher(services), *input, std::nullopt, output->file(), password)) {
+    return failed(*failure);
+  }
+  if (!output->commit()) return failed(output->target_kept() ? Failure::target_kept : Failure::target_not_created);
+  return {FileAction::encrypt, path, std::nullopt};
+}
+
+FileActionOutcome decrypt_stream_action(const FileActionServices& given, const std::string& path,
+                                        const std::string& target, std::string_view password) {
+  using Failure = FileDecryptionFailure;
+  const WithKeys with(given);
+  const FileActionServices& services = with.services;
+  const auto failed = [&](FileActionFailure failure) {
+    return FileActionOutcome{FileAction::decrypt, target, failure};
+  };
+  stage(services, FileStage::decrypting);
+  step(services, 0, 1, path);
+  const auto input = services.files.open(path, platform::OpenMode::read);
+  if (!input) return failed(PasswordCheckFailure::not_opened);
+  const auto output = open_output(cipher(services), path, target);
+  if (!output) return failed(Failure::target_not_created);
+  if (const auto failure = strong::decrypt_stream(cipher(services), *input, output->file(), password)) {
+    return failed(std::visit([](auto why) { return FileActionFailure(why); }, *failure));
+  }
+  if (!output->commit()) return failed(output->target_kept() ? Failure::target_kept : Failure::target_not_created);
+  return {FileAction::decrypt, target, std::nullopt};
 }
 
 FileActionOutcome file_action(const FileActionServices& services, const std::string& path, std::string_view password,

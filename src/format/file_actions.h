@@ -72,6 +72,19 @@ struct FileActionServices {
 [[nodiscard]] FileActionOutcome decrypt_file_action(const FileActionServices& services, const std::string& path,
                                                     const DecryptionTarget& target, std::string_view password);
 
+// The actions on an input read once, from start to end, as it comes (standard input): it is
+// opened once and never asked for its size.
+//
+// Encrypts in the strong format what path holds into target.
+[[nodiscard]] FileActionOutcome encrypt_stream_action(const FileActionServices& services, const std::string& path,
+                                                      const std::string& target, std::string_view password);
+// Decrypts the strong file that path holds into target, after its header took password. The output
+// replaces target only when every chunk authenticated; an output that is itself a stream (standard
+// output) has each group of chunks as soon as it authenticated, so a damaged chunk fails the action
+// after the plain bytes before it were written.
+[[nodiscard]] FileActionOutcome decrypt_stream_action(const FileActionServices& services, const std::string& path,
+                                                      const std::string& target, std::string_view password);
+
 // Decrypts path when its name says it is encrypted, else encrypts it.
 [[nodiscard]] FileActionOutcome file_action(const FileActionServices& services, const std::string& path,
                                             std::string_view password, bool compress);

@@ -3,6 +3,7 @@
 #include "format/cipher_files.h"
 #include "format/file_format.h"
 #include "format/strong_file_cipher.h"
+#include "format/strong_stream_cipher.h"
 #include "crypto/bytes.h"
 #include "crypto/des_seal.h"
 #include "crypto/key_derivation.h"
@@ -71,7 +72,10 @@ std::optional<FileEncryptionFailure> encrypt_file(const FileCipherServices& serv
   if (services.format == EncryptionFormat::strong) {
     const auto output = open_output(services, source, target);
     if (!output) return Failure::target_not_created;
-    if (const auto failure = strong::encrypt_into(services, *input, *length, output->file(), password)) return failure;
+    if (const auto failure = strong::encrypt_stream(services, *input, static_cast<std::uint64_t>(*length),
+                                                    output->file(), password)) {
+      return failure;
+    }
     if (!output->commit()) return output->target_kept() ? Failure::target_kept : Failure::target_not_created;
     return std::nullopt;
   }

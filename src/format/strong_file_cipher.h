@@ -1,5 +1,6 @@
-// The body of the file cipher in the strong format. The caller opens the files and commits the
-// output; these read and write between.
+// The file cipher in the strong format over files whose length is known. The caller opens the
+// files and commits the output; these read and write between. Encryption is
+// strong_stream_cipher's, which takes the length when there is one.
 #pragma once
 
 #include "format/file_cipher.h"
@@ -14,11 +15,6 @@ namespace quillet::format::strong {
 // Whether the file begins with the strong format's magic; its position is then at the start again.
 // nullopt when it cannot be read.
 [[nodiscard]] std::optional<bool> is_strong_file(platform::File& file);
-
-// Encrypts the length bytes of input (read from its position) into output.
-[[nodiscard]] std::optional<FileEncryptionFailure> encrypt_into(const FileCipherServices& services,
-                                                                platform::File& input, std::int64_t length,
-                                                                platform::File& output, std::string_view password);
 
 // Tests password against the strong file of that length (read from its start): 0 when right.
 [[nodiscard]] std::variant<int, PasswordCheckFailure> check_password(const FileCipherServices& services,

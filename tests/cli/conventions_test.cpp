@@ -76,7 +76,7 @@ protected:
                              return std::nullopt;
                            },
                            clock,
-                           folder_.path(""),
+                           temporary_folder_.empty() ? folder_.path("") : temporary_folder_,
                            false,
                            output_is_terminal};
     std::vector<std::string> resolved;
@@ -101,6 +101,7 @@ protected:
 
   test_support::TempFolder folder_{"quillet-cli-conventions"};
   NativeFileSystem files_ = native_file_system();
+  std::string temporary_folder_;  // where standard input waits to be read whole; "" for the test's folder
 };
 
 TEST_P(Conventions, Case) {
@@ -263,16 +264,23 @@ TEST_F(Conventions, CommandHelpShowsThatCommandOnly) {
   }
 }
 
-// Standard input to standard output and back, as pipes do.
+// Standard input to standard output and back, as pipes do, in both formats; decryption tells them
+// apart by the first bytes. The strong format needs no temporary folder to wait in.
 TEST_F(Conventions, RoundTripThroughStandardStreams) {
   std::string data(3 << 20, '\0');
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7919 % 251);
-  const Outcome encrypted = run({"encrypt", "-q", "-p", "env:P", "-o", "-", "-"}, data);
-  ASSERT_EQ(encrypted.status, 0) << encrypted.err;
-  const Outcome decrypted = run({"decrypt", "-q", "-p", "env:P", "-"}, encrypted.out);
-  ASSERT_EQ(decrypted.status, 0) << decrypted.err;
-  EXPECT_TRUE(decrypted.out == data);
-  EXPECT_EQ(folder_.names(), std::set<std::string>{}) << "standard input waited in a file without a name";
+  for (const bool strong : {false, true}) {
+    if (strong) temporary_folder_ = (folder_.file("none") / "").string();  // a folder that does not exist
+    std::vector<std::string> encrypt{"encrypt", "-q", "-p", "env:P", "-o", "-", "-"};
+    if (strong) encrypt.insert(encrypt.begin() + 1, "--strong");
+    const Outcome encrypted = run(encrypt, data);
+    ASSERT_EQ(encrypted.status, 0) << strong << ": " << encrypted.err;
+    EXPECT_EQ(encrypted.out.starts_with("\x89QLT"), strong);
+    const Outcome decrypted = run({"decrypt", "-q", "-p", "env:P", "-"}, encrypted.out);
+    ASSERT_EQ(decrypted.status, 0) << strong << ": " << decrypted.err;
+    EXPECT_TRUE(decrypted.out == data) << strong;
+    EXPECT_EQ(folder_.names(), std::set<std::string>{}) << "standard input waited in a file without a name";
+  }
 }
 
 }  // namespace

@@ -162,18 +162,64 @@ TEST_F(Pipes, StreamsThroughPipes) {
   EXPECT_TRUE(scratch_is_empty());
 }
 
-// A sparse file of 3 GiB through pipes in the format that streams. Until the strong format is
-// written, --strong writes the compatible one, which holds at most 1980 MiB: then there is nothing
-// to stream yet.
+// The strong format goes through pipes as it comes: with a temporary folder that does not exist,
+// nothing can wait in a file, and every size at the chunk edges still goes both ways, through
+// standard output and into a file, and gives the size a file of that length gives.
+TEST_F(Pipes, StrongFormatStreamsWithoutATemporaryFile) {
+  constexpr long mib = 1 << 20;
+  for (const long size : {0L, mib, mib + 1, 9 * mib + 5}) {
+    const std::string n = std::to_string(size);
+    ASSERT_EQ(sh("head -c " + n + " /dev/urandom > data && $Q encrypt -q -f --strong -p env:PW data").status, 0);
+    Outcome r = sh("export TMPDIR=/nonexistent; cat data | $Q encrypt -q --strong -p env:PW -o - - > piped.nef && "
+                   "$Q decrypt -q -p env:PW -o - - < piped.nef | cmp - data && "
+                   "cat data.nef | $Q decrypt -q -p env:PW -o back - && cmp back data && "
+                   "cat piped.nef | $Q test -q -p env:PW -");
+    EXPECT_EQ(r.status, 0) << n << ": " << r.err;
+    EXPECT_EQ(r.err, "") << n;
+    EXPECT_EQ(fs::file_size(folder_.file("piped.nef")), fs::file_size(folder_.file("data.nef"))) << n;
+    EXPECT_EQ(fs::file_size(folder_.file("piped.nef")), 120 + size / mib * (mib + 16) + size % mib + 16) << n;
+    fs::remove(folder_.file("back"));
+  }
+}
+
+// A strong stream cut or changed fails with exit 1: standard output has had only chunks that
+// authenticated (here none: the damage lies in the first group of chunks), a file output is not
+// made, and test says so.
+TEST_F(Pipes, DamagedStrongStreamFails) {
+  ASSERT_EQ(sh("head -c 3000000 /dev/urandom > data && $Q encrypt -q --strong -p env:PW -o x.nef data").status, 0);
+  const auto before = names();
+  for (const std::string damage : {"head -c 2000000 x.nef", "head -c 3000167 x.nef",
+                                   "(head -c 2000000 x.nef; printf Z; tail -c +2000002 x.nef)"}) {
+    Outcome r = sh(damage + " | TMPDIR=/nonexistent $Q decrypt -p env:PW -o - - > out");
+    EXPECT_EQ(r.status, 1) << damage;
+    EXPECT_NE(r.err.find("(standard output): decryption failed: the file is damaged or was changed; standard output "
+                         "has only the part before the damage"),
+              std::string::npos)
+        << damage << ": " << r.err;
+    EXPECT_EQ(folder_.read("out"), "") << damage;
+    fs::remove(folder_.file("out"));
+    r = sh(damage + " | $Q decrypt -p env:PW -o out -");
+    EXPECT_EQ(r.status, 1) << damage;
+    EXPECT_NE(r.err.find("out: decryption failed: the file is damaged or was changed; nothing was written"),
+              std::string::npos)
+        << damage << ": " << r.err;
+    EXPECT_EQ(names(), before) << damage;
+    r = sh(damage + " | $Q test -p env:PW -");
+    EXPECT_EQ(r.status, 1) << damage;
+    EXPECT_NE(r.err.find("(standard input): FAILED: the file is damaged"), std::string::npos)
+        << damage << ": " << r.err;
+  }
+  EXPECT_TRUE(scratch_is_empty());
+}
+
+// A sparse file of 3 GiB, past what the compatible format holds, through pipes in the strong
+// format, with no temporary folder to wait in.
 TEST_F(Pipes, StreamsThreeGibibytesInTheStrongFormat) {
-  const Outcome probe = sh("printf \"\" | $Q encrypt -q --strong -p env:PW -o - - | wc -c");
-  if (probe.out == "34\n") GTEST_SKIP() << "--strong still writes the compatible format";
   ASSERT_EQ(sh("truncate -s 3G big").status, 0);
-  const Outcome r = sh("cat big | $Q encrypt -q --strong -p env:PW -o - - | $Q decrypt -q -p env:PW -o - - | "
-                       "cmp - big");
+  const Outcome r = sh("export TMPDIR=/nonexistent; cat big | $Q encrypt -q --strong -p env:PW -o - - | "
+                       "$Q decrypt -q -p env:PW -o - - | cmp - big");
   fs::remove(folder_.file("big"));
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(scratch_is_empty());
 }
 
 // Long work shows its progress on standard error when that is a terminal, and only then.

@@ -71,6 +71,11 @@ TEST_F(ToolCommands, SplitWritesPiecesAndScriptBesideTheFileOrInTheFolderGiven) 
                                                                 {"split", "--size"}}) {
     EXPECT_EQ(run(bad).status, 2) << bad.back();
   }
+  // Standard input has no name for the pieces and the script.
+  r = run({"split", "--size", "1", "-"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("split cannot read standard input (-)"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
 }
 
 TEST_F(ToolCommands, LinkPrintsTheFourFormsFromAnyOfThem) {
