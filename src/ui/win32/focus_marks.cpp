@@ -22,8 +22,11 @@ LRESULT CALLBACK frame_subclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
   return result;
 }
 
+// A box captioned by a label draws no focus frame of its own: the frame would go round the box's
+// hidden text, whose left edge shows beside the label.
 LRESULT CALLBACK watch_subclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR data) {
-  const LRESULT result = DefSubclassProc(hwnd, message, wparam, lparam);
+  LRESULT result = DefSubclassProc(hwnd, message, wparam, lparam);
+  if (message == WM_QUERYUISTATE && reinterpret_cast<HWND>(data) != hwnd) result |= UISF_HIDEFOCUS;
   if (message == WM_SETFOCUS || message == WM_KILLFOCUS) InvalidateRect(reinterpret_cast<HWND>(data), nullptr, TRUE);
   return result;
 }

@@ -12,7 +12,8 @@ namespace quillet::ui::win32 {
 
 class Win32Control final : public Control {
 public:
-  Win32Control(const UiThread& ui, const ControlSpec& args, HWND parent, const Theme& theme);
+  // args.at is in pixels at 96 dots per inch; the control is made at dpi.
+  Win32Control(const UiThread& ui, const ControlSpec& args, HWND parent, const Theme& theme, int dpi);
   ~Win32Control() override;
   Win32Control(const Win32Control&) = delete;
   Win32Control& operator=(const Win32Control&) = delete;
@@ -47,12 +48,18 @@ public:
   [[nodiscard]] bool boxed() const { return spec_.boxed; }
   [[nodiscard]] bool on_top() const { return spec_.on_top; }
   [[nodiscard]] bool link() const { return spec_.link; }
+  // A check box or option button whose caption a label of its own shows: the box keeps its text
+  // for screen readers but draws neither it nor a focus frame around it (the label shows both).
+  [[nodiscard]] bool captioned_by_label() const { return captioned_by_label_; }
   [[nodiscard]] const EdgeGuard& edges() const { return ui_.edges(); }
   // A WM_COMMAND notification for this control, on the user-interface thread.
   void notify(WORD code);
   void enter_pressed() const;
   void key_arrived() const;
   void double_clicked() const;
+  // Places and sizes the control, its font and its picture for a window now shown at dpi, on the
+  // user-interface thread.
+  void apply_dpi(int dpi, const Theme& theme);
   // Pictures and picture buttons: WM_DRAWITEM, on the user-interface thread.
   void draw(const DRAWITEMSTRUCT& item) const;
 
@@ -61,6 +68,8 @@ private:
   ControlSpec spec_;
   HWND hwnd_ = nullptr;
   HBITMAP picture_ = nullptr;
+  int dpi_ = 0;
+  bool captioned_by_label_ = false;
   Handler on_click_;
   Handler on_change_;
   Handler on_enter_;
