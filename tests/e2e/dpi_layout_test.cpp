@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -187,15 +188,25 @@ std::string layout_faults(const e2e::Window& window, const TextFont& font) {
 class HighDpi : public ::testing::Test {
 protected:
   void SetUp() override {
+    // The prefix is this test's own; the setting is put back all the same.
+    logpixels_before_ = e2e::registry::read_dword(desktop_key, "LogPixels");
     ASSERT_TRUE(e2e::registry::write_dword(desktop_key, "LogPixels", dpi));
     e2e::registry::delete_key(settings_key);
     e2e::delete_file(e2e::ravel::marker_path());
     e2e::registry::write_string(settings_key, "firstrun", "1");
     ASSERT_TRUE(font_.made()) << "none of the program's faces is installed";
   }
-  void TearDown() override { e2e::registry::delete_key(settings_key); }
+  void TearDown() override {
+    e2e::registry::delete_key(settings_key);
+    if (logpixels_before_) {
+      e2e::registry::write_dword(desktop_key, "LogPixels", *logpixels_before_);
+    } else {
+      e2e::registry::delete_value(desktop_key, "LogPixels");
+    }
+  }
 
   TextFont font_;
+  std::optional<DWORD> logpixels_before_;
 };
 
 TEST_F(HighDpi, EveryPageOfTheMainWindowIsLaidOutWithoutOverlapsOrClippedText) {
