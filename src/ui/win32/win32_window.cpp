@@ -88,10 +88,12 @@ Control& Win32Window::add(const ControlSpec& args) { return add_to(hwnd_, args);
 ReportList& Win32Window::add_list(const ListSpec& args) { return add_list_to(hwnd_, args); }
 
 ReportList& Win32Window::add_list_to(HWND parent, const ListSpec& args) {
-  auto list = std::make_unique<Win32ReportList>(toolkit_.ui(), args, parent, toolkit_.theme().font(false, 96));
+  // Fonts are made and kept on the user-interface thread.
+  const HFONT font = toolkit_.ui().get<HFONT>([&] { return toolkit_.theme().font(false, dpi_); });
+  auto list = std::make_unique<Win32ReportList>(toolkit_.ui(), args, parent, font);
   Win32ReportList& ref = *list;
   toolkit_.ui().run([&] {
-    ref.apply_dpi(dpi_, toolkit_.theme().font(false, dpi_));
+    ref.apply_dpi(dpi_, font);
     lists_.push_back(std::move(list));
   });
   return ref;
