@@ -119,11 +119,7 @@ Win32Control::Win32Control(const UiThread& ui, const ControlSpec& args, HWND par
     take_keyboard_place(hwnd_);
     if (spec_.kind == Kind::option_button) mark_option_group(hwnd_);
     if (spec_.link) show_focus_of(hwnd_, hwnd_);
-    if (spec_.captions) {
-      HWND box = static_cast<const Win32Control*>(spec_.captions)->hwnd();
-      caption_box(box, hwnd_);
-      if (Win32Control* captioned = of(box)) captioned->captioned_by_label_ = true;
-    }
+    if (spec_.captions) caption_box(static_cast<const Win32Control*>(spec_.captions)->hwnd(), hwnd_);
     picture_ = load_picture(spec_.picture, dpi_);
     if (spec_.kind == Kind::edit) watch_double_click(hwnd_, *this);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(theme.font(spec_.bold, dpi_)), FALSE);

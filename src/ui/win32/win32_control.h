@@ -48,9 +48,6 @@ public:
   [[nodiscard]] bool boxed() const { return spec_.boxed; }
   [[nodiscard]] bool on_top() const { return spec_.on_top; }
   [[nodiscard]] bool link() const { return spec_.link; }
-  // A check box or option button whose caption a label of its own shows: the box keeps its text
-  // for screen readers but draws neither it nor a focus frame around it (the label shows both).
-  [[nodiscard]] bool captioned_by_label() const { return captioned_by_label_; }
   [[nodiscard]] const EdgeGuard& edges() const { return ui_.edges(); }
   // A WM_COMMAND notification for this control, on the user-interface thread.
   void notify(WORD code);
@@ -69,7 +66,6 @@ private:
   HWND hwnd_ = nullptr;
   HBITMAP picture_ = nullptr;
   int dpi_ = 0;
-  bool captioned_by_label_ = false;
   Handler on_click_;
   Handler on_change_;
   Handler on_enter_;

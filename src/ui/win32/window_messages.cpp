@@ -90,10 +90,7 @@ std::optional<LRESULT> Win32Window::paint_message(HWND hwnd, UINT message, WPARA
       HDC dc = reinterpret_cast<HDC>(wparam);
       const Win32Control* control = Win32Control::of(reinterpret_cast<HWND>(lparam));
       const bool boxed = control && control->boxed();
-      // A box captioned by a label draws its own text (which begins left of the label, where it
-      // would show as a sliver) in the background colour.
-      const bool hidden_text = control && control->captioned_by_label();
-      SetTextColor(dc, colorref(hidden_text ? spec_.background : control ? control->color() : theme::light_text));
+      SetTextColor(dc, colorref(control ? control->color() : theme::light_text));
       SetBkColor(dc, colorref(boxed ? theme::panel : spec_.background));
       return reinterpret_cast<LRESULT>(boxed ? toolkit_.theme().panel() : background_);
     }
