@@ -82,8 +82,13 @@ function(quillet_add_test name)
   # SERIAL: the cases run with no other test beside them (real mouse and keyboard input goes to
   # whatever window is in front, so another test's window must not appear meanwhile).
   # LABELS: ctest labels of every case (slow: a case that takes a minute or more; ctest -LE slow leaves it out).
-  cmake_parse_arguments(ARG "SERIAL" "RESOURCE_LOCK" "SOURCES;DEPS;LABELS" ${ARGN})
+  # WINEPREFIX: under Wine, the cases run in this prefix of their own instead of the shared one.
+  cmake_parse_arguments(ARG "SERIAL" "RESOURCE_LOCK;WINEPREFIX" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_WINEPREFIX AND CMAKE_CROSSCOMPILING_EMULATOR)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+      "env;QUILLET_WINEPREFIX=${ARG_WINEPREFIX};${CMAKE_CROSSCOMPILING_EMULATOR}")
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} quillet_test_support GTest::gmock GTest::gtest_main)
   quillet_target(${name})
   set(properties ENVIRONMENT "QUILLET_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

@@ -3,9 +3,11 @@
 # src/app/win32/pictures, where ravel.rc takes them from. Run it again after changing a drawing;
 # the build itself only uses the bitmaps.
 #
-# Each picture is drawn at four (the start-up window at two) times its size and scaled down, which
-# smooths its edges. Edges that meet the window are the window's background colour, so the
-# pictures sit on the dark pages without a frame.
+# Each picture is written at three sizes, for windows shown at 100 %, 150 % and 200 % (96, 144 and
+# 192 dots per inch): NAME.bmp, NAME_150.bmp and NAME_200.bmp; the program takes the smallest one
+# that needs no enlarging. Each is drawn at four (the start-up window at two) times its 100 % size
+# and scaled down, which smooths its edges. Edges that meet the window are the window's background
+# colour, so the pictures sit on the dark pages without a frame.
 set -euo pipefail
 
 out="$(cd "$(dirname "$0")/.." && pwd)/src/app/win32/pictures"
@@ -15,6 +17,11 @@ blue='#0F6DC7'      # the highlight colour of the page labels
 light='#ECECEC'     # the light text colour
 cjk=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 latin=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+# Percent of the 100 % size, and the file name's ending for it.
+scales=(100 150 200)
+suffix() { [ "$1" = 100 ] || printf '_%s' "$1"; }
+# A size in pixels at a scale: px SIZE PERCENT
+px() { echo $(( ($1 * $2 + 50) / 100 )); }
 
 # The cat of the help page, 100 x 100: a ginger cat's face.
 cat_face() {
@@ -39,22 +46,31 @@ cat_face() {
     -draw "line 150,288 32,270" -draw "line 150,300 30,306" -draw "line 250,288 368,270" -draw "line 250,300 370,306" \
     "$@"
 }
-cat_face -resize 100x100 -alpha off -type TrueColor BMP3:"$out/cat.bmp"
 # The button laid over the cat 12 pixels to the right and 2 down shows the same cat, shifted so
 # that the two line up.
-convert "$out/cat.bmp" -crop 88x98+12+2 +repage -background "$bg" -extent 100x100 -alpha off -type TrueColor \
-  BMP3:"$out/cat_button.bmp"
+for p in "${scales[@]}"; do
+  s=$(suffix "$p")
+  cat_face -resize "$(px 100 "$p")x$(px 100 "$p")" -alpha off -type TrueColor BMP3:"$out/cat$s.bmp"
+  convert "$out/cat$s.bmp" -crop "$(px 88 "$p")x$(px 98 "$p")+$(px 12 "$p")+$(px 2 "$p")" +repage \
+    -background "$bg" -extent "$(px 100 "$p")x$(px 100 "$p")" -alpha off -type TrueColor BMP3:"$out/cat_button$s.bmp"
+done
 
 # The feedback window's picture, 92 x 96: a letter with a speech bubble.
+feedback() {
 convert -size 368x384 xc:"$bg" \
   -fill "$light" -stroke '#9AA6AF' -strokewidth 6 -draw "roundrectangle 24,150 316,340 16,16" \
   -fill none -stroke '#9AA6AF' -strokewidth 8 -draw "polyline 34,162 170,262 306,162" \
   -draw "line 34,328 136,238" -draw "line 306,328 204,238" \
   -fill "$blue" -stroke none -draw "roundrectangle 176,36 352,156 34,34" -draw "polygon 214,146 252,146 206,196" \
   -fill "$light" -draw "circle 218,96 232,96" -draw "circle 264,96 278,96" -draw "circle 310,96 324,96" \
-  -resize 92x96 -alpha off -type TrueColor BMP3:"$out/feedback.bmp"
+  "$@"
+}
+for p in "${scales[@]}"; do
+  feedback -resize "$(px 92 "$p")x$(px 96 "$p")" -alpha off -type TrueColor BMP3:"$out/feedback$(suffix "$p").bmp"
+done
 
 # The start-up window, 420 x 276: a padlock and a quill beside the program's name.
+startup() {
 convert -size 840x552 gradient:'#1E272D-#151B1F' \
   -fill '#17324A' -draw "circle 190,250 190,420" -fill '#163A58' -draw "circle 190,250 190,370" \
   -fill none -stroke "$light" -strokewidth 26 -draw "arc 130,130 250,250 180,360" \
@@ -70,4 +86,8 @@ convert -size 840x552 gradient:'#1E272D-#151B1F' \
   -fill '#8C969E' -font "$latin" -pointsize 24 -annotate +400+350 'Ver 3.5.11.28' \
   -fill "$blue" -draw "rectangle 0,540 280,552" \
   -fill '#8C969E' -font "$cjk" -pointsize 26 -annotate +40+510 '正在启动...' \
-  -resize 420x276 -alpha off -type TrueColor BMP3:"$out/startup.bmp"
+  "$@"
+}
+for p in "${scales[@]}"; do
+  startup -resize "$(px 420 "$p")x$(px 276 "$p")" -alpha off -type TrueColor BMP3:"$out/startup$(suffix "$p").bmp"
+done

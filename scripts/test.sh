@@ -110,6 +110,8 @@ run_preset sanitize
 run_preset windows
 run_fuzz
 "$root/scripts/wine-run.sh" --shutdown >/dev/null 2>&1 || true
+# The high-resolution cases run in a prefix of their own (tests/e2e/CMakeLists.txt).
+QUILLET_WINEPREFIX="$root/build/windows/wineprefix-dpi" "$root/scripts/wine-run.sh" --shutdown >/dev/null 2>&1 || true
 echo "== took $((SECONDS - start)) s; logs in $log_dir"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

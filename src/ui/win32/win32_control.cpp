@@ -1,6 +1,7 @@
 #include "ui/win32/win32_control.h"
 
 #include "platform/win32/wide.h"
+#include "ui/dpi_scale.h"
 #include "ui/win32/control_layers.h"
 #include "ui/win32/edit_subclasses.h"
 #include "ui/win32/focus_marks.h"
@@ -56,11 +57,20 @@ ClassAndStyle class_and_style(const ControlSpec& args) {
   return {L"STATIC", base, 0};
 }
 
-// A stored picture: a bitmap resource of the program under that name.
-HBITMAP load_picture(const std::string& name) {
+// A stored picture: a bitmap resource of the program under that name, drawn at 100 %, and under
+// the name with _150 and _200 at 150 % and 200 % of its size. The one for dpi is the smallest
+// that needs no enlarging; a picture stored at one size only is taken as it is.
+HBITMAP load_picture(const std::string& name, int dpi) {
   if (name.empty()) return nullptr;
-  return static_cast<HBITMAP>(
-      LoadImageW(GetModuleHandleW(nullptr), to_wide(name).c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  const int percent = picture_scale_for(dpi, {100, 150, 200});
+  const std::string stored = percent == 100 ? name : name + "_" + std::to_string(percent);
+  const HINSTANCE program = GetModuleHandleW(nullptr);
+  for (const std::string& candidate : {stored, name}) {
+    if (HANDLE found = LoadImageW(program, to_wide(candidate).c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)) {
+      return static_cast<HBITMAP>(found);
+    }
+  }
+  return nullptr;
 }
 
 // A label that captions a box shows the box's focus, and lends the box its text when the box has
@@ -86,16 +96,22 @@ void repaint_under(HWND hwnd) {
   UpdateWindow(parent);
 }
 
+// Where the control lies at dpi. A combo box's height includes its drop-down list.
+Rect place_at(const ControlSpec& spec, int dpi) {
+  Rect at = spec.at;
+  if (spec.kind == Kind::combo_box) at.height += combo_drop_height;
+  return scale(at, dpi);
+}
+
 }  // namespace
 
-Win32Control::Win32Control(const UiThread& ui, const ControlSpec& args, HWND parent, const Theme& theme)
-    : ui_(ui), spec_(args) {
+Win32Control::Win32Control(const UiThread& ui, const ControlSpec& args, HWND parent, const Theme& theme, int dpi)
+    : ui_(ui), spec_(args), dpi_(dpi) {
   ui_.run([&] {
     const auto [cls, style, ex_style] = class_and_style(spec_);
-    // A combo box's height includes its drop-down list.
-    const int height = spec_.at.height + (spec_.kind == Kind::combo_box ? combo_drop_height : 0);
-    hwnd_ = CreateWindowExW(ex_style, cls, to_wide(spec_.caption).c_str(), style, spec_.at.left, spec_.at.top,
-                            spec_.at.width, height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const Rect at = place_at(spec_, dpi_);
+    hwnd_ = CreateWindowExW(ex_style, cls, to_wide(spec_.caption).c_str(), style, at.left, at.top, at.width,
+                            at.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     for (const auto& item : spec_.items) {
       SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(to_wide(item).c_str()));
     }
@@ -104,9 +120,9 @@ Win32Control::Win32Control(const UiThread& ui, const ControlSpec& args, HWND par
     if (spec_.kind == Kind::option_button) mark_option_group(hwnd_);
     if (spec_.link) show_focus_of(hwnd_, hwnd_);
     if (spec_.captions) caption_box(static_cast<const Win32Control*>(spec_.captions)->hwnd(), hwnd_);
-    picture_ = load_picture(spec_.picture);
+    picture_ = load_picture(spec_.picture, dpi_);
     if (spec_.kind == Kind::edit) watch_double_click(hwnd_, *this);
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(spec_.bold ? theme.bold() : theme.normal()), FALSE);
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(theme.font(spec_.bold, dpi_)), FALSE);
     if (spec_.kind == Kind::progress_bar) SendMessageW(hwnd_, PBM_SETRANGE32, 0, 100);
     if (spec_.kind == Kind::multiline_edit || spec_.kind == Kind::edit) SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);
     place_in_layer(hwnd_);
@@ -115,6 +131,19 @@ Win32Control::Win32Control(const UiThread& ui, const ControlSpec& args, HWND par
 
 Win32Control::~Win32Control() {
   if (picture_) DeleteObject(picture_);
+}
+
+void Win32Control::apply_dpi(int dpi, const Theme& theme) {
+  if (dpi == dpi_) return;
+  dpi_ = dpi;
+  const Rect at = place_at(spec_, dpi_);
+  SetWindowPos(hwnd_, nullptr, at.left, at.top, at.width, at.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(theme.font(spec_.bold, dpi_)), TRUE);
+  if (picture_) {
+    DeleteObject(picture_);
+    picture_ = load_picture(spec_.picture, dpi_);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+  }
 }
 
 Win32Control* Win32Control::of(HWND hwnd) {
@@ -260,7 +289,7 @@ void Win32Control::draw(const DRAWITEMSTRUCT& item) const {
   // A picture button shows the keyboard focus the way other buttons do.
   if (spec_.kind == Kind::button && (item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
     RECT inner = r;
-    InflateRect(&inner, -3, -3);
+    InflateRect(&inner, -scale(3, dpi_), -scale(3, dpi_));
     DrawFocusRect(item.hDC, &inner);
   }
 }

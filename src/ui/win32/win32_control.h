@@ -12,7 +12,8 @@ namespace quillet::ui::win32 {
 
 class Win32Control final : public Control {
 public:
-  Win32Control(const UiThread& ui, const ControlSpec& args, HWND parent, const Theme& theme);
+  // args.at is in pixels at 96 dots per inch; the control is made at dpi.
+  Win32Control(const UiThread& ui, const ControlSpec& args, HWND parent, const Theme& theme, int dpi);
   ~Win32Control() override;
   Win32Control(const Win32Control&) = delete;
   Win32Control& operator=(const Win32Control&) = delete;
@@ -53,6 +54,9 @@ public:
   void enter_pressed() const;
   void key_arrived() const;
   void double_clicked() const;
+  // Places and sizes the control, its font and its picture for a window now shown at dpi, on the
+  // user-interface thread.
+  void apply_dpi(int dpi, const Theme& theme);
   // Pictures and picture buttons: WM_DRAWITEM, on the user-interface thread.
   void draw(const DRAWITEMSTRUCT& item) const;
 
@@ -61,6 +65,7 @@ private:
   ControlSpec spec_;
   HWND hwnd_ = nullptr;
   HBITMAP picture_ = nullptr;
+  int dpi_ = 0;
   Handler on_click_;
   Handler on_change_;
   Handler on_enter_;

@@ -1,5 +1,6 @@
 #include "ui/win32/win32_page_area.h"
 
+#include "ui/dpi_scale.h"
 #include "ui/win32/keyboard_reach.h"
 #include "ui/win32/win32_window.h"
 
@@ -17,9 +18,10 @@ private:
   HWND hwnd_;
 };
 
-Win32PageArea::Win32PageArea(Win32Window& window, const UiThread& ui, Rect at, std::size_t count)
-    : window_(window), ui_(ui) {
+Win32PageArea::Win32PageArea(Win32Window& window, const UiThread& ui, Rect at_96, std::size_t count, int dpi)
+    : window_(window), ui_(ui), at_(at_96) {
   ui_.run([&] {
+    const Rect at = scale(at_, dpi);
     for (std::size_t i = 0; i < count; ++i) {
       const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (i == 0 ? WS_VISIBLE : 0);
       HWND page = CreateWindowExW(WS_EX_CONTROLPARENT, page_class_name, L"", style, at.left, at.top, at.width,
@@ -50,6 +52,13 @@ void Win32PageArea::select(int index) {
       SetFocus(first ? first : window);
     }
   });
+}
+
+void Win32PageArea::apply_dpi(int dpi) {
+  const Rect at = scale(at_, dpi);
+  for (const auto& page : pages_) {
+    SetWindowPos(page->hwnd(), nullptr, at.left, at.top, at.width, at.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 HWND Win32PageArea::page_hwnd(int index) const { return pages_.at(static_cast<std::size_t>(index))->hwnd(); }

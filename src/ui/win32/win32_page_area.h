@@ -16,7 +16,8 @@ class Win32Window;
 
 class Win32PageArea final : public PageArea {
 public:
-  Win32PageArea(Win32Window& window, const UiThread& ui, Rect at, std::size_t count);
+  // at is in pixels at 96 dots per inch; the pages are made at dpi.
+  Win32PageArea(Win32Window& window, const UiThread& ui, Rect at, std::size_t count, int dpi);
   ~Win32PageArea() override;
 
   int page_count() const override { return static_cast<int>(pages_.size()); }
@@ -27,12 +28,15 @@ public:
   void select(int index) override;
   int selected() const override;
   [[nodiscard]] HWND page_hwnd(int index) const;
+  // Places and sizes the pages for a window shown at dpi, on the user-interface thread.
+  void apply_dpi(int dpi);
 
 private:
   class Page;
 
   Win32Window& window_;
   const UiThread& ui_;
+  Rect at_;
   std::vector<std::unique_ptr<Page>> pages_;
   int selected_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "ui/win32/keyboard_reach.h"
 
 #include "platform/win32/wide.h"
+#include "ui/dpi_scale.h"
 #include "ui/win32/control_layers.h"
 #include "ui/win32/win32_theme.h"
 
@@ -45,6 +46,17 @@ Win32ReportList::Win32ReportList(const UiThread& ui, const ListSpec& args, HWND 
       SendMessageW(hwnd_, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
     }
   });
+}
+
+void Win32ReportList::apply_dpi(int dpi, HFONT font) {
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  if (dpi == dpi_) return;
+  dpi_ = dpi;
+  const Rect at = scale(spec_.at, dpi_);
+  SetWindowPos(hwnd_, nullptr, at.left, at.top, at.width, at.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  for (std::size_t i = 0; i < spec_.columns.size(); ++i) {
+    ListView_SetColumnWidth(hwnd_, static_cast<int>(i), scale(spec_.columns[i].width, dpi_));
+  }
 }
 
 Win32ReportList* Win32ReportList::of(HWND hwnd) {

@@ -14,6 +14,7 @@ namespace quillet::ui::win32 {
 
 class Win32ReportList final : public ReportList {
 public:
+  // Made at 96 dots per inch (args in pixels there); apply_dpi() moves it to another resolution.
   Win32ReportList(const UiThread& ui, const ListSpec& args, HWND parent, HFONT font);
 
   // The list made on hwnd, or nullptr for a window that is not one of ours.
@@ -38,11 +39,15 @@ public:
   void notify(const NMHDR& header) const;
   // A list with virtual rows asks for the text of a cell it is about to draw.
   void fill_cell(NMLVDISPINFOW& request) const;
+  // Places and sizes the list and its columns for a window shown at dpi, with that window's font,
+  // on the user-interface thread.
+  void apply_dpi(int dpi, HFONT font);
 
 private:
   const UiThread& ui_;
   ListSpec spec_;
   HWND hwnd_ = nullptr;
+  int dpi_ = 96;
   Handler on_right_click_;
   std::shared_ptr<const RowSource> source_;  // lists with virtual rows
 };

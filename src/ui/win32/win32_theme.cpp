@@ -1,5 +1,7 @@
 #include "ui/win32/win32_theme.h"
 
+#include "ui/dpi_scale.h"
+
 #include <string>
 
 namespace quillet::ui::win32 {
@@ -30,24 +32,27 @@ std::wstring pick_font_face() {
 }
 
 HFONT make_font(const std::wstring& face, int pixel_height, int weight) {
-  if (face.empty()) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   return CreateFontW(-pixel_height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                      CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, face.c_str());
 }
 
 }  // namespace
 
-Theme::Theme() {
-  const std::wstring face = pick_font_face();
-  normal_ = make_font(face, 13, FW_NORMAL);
-  bold_ = make_font(face, 15, FW_BOLD);
-  panel_ = CreateSolidBrush(colorref(theme::panel));
-}
+Theme::Theme() : face_(pick_font_face()) { panel_ = CreateSolidBrush(colorref(theme::panel)); }
 
 Theme::~Theme() {
-  DeleteObject(normal_);
-  DeleteObject(bold_);
+  for (const auto& [key, font] : fonts_) DeleteObject(font);
   DeleteObject(panel_);
+}
+
+HFONT Theme::font(bool bold, int dpi) const {
+  // Without one of the faces the system's own font serves, which the system scales itself.
+  if (face_.empty()) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  const auto key = std::make_pair(bold, dpi);
+  if (const auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  HFONT made = bold ? make_font(face_, scale(15, dpi), FW_BOLD) : make_font(face_, scale(13, dpi), FW_NORMAL);
+  fonts_.emplace(key, made);
+  return made;
 }
 
 }  // namespace quillet::ui::win32

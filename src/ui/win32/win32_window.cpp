@@ -1,6 +1,8 @@
 #include "ui/win32/win32_window.h"
 
 #include "platform/win32/wide.h"
+#include "ui/dpi_scale.h"
+#include "ui/win32/dpi.h"
 #include "ui/win32/win32_toolkit.h"
 
 #include <commctrl.h>
@@ -45,12 +47,15 @@ Win32Window::Win32Window(Win32Toolkit& toolkit, const WindowSpec& args) : toolki
     background_ = CreateSolidBrush(colorref(spec_.background));
     const DWORD style = spec_.framed ? (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX)
                                      : (WS_POPUP | WS_BORDER | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN);
-    RECT r{0, 0, spec_.width, spec_.height};
-    AdjustWindowRectEx(&r, style, FALSE, WS_EX_CONTROLPARENT);
-    const int width = r.right - r.left;
-    const int height = r.bottom - r.top;
     // An owned window is centred over its owner and has no taskbar button of its own.
     HWND owner = spec_.owner ? static_cast<const Win32Window*>(spec_.owner)->hwnd() : nullptr;
+    // Made at the resolution of its owner, or of the screen; moved to another once it is known
+    // to show on a monitor of its own.
+    dpi_ = dpi_of(owner);
+    RECT r{0, 0, scale(spec_.width, dpi_), scale(spec_.height, dpi_)};
+    adjust_window_rect(r, style, WS_EX_CONTROLPARENT, dpi_);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
     RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (owner) GetWindowRect(owner, &area);
     const int x = spec_.centered ? area.left + (area.right - area.left - width) / 2 : CW_USEDEFAULT;
@@ -60,6 +65,13 @@ Win32Window::Win32Window(Win32Toolkit& toolkit, const WindowSpec& args) : toolki
     hwnd_ = CreateWindowExW(ex_style, window_class_name, platform::win32::to_wide(spec_.caption).c_str(), style, x, y,
                             width, height, owner, nullptr, GetModuleHandleW(nullptr), this);
     toolkit_.window_opened();
+    if (const int shown_at = dpi_of(hwnd_); shown_at != dpi_) {
+      dpi_ = shown_at;
+      RECT sized{0, 0, scale(spec_.width, dpi_), scale(spec_.height, dpi_)};
+      adjust_window_rect(sized, style, WS_EX_CONTROLPARENT, dpi_);
+      SetWindowPos(hwnd_, nullptr, 0, 0, sized.right - sized.left, sized.bottom - sized.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
   });
 }
 
@@ -76,14 +88,20 @@ Control& Win32Window::add(const ControlSpec& args) { return add_to(hwnd_, args);
 ReportList& Win32Window::add_list(const ListSpec& args) { return add_list_to(hwnd_, args); }
 
 ReportList& Win32Window::add_list_to(HWND parent, const ListSpec& args) {
-  auto list = std::make_unique<Win32ReportList>(toolkit_.ui(), args, parent, toolkit_.theme().normal());
+  // Fonts are made and kept on the user-interface thread.
+  const HFONT font = toolkit_.ui().get<HFONT>([&] { return toolkit_.theme().font(false, dpi_); });
+  auto list = std::make_unique<Win32ReportList>(toolkit_.ui(), args, parent, font);
   Win32ReportList& ref = *list;
-  toolkit_.ui().run([&] { lists_.push_back(std::move(list)); });
+  toolkit_.ui().run([&] {
+    ref.apply_dpi(dpi_, font);
+    lists_.push_back(std::move(list));
+  });
   return ref;
 }
 
 Control& Win32Window::add_to(HWND parent, const ControlSpec& args) {
-  auto control = std::make_unique<Win32Control>(toolkit_.ui(), args, parent, toolkit_.theme());
+  const int dpi = toolkit_.ui().get<int>([&] { return dpi_; });
+  auto control = std::make_unique<Win32Control>(toolkit_.ui(), args, parent, toolkit_.theme(), dpi);
   Win32Control& ref = *control;
   toolkit_.ui().run([&] {
     if (!args.tooltip.empty()) {
@@ -95,7 +113,7 @@ Control& Win32Window::add_to(HWND parent, const ControlSpec& args) {
 }
 
 PageArea& Win32Window::add_page_area(Rect at, const std::vector<std::string>& captions) {
-  toolkit_.ui().run([&] { pages_ = std::make_unique<Win32PageArea>(*this, toolkit_.ui(), at, captions.size()); });
+  toolkit_.ui().run([&] { pages_ = std::make_unique<Win32PageArea>(*this, toolkit_.ui(), at, captions.size(), dpi_); });
   return *pages_;
 }
 
@@ -157,10 +175,18 @@ void Win32Window::release_owner() {
 void Win32Window::give_rounded_shape(HWND hwnd) const {
   RECT r{};
   GetWindowRect(hwnd, &r);
-  HRGN region = CreateRoundRectRgn(0, 0, r.right - r.left + 1, r.bottom - r.top + 1, spec_.corner_ellipse,
-                                   spec_.corner_ellipse);
+  const int ellipse = scale(spec_.corner_ellipse, dpi_);
+  HRGN region = CreateRoundRectRgn(0, 0, r.right - r.left + 1, r.bottom - r.top + 1, ellipse, ellipse);
   // From here the system owns the region.
   if (region && !SetWindowRgn(hwnd, region, TRUE)) DeleteObject(region);
+}
+
+void Win32Window::apply_dpi(int dpi) {
+  dpi_ = dpi;
+  if (pages_) pages_->apply_dpi(dpi_);
+  for (const auto& control : controls_) control->apply_dpi(dpi_, toolkit_.theme());
+  for (const auto& list : lists_) list->apply_dpi(dpi_, toolkit_.theme().font(false, dpi_));
+  InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void Win32Window::minimize() {

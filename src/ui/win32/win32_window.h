@@ -100,12 +100,17 @@ private:
   void drop_files(const std::vector<std::string>& paths, POINT at);
   void drop_text(const std::string& text);
   void give_rounded_shape(HWND hwnd) const;
+  // Lays the window's controls, lists and pages out again for a window now shown at dpi, with the
+  // fonts and pictures made for it.
+  void apply_dpi(int dpi);
   // A modal window enables its owner again as it goes, before the system picks the next active window.
   void release_owner();
 
   Win32Toolkit& toolkit_;
   WindowSpec spec_;
   HWND hwnd_ = nullptr;
+  // The resolution the window is shown at; the layout of its spec is in pixels at 96.
+  int dpi_ = 96;
   HBRUSH background_ = nullptr;
   std::vector<std::unique_ptr<Win32Control>> controls_;
   std::vector<HWND> tooltips_;

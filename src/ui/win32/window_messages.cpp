@@ -1,5 +1,6 @@
 // The window procedure of top-level windows and their pages, and its handlers: one per family of
 // messages, each answering the messages of its family and passing on the others.
+#include "ui/dpi_scale.h"
 #include "ui/win32/drop_target.h"
 #include "ui/win32/win32_toolkit.h"
 #include "ui/win32/win32_window.h"
@@ -28,11 +29,11 @@ void list_notice(LPARAM lparam) {
 }
 
 // A window without a frame is moved by dragging its top strip.
-LRESULT hit_test_without_frame(HWND hwnd, LRESULT hit, LPARAM lparam) {
+LRESULT hit_test_without_frame(HWND hwnd, LRESULT hit, LPARAM lparam, int dpi) {
   if (hit != HTCLIENT) return hit;
   POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
   ScreenToClient(hwnd, &at);
-  return at.y < drag_strip_height ? HTCAPTION : hit;
+  return at.y < scale(drag_strip_height, dpi) ? HTCAPTION : hit;
 }
 
 }  // namespace
@@ -114,7 +115,16 @@ std::optional<LRESULT> Win32Window::frame_message(HWND hwnd, UINT message, WPARA
   switch (message) {
     case WM_NCHITTEST: {
       const LRESULT hit = DefWindowProcW(hwnd, message, wparam, lparam);
-      return spec_.framed ? hit : hit_test_without_frame(hwnd, hit, lparam);
+      return spec_.framed ? hit : hit_test_without_frame(hwnd, hit, lparam, dpi_);
+    }
+    case WM_DPICHANGED: {
+      // Moved to a monitor of another resolution, or the user changed it: the layout follows, and
+      // the window takes the place and size the system suggests for it there.
+      apply_dpi(HIWORD(wparam));
+      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
     }
     case WM_SIZE:
       if (spec_.corner_ellipse > 0) give_rounded_shape(hwnd);
