@@ -33,6 +33,8 @@ for dpi in "${dpis[@]}"; do
   mkdir -p "$shots"
   (
     export QUILLET_WINEPREFIX="$prefix"
+    # Room for the window at any scaling: about 950 by 520 pixels at 96 DPI.
+    export QUILLET_WINE_SCREEN="$(( 1100 * dpi / 96 ))x$(( 700 * dpi / 96 ))x24"
     source "$root/scripts/wine-env.sh"
     quillet_wine_start >/dev/null
     quillet_wine_run reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null

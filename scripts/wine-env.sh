@@ -14,6 +14,7 @@
 #   QUILLET_WINEPREFIX   the prefix (default: <repo>/build/windows/wineprefix); created on first use
 #   XDG_DATA_HOME        set to the session's own folder (its Trash is the programs' Recycle Bin)
 #   QUILLET_WINE_IDLE    seconds without any run after which the session stops itself (default 120)
+#   QUILLET_WINE_SCREEN  the size of the session's display when it starts (default 1280x800x24)
 #
 # A session belongs to one prefix and lives in "$QUILLET_WINEPREFIX.session/": the Xvfb display,
 # the process ids, logs and two locks.  Any number of callers (ctest -jN) share it:
@@ -44,7 +45,8 @@ QUILLET_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 : "${QUILLET_WINEPREFIX:=$QUILLET_ROOT/build/windows/wineprefix}"
 case "$QUILLET_WINEPREFIX" in /*) ;; *) QUILLET_WINEPREFIX="$PWD/$QUILLET_WINEPREFIX" ;; esac
 : "${QUILLET_WINE_IDLE:=120}"
-export QUILLET_WINEPREFIX QUILLET_WINE_IDLE
+: "${QUILLET_WINE_SCREEN:=1280x800x24}"
+export QUILLET_WINEPREFIX QUILLET_WINE_IDLE QUILLET_WINE_SCREEN
 export WINEPREFIX="$QUILLET_WINEPREFIX"
 export WINEDEBUG=-all
 # winemenubuilder would write menu entries and icons into $HOME; it is switched off too.
@@ -112,7 +114,7 @@ _qw_start_xvfb() {
     : >"$ready"
     # -displayfd: Xvfb writes the display number once it accepts clients.
     pid="$(_qw_detach "$QUILLET_WINE_SESSION/xvfb.log" \
-      sh -c 'exec Xvfb ":$1" -screen 0 1280x800x24 -nolisten tcp -noreset -displayfd 3 3>"$2"' sh "$n" "$ready")"
+      sh -c 'exec Xvfb ":$1" -screen 0 "$3" -nolisten tcp -noreset -displayfd 3 3>"$2"' sh "$n" "$ready" "$QUILLET_WINE_SCREEN")"
     deadline=$(($(_qw_now_ms) + 10000))
     while [ ! -s "$ready" ] && kill -0 "$pid" 2>/dev/null && [ "$(_qw_now_ms)" -lt "$deadline" ]; do
       sleep 0.02
