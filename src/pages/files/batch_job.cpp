@@ -11,6 +11,7 @@
 #include "platform/unsupported_names.h"
 #include "settings/key_settings.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -30,12 +31,19 @@ struct QueuedFile {
   std::int64_t bytes;  // its size as the job starts
 };
 
-// The files of the queue's first rows, their paths read in one trip to the window.
+// The files of the queue's first rows. Their paths are read a few hundred rows to a trip to the
+// window: one trip per row would take seconds for a long queue, and one for all of them would
+// hold the window up as long.
 std::vector<QueuedFile> queued_files(ui::Services& services, ui::ReportList& queue, int rows) {
+  constexpr int rows_per_trip = 200;
   std::vector<QueuedFile> queued;
-  services.toolkit.run_together([&] {
-    for (int row = 0; row < rows; ++row) queued.push_back({queue.cell(row, queue_column::path), row, 0});
-  });
+  for (int first = 0; first < rows; first += rows_per_trip) {
+    services.toolkit.run_together([&] {
+      for (int row = first; row < std::min(rows, first + rows_per_trip); ++row) {
+        queued.push_back({queue.cell(row, queue_column::path), row, 0});
+      }
+    });
+  }
   for (QueuedFile& file : queued) {
     // A name GBK cannot hold is never asked for.
     if (!platform::holds_unsupported_character(file.path)) file.bytes = services.files.file_size(file.path).value_or(0);
@@ -82,7 +90,8 @@ private:
 
 // What the job reads of the page between two rows, in one trip to the window: the no-log box for
 // the line of the row just done, then the next row, where it now is, and the password and compress
-// boxes for it.
+// boxes for it. The statuses are left to the timer, which draws the list a few times a second
+// rather than once per row; after the last row (next is nullptr) they are written at once.
 struct BetweenRows {
   bool no_log = false;
   int row = -1;
@@ -94,8 +103,8 @@ BetweenRows between_rows(ui::Services& services, const BatchControls& controls, 
                          const QueuedFile* next) {
   BetweenRows read;
   services.toolkit.run_together([&] {
-    statuses.write();
     read.no_log = controls.no_log.checked();
+    if (!next) statuses.write();
     // A file whose row was removed before its turn is not handled.
     if (!next || next->path.empty()) return;
     read.row = controls.queue.find_row(queue_column::path, next->path, next->row);
