@@ -5,8 +5,9 @@
 // (WM_NULL), and the longest wait is reported: a window that answers within a fraction of a
 // second stays responsive.
 //
-//   scripts/wine-run.sh build/windows/bench/page_batch_bench.exe [files] [--page-only]
+//   scripts/wine-run.sh build/windows/bench/page_batch_bench.exe [files] [--page-only] [--ravel=EXE]
 //
+// --ravel=EXE runs another build of ravel.exe (a Linux or Windows path), for a comparison.
 // Prints both times and their ratio (the target: at most 1.5); exits 1 when a run fails or the
 // target is missed. It uses the settings key of ravel.exe in the Wine prefix, as the end-to-end
 // tests do: do not run it beside them.
@@ -93,10 +94,10 @@ Run command_line_tool(const std::vector<std::string>& paths) {
   return run;
 }
 
-Run file_page(const std::vector<std::string>& paths) {
+Run file_page(const std::string& ravel, const std::vector<std::string>& paths) {
   e2e::registry::delete_key(settings_key);
   e2e::registry::write_string(settings_key, "firstrun", "1");
-  auto app = e2e::App::start({.program = RAVEL_EXE, .arguments = joined(paths)});
+  auto app = e2e::App::start({.program = ravel, .arguments = joined(paths)});
   const auto main = app.window("Hushmark 3", 60'000);
   const auto list = main.by_class("SysListView32");
   const int rows = static_cast<int>(paths.size());
@@ -135,10 +136,13 @@ Run file_page(const std::vector<std::string>& paths) {
 int main(int argc, char** argv) {
   int count = 2000;
   bool page_only = false;
+  std::string ravel = RAVEL_EXE;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--page-only") {
       page_only = true;
+    } else if (argument.starts_with("--ravel=")) {
+      ravel = argument.substr(8);
     } else {
       count = std::clamp(std::atoi(argv[i]), 1, 2000);
     }
@@ -154,7 +158,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     remove_outputs(paths);
   }
-  const Run page = file_page(paths);
+  const Run page = file_page(ravel, paths);
   std::printf("%d files of 1 KB, the file page's job:  %s, %.2f s; longest wait for the window %.3f s\n", count,
               page.ok ? "ok" : "FAILED", page.seconds, page.longest_wait);
   remove_outputs(paths);
