@@ -24,13 +24,30 @@ std::optional<std::string> open_stored_password(platform::Secrets& secrets, std:
   return format::open_text(stored, recovery_key, key_seed);
 }
 
-void remember_password(ui::Services& services, PasswordKind kind, std::string_view password) {
-  services.settings.write_setting(names::last_type, static_cast<std::int32_t>(kind));
-  if (const auto sealed = seal_password(services.secrets, password)) {
-    services.settings.write_setting(names::last_password, *sealed);
+namespace {
+
+void store(platform::SettingsStore& settings, PasswordKind kind, const std::optional<std::string>& sealed) {
+  settings.write_setting(names::last_type, static_cast<std::int32_t>(kind));
+  if (sealed) {
+    settings.write_setting(names::last_password, *sealed);
   } else {
-    services.settings.delete_setting(names::last_password);
+    settings.delete_setting(names::last_password);
   }
+}
+
+}  // namespace
+
+void remember_password(ui::Services& services, PasswordKind kind, std::string_view password) {
+  store(services.settings, kind, seal_password(services.secrets, password));
+}
+
+void PasswordRecorder::remember(std::string_view password) {
+  if (!sealed_once_ || password != plain_) {
+    sealed_ = seal_password(services_.secrets, password);
+    plain_ = password;
+    sealed_once_ = true;
+  }
+  store(services_.settings, kind_, sealed_);
 }
 
 PasswordKind remembered_kind(platform::SettingsStore& settings) {

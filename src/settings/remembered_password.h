@@ -23,6 +23,22 @@ enum class PasswordKind : std::int32_t { none = 0, text = 1, file = 2 };
 // so it never holds the password of an earlier encryption of the other kind.
 void remember_password(ui::Services& services, PasswordKind kind, std::string_view password);
 
+// Remembers the password of every successful encryption of one job as remember_password does,
+// sealing each password once however many files it encrypts: the system takes far longer to seal
+// a password than to write the two values.
+class PasswordRecorder {
+public:
+  PasswordRecorder(ui::Services& services, PasswordKind kind) : services_(services), kind_(kind) {}
+  void remember(std::string_view password);
+
+private:
+  ui::Services& services_;
+  PasswordKind kind_;
+  bool sealed_once_ = false;
+  std::string plain_;                  // the password sealed last
+  std::optional<std::string> sealed_;  // its sealed form; nullopt when the system refused it
+};
+
 // The kind of the last successful encryption; none before any (or for a value of no known kind).
 [[nodiscard]] PasswordKind remembered_kind(platform::SettingsStore& settings);
 

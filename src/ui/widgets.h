@@ -281,6 +281,11 @@ public:
   virtual std::unique_ptr<Window> create_window(const WindowSpec& args) = 0;
   // The work area of every attached monitor (without task bars), in screen coordinates.
   [[nodiscard]] virtual std::vector<Rect> monitors() const = 0;
+  // Runs work where the windows live and returns once it has run: every widget call inside it is
+  // made there in place, so a worker that needs several controls at once pays for one trip to the
+  // windows' thread, not one per call, and sees them all at one moment. A toolkit whose calls
+  // need no trip runs work as it is.
+  virtual void run_together(const std::function<void()>& work) { work(); }
 };
 
 }  // namespace quillet::ui

@@ -4,6 +4,7 @@
 #include "crypto/base64.h"
 #include "settings/key_settings.h"
 #include "settings/setting_names.h"
+#include "support/fake_secrets.h"
 #include "support/fake_services.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,48 @@ TEST_F(RememberedPasswordTest, APasswordTheSystemWillNotSealIsNotKept) {
   EXPECT_EQ(remembered_kind(fake_.settings), PasswordKind::text);
   EXPECT_FALSE(fake_.settings.raw(names::last_password).has_value());
   EXPECT_EQ(recall_password(services), std::nullopt);
+}
+
+// A job that encrypts many files with one password seals it once, and still leaves the values as
+// remembering after every file would: its kind over another kind's, and each new password.
+TEST_F(RememberedPasswordTest, ARecorderSealsEachPasswordOnceAndWritesAfterEveryFile) {
+  struct CountingSecrets final : platform::Secrets {
+    platform::FakeSecrets inner;
+    bool refuse = false;
+    int sealed = 0;
+    std::optional<std::string> protect(std::string_view plain) override {
+      ++sealed;
+      return refuse ? std::nullopt : inner.protect(plain);
+    }
+    std::optional<std::string> unprotect(std::string_view sealed_bytes) override {
+      return inner.unprotect(sealed_bytes);
+    }
+  } secrets;
+  ui::Services services = fake_.with({.secrets = &secrets});
+  PasswordRecorder recorder(services, PasswordKind::file);
+  for (int file = 0; file < 3; ++file) recorder.remember("文件密码 1");
+  EXPECT_EQ(secrets.sealed, 1);
+  EXPECT_EQ(recall_password(services), "文件密码 1");
+
+  remember_password(services, PasswordKind::text, "text password");  // another job, meanwhile
+  recorder.remember("文件密码 1");
+  EXPECT_EQ(remembered_kind(fake_.settings), PasswordKind::file);
+  EXPECT_EQ(recall_password(services), "文件密码 1");
+  EXPECT_EQ(secrets.sealed, 2) << "once by the recorder, once by the other job";
+
+  recorder.remember("文件密码 2");  // the password box changed during the job
+  EXPECT_EQ(recall_password(services), "文件密码 2");
+  EXPECT_EQ(secrets.sealed, 3);
+
+  // A password the system will not seal is not kept, after every file.
+  secrets.refuse = true;
+  PasswordRecorder refused(services, PasswordKind::file);
+  refused.remember("p");
+  remember_password(fake_.services, PasswordKind::text, "text password");
+  refused.remember("p");
+  EXPECT_EQ(remembered_kind(fake_.settings), PasswordKind::file);
+  EXPECT_FALSE(fake_.settings.raw(names::last_password).has_value());
+  EXPECT_EQ(secrets.sealed, 4);
 }
 
 TEST_F(RememberedPasswordTest, UnknownKindsReadAsNone) {

@@ -67,6 +67,43 @@ TEST(Win32Widgets, AWorkerThreadsCallsAreDoneOnTheWindowThreadBeforeTheyReturn) 
   EXPECT_TRUE(button.enabled());
 }
 
+// Work run together is done on the window's thread, with the widget calls inside it made there in
+// place, and the worker's call returns once it is done.
+TEST(Win32Widgets, AWorkerRunsSeveralCallsTogetherOnTheWindowThread) {
+  Win32Toolkit toolkit;
+  auto window = toolkit.create_window({"线程测试", 400, 300});
+  Control& box = window->add(control_spec(Kind::check_box, "选择", {10, 10, 100, 20}));
+  ListSpec spec;
+  spec.at = {10, 40, 300, 200};
+  spec.columns = {{"a", 100}, {"b", 100}};
+  ReportList& list = window->add_list(spec);
+  list.add_row({"1", "x"});
+  const DWORD window_thread = GetCurrentThreadId();
+  std::vector<std::string> seen;
+  std::atomic<bool> done = false;
+  std::thread worker([&] {
+    toolkit.run_together([&] {
+      seen.push_back(GetCurrentThreadId() == window_thread ? "window thread" : "another thread");
+      box.set_checked(true);
+      seen.push_back(box.checked() ? "checked" : "unchecked");
+      list.set_cell(0, 1, "状态");
+      seen.push_back(list.cell(0, 1));
+    });
+    seen.push_back("returned");
+    done = true;
+  });
+  MSG msg{};
+  while (!done) {
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      DispatchMessageW(&msg);
+    } else {
+      Sleep(1);
+    }
+  }
+  worker.join();
+  EXPECT_EQ(seen, (std::vector<std::string>{"window thread", "checked", "状态", "returned"}));
+}
+
 TEST(Win32Widgets, ClicksReachHandlersAndClosingRunsTheCloseHandler) {
   Win32Toolkit toolkit;
   auto window = toolkit.create_window({"点击测试", 400, 300});

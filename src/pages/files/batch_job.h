@@ -17,8 +17,10 @@ namespace quillet::pages {
 inline constexpr std::string_view passwords_not_matching = "您的密码没有输入，或者两次的输入不一致，请检查！";
 inline constexpr std::string_view batch_finished = "所有操作已经完成，请查看状态一栏的提示。";
 
-// The controls of the file page that the job reads and writes.
+// The controls of the file page that the job reads and writes, and the window whose timer writes
+// the rows' statuses while it runs.
 struct BatchControls {
+  ui::Window& window;
   ui::ReportList& queue;
   ui::Control& password;
   ui::Control& repeat;

@@ -122,14 +122,11 @@ void FilePage::remove_all() { queue_.remove_all(); }
 void FilePage::start_job() {
   // A job that cannot start leaves the page as it was, without a word.
   (void)job_.start({start_}, [this](ui::JobScope& scope) {
-    const BatchControls job_controls{*list_, *passwords_.password, *passwords_.repeat, *no_log_, *compress_};
+    const BatchControls job_controls{window_, *list_, *passwords_.password, *passwords_.repeat, *no_log_, *compress_};
+    settings::PasswordRecorder passwords(services_, settings::PasswordKind::file);
     run_batch_job(services_, log_, job_controls, format_.current(), scope,
-                  [this](const std::string& password) { remember_password(password); });
+                  [&passwords](const std::string& password) { passwords.remember(password); });
   });
-}
-
-void FilePage::remember_password(const std::string& password) {
-  settings::remember_password(services_, settings::PasswordKind::file, password);
 }
 
 }  // namespace quillet::pages

@@ -44,7 +44,6 @@ private:
   void remove_selected();
   void remove_all();
   void start_job();
-  void remember_password(const std::string& password);
 
   ui::Services& services_;
   log::ActivityLog& log_;
