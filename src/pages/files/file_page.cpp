@@ -85,6 +85,7 @@ FilePage::FilePage(ui::Services& services, log::ActivityLog& log, ui::Container&
   format_label_ = made[role::format_label];
   format_.follow([this](format::EncryptionFormat in_force) {
     format_label_->set_text(settings::format_in_force_text(in_force));
+    queue_.follow_format(in_force);
   });
 
   window_.add_menu(std::string(file_queue_menu), {

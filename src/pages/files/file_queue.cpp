@@ -27,13 +27,23 @@ std::string size_text(std::optional<std::int64_t> bytes) {
 
 static_assert(format::max_plain_size == std::int64_t{1980} * 1048576, "the too-large status names the limit");
 
-std::string_view initial_status(std::string_view path, AddedBy how, std::optional<std::int64_t> size) {
+namespace {
+
+std::string_view encryption_status(std::optional<std::int64_t> size, format::EncryptionFormat in_force) {
+  const bool too_large = in_force == format::EncryptionFormat::compatible && size && *size > format::max_plain_size;
+  return too_large ? too_large_to_encrypt : ready_to_encrypt;
+}
+
+}  // namespace
+
+std::string_view initial_status(std::string_view path, AddedBy how, std::optional<std::int64_t> size,
+                                format::EncryptionFormat in_force) {
   if (platform::holds_unsupported_character(path)) return unsupported_name;
   const std::string_view last_three = path.substr(path.size() < 3 ? 0 : path.size() - 3);
   const bool decrypt = last_three == "nef" || last_three == "nez" ||
                        (how == AddedBy::dialog && format::has_older_marker(path));
   if (decrypt) return ready_to_decrypt;
-  return size && *size > format::max_plain_size ? too_large_to_encrypt : ready_to_encrypt;
+  return encryption_status(size, in_force);
 }
 
 std::vector<std::string> dropped_paths(std::string_view text) {
@@ -62,7 +72,7 @@ std::vector<std::string> FileQueue::add(const std::vector<std::string>& paths, A
     // A name GBK cannot hold is only shown: it is never asked for as a path.
     const auto size = platform::holds_unsupported_character(path) ? std::nullopt : files_.file_size(path);
     rows.push_back({std::to_string(first + static_cast<int>(rows.size()) + 1), path, size_text(size),
-                    std::string(initial_status(path, how, size))});
+                    std::string(initial_status(path, how, size, in_force_))});
   }
   if (!rows.empty()) list_.add_rows(rows);
   return left_out;
@@ -80,6 +90,17 @@ bool FileQueue::remove_selected() {
 void FileQueue::remove_all() {
   paths_.clear();
   list_.clear();
+}
+
+void FileQueue::follow_format(format::EncryptionFormat in_force) {
+  in_force_ = in_force;
+  for (int row = 0; row < list_.row_count(); ++row) {
+    const std::string status = list_.cell(row, queue_column::status);
+    if (status != ready_to_encrypt && status != too_large_to_encrypt) continue;
+    const auto size = files_.file_size(list_.cell(row, queue_column::path));
+    const std::string_view relabelled = encryption_status(size, in_force);
+    if (relabelled != status) list_.set_cell(row, queue_column::status, relabelled);
+  }
 }
 
 void FileQueue::renumber(int from) {

@@ -3,6 +3,7 @@
 // from being queued twice.
 #pragma once
 
+#include "format/encryption_format.h"
 #include "platform/files.h"
 #include "ui/widgets.h"
 
@@ -41,10 +42,11 @@ enum class AddedBy { dialog, drop, command_line };
 
 // The status a row starts with. A name GBK cannot hold says so; otherwise a guess whether the job
 // will decrypt the file: its last three bytes are "nef" or "nez"; from the file dialog, a file
-// name holding "_加密" counts as well. A file to be encrypted that is larger than the format holds
-// (size in bytes, nullopt for no file) says so.
+// name holding "_加密" counts as well. A file to be encrypted that is larger than the compatible
+// format holds (size in bytes, nullopt for no file) says so while that format is in force.
 [[nodiscard]] std::string_view initial_status(std::string_view path, AddedBy how,
-                                              std::optional<std::int64_t> size = std::nullopt);
+                                              std::optional<std::int64_t> size = std::nullopt,
+                                              format::EncryptionFormat in_force = format::EncryptionFormat::compatible);
 
 // The paths of a drop's text: one path, or several each followed by "\r\n".
 [[nodiscard]] std::vector<std::string> dropped_paths(std::string_view text);
@@ -65,6 +67,9 @@ public:
   // selected (the numbers are right as they are).
   bool remove_selected();
   void remove_all();
+  // Puts in_force in force for rows added from now on, and labels the rows waiting to be
+  // encrypted again for it: a file too large for the compatible format is not for the strong one.
+  void follow_format(format::EncryptionFormat in_force);
 
 private:
   void renumber(int from);
@@ -72,6 +77,7 @@ private:
   ui::ReportList& list_;
   std::set<std::string>& paths_;
   platform::FileSystem& files_;
+  format::EncryptionFormat in_force_ = format::EncryptionFormat::compatible;
 };
 
 }  // namespace quillet::pages

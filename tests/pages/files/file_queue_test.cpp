@@ -129,6 +129,32 @@ TEST(FileQueueRows, TooLargeFilesAndNamesGbkCannotHoldSayWhyWhenAdded) {
   EXPECT_EQ(initial_status("r?t.nef", AddedBy::command_line), "文件名不受支持");
 }
 
+TEST(FileQueueRows, TheStrongFormatHasNoSizeLimitSoItsRowsSayNone) {
+  ReportedSizes files({{"film.mkv", std::int64_t{5} << 30},
+                       {"film.mkv.nef", std::int64_t{5} << 30},
+                       {"plan.doc", 1'048'576},
+                       {"disc.iso", std::int64_t{3} << 30}});
+  ui::FakeReportList list(ui::ListSpec{});
+  std::set<std::string> paths;
+  FileQueue queue(list, paths, files);
+  const auto statuses = [&] {
+    std::vector<std::string> all;
+    for (int row = 0; row < list.row_count(); ++row) all.push_back(list.cell(row, queue_column::status));
+    return all;
+  };
+  (void)queue.add({"film.mkv", "film.mkv.nef", "plan.doc"}, AddedBy::drop);
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"超过1980MB", "准备解密", "准备加密"}));
+
+  queue.follow_format(format::EncryptionFormat::strong);
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"准备加密", "准备解密", "准备加密"}));
+  (void)queue.add({"disc.iso"}, AddedBy::dialog);
+  EXPECT_EQ(statuses().back(), "准备加密");
+
+  list.set_cell(2, queue_column::status, "加密成功");  // a row the job has done keeps its status
+  queue.follow_format(format::EncryptionFormat::compatible);
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"超过1980MB", "准备解密", "加密成功", "超过1980MB"}));
+}
+
 class FileQueueTest : public FilePageHarness {};
 
 TEST_F(FileQueueTest, TheJobPassesOverANameGbkCannotHold) {
