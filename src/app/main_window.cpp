@@ -163,6 +163,8 @@ ui::Control& MainWindow::group(std::string_view caption) {
 }
 
 void MainWindow::build_overlays() {
+  taskbar_button_ = services_.toolkit.taskbar_button(*window_);
+  taskbar_ = std::make_unique<ui::TaskbarProgress>(*taskbar_button_);
   for (const auto& entry : layout::overlays) {
     auto args = ui::control_spec(Kind::label, entry.text, entry.at, entry.name);
     args.visible = false;
@@ -179,7 +181,8 @@ void MainWindow::build_overlays() {
     bar.at = {entry.at.left + 12, entry.at.top + entry.at.height - layout::overlay_bar_height - 8, entry.at.width - 24,
               layout::overlay_bar_height};
     overlay.bar = &pages_->page(entry.page).add(bar);
-    overlays_[std::string(entry.name)] = overlay;
+    const auto& kept = overlays_[std::string(entry.name)] = overlay;
+    job_sinks_.emplace(std::piecewise_construct, std::forward_as_tuple(entry.name), std::forward_as_tuple(*taskbar_, kept));
   }
 }
 

@@ -12,6 +12,7 @@
 #include "settings/settings_page.h"
 #include "tools/tools_page.h"
 #include "ui/services.h"
+#include "ui/taskbar_progress.h"
 
 #include <array>
 #include <functional>
@@ -59,7 +60,8 @@ private:
   void build_pages();
   void build_overlays();
   void route_drops();
-  [[nodiscard]] const ui::BusyOverlay& overlay(std::string_view name) const { return overlays_.at(std::string(name)); }
+  // The sink of a job: its busy overlay and the task bar button.
+  [[nodiscard]] const ui::ProgressSink& overlay(std::string_view name) const { return job_sinks_.at(std::string(name)); }
 
   ui::Services& services_;
   ProcessState& state_;
@@ -68,6 +70,9 @@ private:
   ui::PageArea* pages_ = nullptr;
   std::array<ui::Control*, layout::page_count> page_labels_{};
   std::map<std::string, ui::BusyOverlay> overlays_;
+  std::unique_ptr<ui::TaskbarButton> taskbar_button_;
+  std::unique_ptr<ui::TaskbarProgress> taskbar_;
+  std::map<std::string, ui::TaskbarProgress::Sink> job_sinks_;
   ui::Control* stay_on_top_box_ = nullptr;
   // Pages, made after the window whose controls they use.
   std::unique_ptr<settings::SettingsPage> settings_page_;

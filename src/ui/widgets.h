@@ -5,6 +5,7 @@
 // the window and returns only when it has been done there.
 #pragma once
 
+#include "ui/taskbar_button.h"
 #include "ui/theme.h"
 
 #include <algorithm>
@@ -281,6 +282,8 @@ public:
   virtual std::unique_ptr<Window> create_window(const WindowSpec& args) = 0;
   // The work area of every attached monitor (without task bars), in screen coordinates.
   [[nodiscard]] virtual std::vector<Rect> monitors() const = 0;
+  // The task bar button of a window made here; it lives no longer than the window.
+  virtual std::unique_ptr<TaskbarButton> taskbar_button(Window& window) = 0;
 };
 
 }  // namespace quillet::ui

@@ -85,6 +85,7 @@ void run_batch_job(ui::Services& services, log::ActivityLog& log, const BatchCon
     progress.start_row(files.file_size(file.path).value_or(0));
     const std::string password = controls.password.text();
     const RowOutcome outcome = handle_row(row_services, file.path, password, controls.compress.checked());
+    if (outcome.failed) scope.failed();
     if (outcome.encrypted() && remember_password) remember_password(password);
     if (!controls.no_log.checked()) log_lines.add(outcome.line, outcome.object);
     log_lines.file_done();
