@@ -4,6 +4,7 @@
 #include "ui/dpi_scale.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/win32_toolkit.h"
+#include "ui/win32/window_icons.h"
 
 #include <commctrl.h>
 
@@ -36,7 +37,7 @@ void register_window_classes() {
     wc.lpfnWndProc = Win32Window::window_proc;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(program_icon));
     wc.lpszClassName = cls;
     RegisterClassExW(&wc);
   }
@@ -64,6 +65,7 @@ Win32Window::Win32Window(Win32Toolkit& toolkit, const WindowSpec& args) : toolki
         WS_EX_CONTROLPARENT | (owner ? 0 : WS_EX_APPWINDOW) | (spec_.activates ? 0 : WS_EX_NOACTIVATE);
     hwnd_ = CreateWindowExW(ex_style, window_class_name, platform::win32::to_wide(spec_.caption).c_str(), style, x, y,
                             width, height, owner, nullptr, GetModuleHandleW(nullptr), this);
+    set_program_icons(hwnd_);
     toolkit_.window_opened();
     if (const int shown_at = dpi_of(hwnd_); shown_at != dpi_) {
       dpi_ = shown_at;
