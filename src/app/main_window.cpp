@@ -58,10 +58,12 @@ MainWindow::MainWindow(ui::Services& services, ProcessState& state)
   state_.identification_code =
       settings::identification_code(services_.machine.disk_serial(), services_.machine.processor_id());
   help_page_->show_identification_code(state_.identification_code);
-  if (state_.started_with_files) {
-    select_page(layout::file_page, Labels::highlight);
-    file_page_->add_command_line(state_.command_line_files);
-  }
+  if (state_.started_with_files) take_command_line_files(state_.command_line_files);
+}
+
+void MainWindow::take_command_line_files(const std::vector<std::string>& paths) {
+  select_page(layout::file_page, Labels::highlight);
+  file_page_->add_command_line(paths);
 }
 
 void MainWindow::show() { window_->show(); }

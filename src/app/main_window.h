@@ -50,6 +50,9 @@ public:
   std::function<void(const std::string&)> on_file_page_drop;
   std::function<void(const std::string&)> on_md5_drop;
   std::function<void(const std::string&)> on_split_drop;
+  // Files from the command line (this start's, or a later start's): queued on the file page, which
+  // is shown.
+  void take_command_line_files(const std::vector<std::string>& paths);
   // The "退出" label and the menu item "退出程序".
   void exit();
 
