@@ -1,4 +1,5 @@
-// ravel.exe's icon: the entries the executable carries and the icons its main window shows.
+// ravel.exe's icon: the entries the executable carries. (Wine answers no WM_GETICON from another
+// process: the icons a window shows are tested in tests/ui.)
 #include "driver.h"
 #include "ravel_program.h"
 
@@ -77,22 +78,6 @@ TEST(ProgramIcon, TheExecutableCarriesTheIconAtEverySizeTheSystemDraws) {
   }
   std::sort(sizes.begin(), sizes.end());
   EXPECT_EQ(sizes, (std::vector<int>{16, 20, 24, 32, 48, 256}));
-}
-
-TEST(ProgramIcon, TheMainWindowHasItsBigAndSmallIcon) {
-  e2e::registry::delete_key(e2e::ravel::settings_key);
-  e2e::registry::write_string(e2e::ravel::settings_key, "firstrun", "1");
-  auto app = e2e::App::start(RAVEL_EXE);
-  const auto main = app.window(e2e::ravel::main_caption);
-  ASSERT_TRUE(main);
-  for (const WPARAM which : {ICON_BIG, ICON_SMALL}) {
-    DWORD_PTR icon = 0;
-    SendMessageTimeoutW(main.hwnd(), WM_GETICON, which, 0, SMTO_ABORTIFHUNG, 5000, &icon);
-    EXPECT_NE(icon, 0u) << (which == ICON_BIG ? "big" : "small");
-  }
-  main.click_label("退出");
-  EXPECT_EQ(app.wait_exit(), 0u);
-  e2e::registry::delete_key(e2e::ravel::settings_key);
 }
 
 }  // namespace

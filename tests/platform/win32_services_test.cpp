@@ -13,9 +13,9 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include <chrono>
+#include <atomic>
 #include <ctime>
-#include <future>
+#include <thread>
 
 namespace quillet::platform::win32 {
 namespace {
@@ -115,13 +115,16 @@ TEST_F(Win32ServicesTest, StartedBatchFileRunsInItsWorkingFolder) {
 // thread) handles its messages; what the sender hears.
 bool send_while_handling_messages(Win32InstanceLock& later, const std::string& name, std::string_view message,
                                   const std::function<void()>& meanwhile = {}) {
-  auto sent = std::async(std::launch::async, [&] { return later.send(name, message); });
+  std::atomic<int> heard{-1};
+  std::thread sender([&] { heard = later.send(name, message) ? 1 : 0; });
   if (meanwhile) meanwhile();
-  while (sent.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+  while (heard < 0) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    Sleep(10);
   }
-  return sent.get();
+  sender.join();
+  return heard == 1;
 }
 
 TEST(Win32InstanceLock, AMessageSentWhileTheHolderIsStartingReachesItOnceItReceives) {
