@@ -65,7 +65,6 @@ Win32Window::Win32Window(Win32Toolkit& toolkit, const WindowSpec& args) : toolki
         WS_EX_CONTROLPARENT | (owner ? 0 : WS_EX_APPWINDOW) | (spec_.activates ? 0 : WS_EX_NOACTIVATE);
     hwnd_ = CreateWindowExW(ex_style, window_class_name, platform::win32::to_wide(spec_.caption).c_str(), style, x, y,
                             width, height, owner, nullptr, GetModuleHandleW(nullptr), this);
-    set_program_icons(hwnd_);
     toolkit_.window_opened();
     if (const int shown_at = dpi_of(hwnd_); shown_at != dpi_) {
       dpi_ = shown_at;
@@ -74,6 +73,7 @@ Win32Window::Win32Window(Win32Toolkit& toolkit, const WindowSpec& args) : toolki
       SetWindowPos(hwnd_, nullptr, 0, 0, sized.right - sized.left, sized.bottom - sized.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    set_program_icons(hwnd_, dpi_);
   });
 }
 
@@ -188,6 +188,7 @@ void Win32Window::apply_dpi(int dpi) {
   if (pages_) pages_->apply_dpi(dpi_);
   for (const auto& control : controls_) control->apply_dpi(dpi_, toolkit_.theme());
   for (const auto& list : lists_) list->apply_dpi(dpi_, toolkit_.theme().font(false, dpi_));
+  set_program_icons(hwnd_, dpi_);
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 

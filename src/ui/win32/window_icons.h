@@ -1,6 +1,7 @@
 // The program's icon on its top-level windows: the big one (Alt+Tab, the task bar) and the small
 // one (the title bar, the task bar with small buttons), each loaded at the size the system draws
-// it, so it is drawn from its own entry of the icon rather than scaled from another.
+// it at the window's resolution, so it is drawn from its own entry of the icon rather than scaled
+// from another.
 #pragma once
 
 #include <windows.h>
@@ -11,7 +12,8 @@ namespace quillet::ui::win32 {
 // shows for the file.
 inline constexpr int program_icon = 1;
 
-// Does nothing in an executable without the icon.
-void set_program_icons(HWND window);
+// For a window shown at dpi; again when its resolution changes. Does nothing in an executable
+// without the icon.
+void set_program_icons(HWND window, int dpi);
 
 }  // namespace quillet::ui::win32
