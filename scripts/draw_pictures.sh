@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Draws the program's pictures with ImageMagick and writes them as 24-bit bitmaps into
-# src/app/win32/pictures, where ravel.rc takes them from. Run it again after changing a drawing;
-# the build itself only uses the bitmaps.
+# Draws the program's pictures with ImageMagick and writes them as 24-bit bitmaps, and the
+# program's icon, into src/app/win32/pictures, where ravel.rc takes them from. Run it again after
+# changing a drawing; the build itself only uses what it wrote.
 #
 # Each picture is written at three sizes, for windows shown at 100 %, 150 % and 200 % (96, 144 and
 # 192 dots per inch): NAME.bmp, NAME_150.bmp and NAME_200.bmp; the program takes the smallest one
@@ -91,3 +91,25 @@ convert -size 840x552 gradient:'#1E272D-#151B1F' \
 for p in "${scales[@]}"; do
   startup -resize "$(px 420 "$p")x$(px 276 "$p")" -alpha off -type TrueColor BMP3:"$out/startup$(suffix "$p").bmp"
 done
+
+# The program's icon: a padlock on a rounded tile, drawn at 512 x 512 on a transparent ground and
+# scaled to each size the system asks for (16, 20, 24 and 32 for title bars and lists at 100 to
+# 200 %, 48 for the desktop, 256 for large views). ImageMagick keeps the 256 entry as PNG and
+# the others as 32-bit bitmaps with alpha.
+icon_tile='#163A58'
+icon_sizes=(256 48 32 24 20 16)
+icon_work="$(mktemp -d)"
+trap 'rm -rf "$icon_work"' EXIT
+convert -size 512x512 xc:none \
+  -fill "$icon_tile" -draw "roundrectangle 8,8 504,504 96,96" \
+  -fill "$light" -draw "roundrectangle 126,58 386,300 130,130" \
+  -fill "$icon_tile" -draw "roundrectangle 174,106 338,300 82,82" \
+  -fill "$blue" -draw "roundrectangle 92,226 420,472 40,40" \
+  -fill "$bg" -draw "circle 256,320 256,352" -draw "polygon 240,330 272,330 286,414 226,414" \
+  "$icon_work/icon.png"
+icon_layers=()
+for size in "${icon_sizes[@]}"; do
+  convert "$icon_work/icon.png" -resize "${size}x${size}" -strip "$icon_work/$size.png"
+  icon_layers+=("$icon_work/$size.png")
+done
+convert "${icon_layers[@]}" -strip -define png:exclude-chunks=date,time "$out/ravel.ico"

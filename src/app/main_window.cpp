@@ -58,10 +58,12 @@ MainWindow::MainWindow(ui::Services& services, ProcessState& state)
   state_.identification_code =
       settings::identification_code(services_.machine.disk_serial(), services_.machine.processor_id());
   help_page_->show_identification_code(state_.identification_code);
-  if (state_.started_with_files) {
-    select_page(layout::file_page, Labels::highlight);
-    file_page_->add_command_line(state_.command_line_files);
-  }
+  if (state_.started_with_files) take_command_line_files(state_.command_line_files);
+}
+
+void MainWindow::take_command_line_files(const std::vector<std::string>& paths) {
+  select_page(layout::file_page, Labels::highlight);
+  file_page_->add_command_line(paths);
 }
 
 void MainWindow::show() { window_->show(); }
@@ -163,6 +165,8 @@ ui::Control& MainWindow::group(std::string_view caption) {
 }
 
 void MainWindow::build_overlays() {
+  taskbar_button_ = services_.toolkit.taskbar_button(*window_);
+  taskbar_ = std::make_unique<ui::TaskbarProgress>(*taskbar_button_);
   for (const auto& entry : layout::overlays) {
     auto args = ui::control_spec(Kind::label, entry.text, entry.at, entry.name);
     args.visible = false;
@@ -179,7 +183,8 @@ void MainWindow::build_overlays() {
     bar.at = {entry.at.left + 12, entry.at.top + entry.at.height - layout::overlay_bar_height - 8, entry.at.width - 24,
               layout::overlay_bar_height};
     overlay.bar = &pages_->page(entry.page).add(bar);
-    overlays_[std::string(entry.name)] = overlay;
+    const auto& kept = overlays_[std::string(entry.name)] = overlay;
+    job_sinks_.emplace(std::piecewise_construct, std::forward_as_tuple(entry.name), std::forward_as_tuple(*taskbar_, kept));
   }
 }
 

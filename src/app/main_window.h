@@ -12,6 +12,7 @@
 #include "settings/settings_page.h"
 #include "tools/tools_page.h"
 #include "ui/services.h"
+#include "ui/taskbar_progress.h"
 
 #include <array>
 #include <functional>
@@ -49,6 +50,9 @@ public:
   std::function<void(const std::string&)> on_file_page_drop;
   std::function<void(const std::string&)> on_md5_drop;
   std::function<void(const std::string&)> on_split_drop;
+  // Files from the command line (this start's, or a later start's): queued on the file page, which
+  // is shown.
+  void take_command_line_files(const std::vector<std::string>& paths);
   // The "退出" label and the menu item "退出程序".
   void exit();
 
@@ -59,7 +63,8 @@ private:
   void build_pages();
   void build_overlays();
   void route_drops();
-  [[nodiscard]] const ui::BusyOverlay& overlay(std::string_view name) const { return overlays_.at(std::string(name)); }
+  // The sink of a job: its busy overlay and the task bar button.
+  [[nodiscard]] const ui::ProgressSink& overlay(std::string_view name) const { return job_sinks_.at(std::string(name)); }
 
   ui::Services& services_;
   ProcessState& state_;
@@ -68,6 +73,9 @@ private:
   ui::PageArea* pages_ = nullptr;
   std::array<ui::Control*, layout::page_count> page_labels_{};
   std::map<std::string, ui::BusyOverlay> overlays_;
+  std::unique_ptr<ui::TaskbarButton> taskbar_button_;
+  std::unique_ptr<ui::TaskbarProgress> taskbar_;
+  std::map<std::string, ui::TaskbarProgress::Sink> job_sinks_;
   ui::Control* stay_on_top_box_ = nullptr;
   // Pages, made after the window whose controls they use.
   std::unique_ptr<settings::SettingsPage> settings_page_;

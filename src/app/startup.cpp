@@ -22,11 +22,31 @@ Application::Application(ui::Services& services, ProcessState& state)
       instance_(services.files, services.folders, services.instance_lock, services.boxes) {}
 
 void Application::start(std::string_view raw_command_line) {
-  open_startup_window();
   state_.command_line_files = parse_command_line(raw_command_line);
   state_.started_with_files = !state_.command_line_files.empty();
-  if (!instance_.claim()) return;
+  const SingleInstance::Claim claim = instance_.claim(state_.command_line_files);
+  // The instance that runs has the files: this start ends without a window.
+  if (claim == SingleInstance::Claim::handed_over) return;
+  open_startup_window();
+  if (claim == SingleInstance::Claim::another_runs) {
+    instance_.tell_another_runs();
+    return;
+  }
+  instance_.take_handed_over([this](const std::vector<std::string>& paths) { return take_handed_over(paths); });
   decide();
+}
+
+bool Application::take_handed_over(const std::vector<std::string>& paths) {
+  if (main_) {
+    // A window that has closed is one whose process is ending: it takes nothing.
+    if (!main_->is_open()) return false;
+    main_->take_command_line_files(paths);
+    return true;
+  }
+  // Before the main window (behind the lock window or a start-up box): it shows them as it opens.
+  state_.command_line_files.insert(state_.command_line_files.end(), paths.begin(), paths.end());
+  state_.started_with_files = !state_.command_line_files.empty();
+  return true;
 }
 
 void Application::open_startup_window() {

@@ -21,8 +21,9 @@ class Application {
 public:
   Application(ui::Services& services, ProcessState& state);
 
-  // The start routine: the start-up window, the command line, the single-instance check and the
-  // start-up decision. raw_command_line is the process's whole command line in GBK.
+  // The start routine: the command line, the single-instance check, the start-up window and the
+  // start-up decision. raw_command_line is the process's whole command line in GBK. A start with
+  // files while another instance runs hands them to it and opens no window.
   void start(std::string_view raw_command_line);
 
   [[nodiscard]] MainWindow* main_window() { return main_.get(); }
@@ -33,6 +34,8 @@ private:
   void decide();
   void first_run();
   void open_main_window();
+  // Files a later start handed over, on the window thread; false when they cannot be taken.
+  bool take_handed_over(const std::vector<std::string>& paths);
 
   ui::Services& services_;
   ProcessState& state_;

@@ -1,7 +1,9 @@
 // The shell's "open" action, shortcuts, processes and the folders the program works with.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace quillet::platform {
 
@@ -46,12 +48,20 @@ public:
   [[nodiscard]] virtual std::string desktop_folder() = 0;
 };
 
-// Named, process-wide ownership: only one process at a time holds a given name.
+// Named, process-wide ownership: only one process at a time holds a given name. The holder can
+// take messages from the processes that could not acquire it.
 class InstanceLock {
 public:
   virtual ~InstanceLock() = default;
   // True when this process now holds the name (until it ends); false when another process does.
   [[nodiscard]] virtual bool acquire(const std::string& name) = 0;
+  // Once this process holds the name: every message sent to it reaches take, on the calling
+  // thread (a window thread, whose message loop delivers them), which answers whether it took it.
+  virtual void receive(const std::string& name, std::function<bool(std::string_view message)> take) = 0;
+  // From a process that could not acquire the name: gives message to the holder's receiver,
+  // waiting a short while for a holder that is still starting to begin receiving. False when no
+  // receiver took it.
+  [[nodiscard]] virtual bool send(const std::string& name, std::string_view message) = 0;
 };
 
 }  // namespace quillet::platform

@@ -67,6 +67,7 @@ void Md5Group::run_job(ui::JobScope& scope) {
   const auto result =
       file_md5(services_.files, path, [&scope](std::int64_t done, std::int64_t total) { scope.progress(done, total); });
   if (const auto* failure = std::get_if<Md5Failure>(&result)) {
+    scope.failed();
     services_.boxes.inform(md5_failure_message(*failure), Icon::warning);
     return;
   }

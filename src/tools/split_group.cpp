@@ -82,6 +82,7 @@ void SplitGroup::run_job(ui::JobScope& scope) {
   const auto result = split_file(services_.files, source, folder, std::get<std::int64_t>(checked),
                                  [&scope](std::int64_t done, std::int64_t total) { scope.progress(done, total); });
   if (const auto* failure = std::get_if<SplitFailure>(&result)) {
+    scope.failed();
     services_.boxes.inform(split_failure_message(*failure), Icon::warning);
     log_.insert_log_line(log::lines::split_failed, source);
     return;

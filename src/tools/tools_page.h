@@ -14,8 +14,8 @@ namespace quillet::tools {
 
 // What the page needs of the main window.
 struct ToolsPageLinks {
-  const ui::BusyOverlay& md5_overlay;
-  const ui::BusyOverlay& split_overlay;
+  const ui::ProgressSink& md5_overlay;
+  const ui::ProgressSink& split_overlay;
 };
 
 class ToolsPage {

@@ -42,6 +42,10 @@ void JobScope::progress(std::int64_t done, std::int64_t total) {
   progress(total > 0 ? static_cast<int>(done * 100 / total) : 0);
 }
 
+void JobScope::failed() {
+  if (!failed_.exchange(true) && sink_) sink_->failed();
+}
+
 Job::Start Job::start(std::initializer_list<Control*> buttons, std::function<void(JobScope&)> routine) {
   if (running_.exchange(true)) return Start::busy;
   // The run lets go of the guard when the worker is done with it; a launch that fails drops the

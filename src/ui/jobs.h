@@ -50,6 +50,9 @@ public:
   void progress(int percent);
   // The same as done units of work out of total (bytes, say); 0 while the total is unknown.
   void progress(std::int64_t done, std::int64_t total);
+  // The job has met a failure it tells the user of; the sink shows it until the job ends. May be
+  // called from any thread, as often as failures come.
+  void failed();
 
 private:
   friend class Job;
@@ -57,6 +60,7 @@ private:
   std::vector<Control*> buttons_;
   const ProgressSink* sink_;
   std::atomic<int> shown_{0};
+  std::atomic<bool> failed_{false};
   std::atomic<bool>* running_ = nullptr;  // of the Job that started this run, cleared last
 };
 

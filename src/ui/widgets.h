@@ -5,6 +5,7 @@
 // the window and returns only when it has been done there.
 #pragma once
 
+#include "ui/taskbar_button.h"
 #include "ui/theme.h"
 
 #include <algorithm>
@@ -286,6 +287,8 @@ public:
   // windows' thread, not one per call, and sees them all at one moment. A toolkit whose calls
   // need no trip runs work as it is.
   virtual void run_together(const std::function<void()>& work) { work(); }
+  // The task bar button of a window made here; it lives no longer than the window.
+  virtual std::unique_ptr<TaskbarButton> taskbar_button(Window& window) = 0;
 };
 
 }  // namespace quillet::ui

@@ -243,5 +243,60 @@ TEST_F(MainWindowTest, CommandLineFilesAndPageOneDropsFillTheFileQueue) {
   EXPECT_EQ(state_.queue_paths.size(), 3u);
 }
 
+// The jobs of the pages show on the window's task bar button: normal while they run, in the error
+// state once one meets a failure, and nothing once they have ended.
+TEST_F(MainWindowTest, JobsShowOnTheTaskbarButtonWithTheirFailures) {
+  const auto program = [&](const std::string& name) { return (root_ / "program" / name).string(); };
+  folder_.write("program/plain.txt", std::string(5000, 'p'));
+  folder_.write("program/locked.nef", std::string(8, 'x') + std::string(32, '0') + "01");
+  MainWindow& m = main();
+  Window& w = main_window();
+  const auto batch = [&](const std::string& dropped) {
+    return [&, dropped] {
+      w.find("移去全部文件").click();
+      m.on_file_page_drop(dropped);
+      w.find("file_password").set_text("batch");
+      w.find("file_password_repeat").set_text("batch");
+      w.find("开始加解密").click();
+    };
+  };
+  struct Case {
+    std::string what;
+    std::function<void()> run;
+    bool fails;
+  } cases[] = {
+      {"a batch that encrypts its file", batch(program("plain.txt")), false},
+      {"a batch with a file that does not decrypt", batch(program("plain.txt.nef") + "\r\n" + program("locked.nef")),
+       true},
+      {"the MD5 of a file that is gone",
+       [&] {
+         m.on_md5_drop(program("gone.txt"));
+         w.find("计算MD5").click();
+       },
+       true},
+      {"the MD5 of a file", [&] {
+         m.on_md5_drop(program("locked.nef"));
+         w.find("计算MD5").click();
+       },
+       false},
+  };
+  using State = ui::TaskbarState;
+  const ui::FakeTaskbarButton& button = toolkit_.taskbar_button_of(layout::caption);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = button.shown().size();
+    c.run();
+    const auto all = button.shown();
+    const std::vector<ui::TaskbarShown> shown(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown.front(), (ui::TaskbarShown{State::normal, 0}));
+    EXPECT_EQ(shown.back(), (ui::TaskbarShown{State::none, 0}));
+    const auto error = std::find_if(shown.begin(), shown.end(), [](auto s) { return s.state == State::error; });
+    EXPECT_EQ(error != shown.end(), c.fails);
+    EXPECT_TRUE(std::all_of(error, shown.end() - 1, [](auto s) { return s.state == State::error; }))
+        << "the error state stays until the job ends";
+  }
+}
+
 }  // namespace
 }  // namespace quillet::app

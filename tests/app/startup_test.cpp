@@ -81,11 +81,73 @@ TEST_F(StartupTest, QuietStarts) {
 
 TEST_F(StartupTest, SecondInstanceIsTurnedAwayAndMakesNoMainWindow) {
   lock_.held_elsewhere.insert("QuilletSingleInstance");
-  start("ravel.exe D:\\a.nef");
-  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{std::string(another_instance_message)});
-  EXPECT_EQ(app_->main_window(), nullptr);
-  EXPECT_FALSE(settings_.raw("locker"));
-  EXPECT_TRUE(toolkit_.window("Hushmark 正在启动...").is_open()) << "it ends when the start-up window closes";
+  const struct {
+    std::string command_line;
+    bool running_instance_takes;
+    std::vector<std::string> sent;
+  } cases[] = {
+      {"ravel.exe", true, {}},
+      {"ravel.exe D:\\a.nef", false, {std::string("D:\\a.nef\0", 9)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command_line);
+    boxes_.clear();
+    lock_.sent.clear();
+    lock_.holder_takes = [&](const std::string&, std::string_view) { return c.running_instance_takes; };
+    start(c.command_line);
+    EXPECT_EQ(lock_.sent, c.sent);
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{std::string(another_instance_message)});
+    EXPECT_EQ(app_->main_window(), nullptr);
+    EXPECT_FALSE(settings_.raw("locker"));
+    EXPECT_TRUE(toolkit_.windows().back()->is_open()) << "it ends when the start-up window closes";
+    EXPECT_EQ(toolkit_.windows().back()->caption(), "Hushmark 正在启动...");
+  }
+}
+
+TEST_F(StartupTest, ASecondStartWithFilesHandsThemToTheRunningInstanceAndOpensNoWindow) {
+  lock_.held_elsewhere.insert("QuilletSingleInstance");
+  std::vector<std::string> taken;
+  lock_.holder_takes = [&](const std::string& name, std::string_view message) {
+    EXPECT_EQ(name, "QuilletSingleInstance");
+    taken.emplace_back(message);
+    return true;
+  };
+  start("ravel.exe \"D:\\my docs\\a.nef\" D:\\\xC4\xE3.txt");
+  EXPECT_EQ(taken, std::vector<std::string>{std::string("D:\\my docs\\a.nef\0D:\\\xC4\xE3.txt\0", 27)});
+  EXPECT_TRUE(boxes_.texts().empty());
+  EXPECT_TRUE(toolkit_.windows().empty()) << "no start-up window either";
+  EXPECT_FALSE(std::filesystem::exists(marker()));
+}
+
+// The running instance queues what later starts hand over as it queues its own command line:
+// at once when its main window is open, else as the main window opens.
+TEST_F(StartupTest, FilesHandedOverReachTheFileQueue) {
+  const auto hand_over = [&](std::vector<std::string> paths) {
+    return lock_.deliver("QuilletSingleInstance", handover_message(paths));
+  };
+  settings_.write_setting("firstrun", "0");
+  settings_.write_setting("locker", settings::locker_value("p", crypto::default_key_texts().locker_key));
+  start("ravel.exe D:\\first.txt");
+  ASSERT_EQ(app_->main_window(), nullptr) << "behind the lock window";
+  EXPECT_TRUE(hand_over({"D:\\second.txt"}));
+  ui::FakeWindow& lock = toolkit_.window("输入进入程序密码：");
+  lock.find("lock_password").type("p");
+  lock.find("开始验证").click();
+  ASSERT_NE(app_->main_window(), nullptr);
+  auto& queue = main_window().find_list("file_queue");
+  ASSERT_EQ(queue.row_count(), 2);
+  EXPECT_EQ(queue.cell(1, 1), "D:\\second.txt");
+
+  app_->main_window()->select_page(app::layout::help_page, MainWindow::Labels::highlight);
+  EXPECT_TRUE(hand_over({"D:\\third.nef", "D:\\first.txt"}));
+  ASSERT_EQ(queue.row_count(), 3) << "a path already queued is skipped";
+  EXPECT_EQ(queue.cell(2, 1), "D:\\third.nef");
+  EXPECT_EQ(app_->main_window()->current_page(), app::layout::file_page);
+  EXPECT_TRUE(boxes_.texts().empty());
+
+  EXPECT_FALSE(lock_.deliver("QuilletSingleInstance", "D:\\no end")) << "not a list of paths";
+  main_window().close();
+  EXPECT_FALSE(hand_over({"D:\\late.txt"})) << "a closed window takes nothing";
 }
 
 TEST_F(StartupTest, AStaleMarkerIsReplacedAndHeld) {

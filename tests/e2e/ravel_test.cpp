@@ -100,10 +100,11 @@ TEST_F(Ravel, EachPageLabelShowsItsPageAndHighlightsOnlyItself) {
   }
 }
 
+// A second start without files; one with files hands them over (second_start_test.cpp).
 TEST_F(Ravel, ASecondInstanceIsTurnedAwayWhileTheFirstRuns) {
   auto first = start_quietly();
   ASSERT_TRUE(first.window(main_caption));
-  auto second = first.start_again("D:\\docs\\plan.doc.nef");
+  auto second = first.start_again();
   auto box = second.message_box();
   EXPECT_EQ(box.text(), "本程序的其他窗口已经在运行，为防止加解密过程中出错，此进程将关闭！");
   box.ok();

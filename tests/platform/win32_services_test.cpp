@@ -13,7 +13,9 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <atomic>
 #include <ctime>
+#include <thread>
 
 namespace quillet::platform::win32 {
 namespace {
@@ -107,6 +109,43 @@ TEST_F(Win32ServicesTest, StartedBatchFileRunsInItsWorkingFolder) {
   EXPECT_TRUE(exists(made));
 
   EXPECT_FALSE(shell.start_process(folder_ + "\\nothing-here.exe", folder_, 1000));
+}
+
+// Sends message from another thread, as a later start would, while this (the holder's window
+// thread) handles its messages; what the sender hears.
+bool send_while_handling_messages(Win32InstanceLock& later, const std::string& name, std::string_view message,
+                                  const std::function<void()>& meanwhile = {}) {
+  std::atomic<int> heard{-1};
+  std::thread sender([&] { heard = later.send(name, message) ? 1 : 0; });
+  if (meanwhile) meanwhile();
+  while (heard < 0) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    Sleep(10);
+  }
+  sender.join();
+  return heard == 1;
+}
+
+TEST(Win32InstanceLock, AMessageSentWhileTheHolderIsStartingReachesItOnceItReceives) {
+  const std::string name = "QuilletTestLock" + std::to_string(GetCurrentProcessId());
+  Win32InstanceLock holder;
+  Win32InstanceLock later;
+  ASSERT_TRUE(holder.acquire(name));
+  EXPECT_FALSE(later.acquire(name));
+  const std::string message("D:\\a.txt\0\xC4\xE3.doc\0", 16);
+  std::vector<std::string> taken;
+  EXPECT_TRUE(send_while_handling_messages(later, name, message, [&] {
+    Sleep(400);  // the holder has no receiver yet
+    holder.receive(name, [&](std::string_view m) {
+      taken.emplace_back(m);
+      return true;
+    });
+  }));
+  EXPECT_EQ(taken, std::vector<std::string>{message});
+
+  holder.receive(name, [](std::string_view) { return false; });
+  EXPECT_FALSE(send_while_handling_messages(later, name, message)) << "the holder did not take it";
 }
 
 TEST(Win32Folders, TheProgramsFileNameIsTheRunningExecutables) {

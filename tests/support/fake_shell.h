@@ -3,6 +3,7 @@
 
 #include "platform/shell.h"
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -62,7 +63,25 @@ private:
 class FakeInstanceLock final : public InstanceLock {
 public:
   bool acquire(const std::string& name) override { return held_elsewhere.count(name) == 0; }
+  void receive(const std::string& name, std::function<bool(std::string_view message)> take) override {
+    receivers[name] = std::move(take);
+  }
+  bool send(const std::string& name, std::string_view message) override {
+    sent.emplace_back(message);
+    return holder_takes && holder_takes(name, message);
+  }
+  // What a later start sending this message hears from this process's receiver of the name
+  // (false when it has none).
+  bool deliver(const std::string& name, std::string_view message) {
+    const auto it = receivers.find(name);
+    return it != receivers.end() && it->second(message);
+  }
+
   std::set<std::string> held_elsewhere;
+  // The receiver of the process that holds a name elsewhere; empty: none receives.
+  std::function<bool(const std::string& name, std::string_view message)> holder_takes;
+  std::vector<std::string> sent;
+  std::map<std::string, std::function<bool(std::string_view)>> receivers;
 };
 
 }  // namespace quillet::platform

@@ -403,6 +403,19 @@ std::unique_ptr<Window> FakeToolkit::create_window(const WindowSpec& args) {
   return window;
 }
 
+std::unique_ptr<TaskbarButton> FakeToolkit::taskbar_button(Window& window) {
+  auto button = std::make_unique<FakeTaskbarButton>();
+  buttons_.emplace_back(&window, button.get());
+  return button;
+}
+
+FakeTaskbarButton& FakeToolkit::taskbar_button_of(std::string_view caption) const {
+  for (const auto& [window, button] : buttons_) {
+    if (window->caption() == caption) return *button;
+  }
+  throw std::out_of_range("no task bar button of '" + std::string(caption) + "'");
+}
+
 FakeWindow& FakeToolkit::window(std::string_view caption) const {
   for (FakeWindow* w : windows_) {
     if (w->caption() == caption) return *w;

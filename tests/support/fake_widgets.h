@@ -199,10 +199,33 @@ private:
   std::string menu_shown_;
 };
 
+// Keeps, in order, what the button was asked to show.
+class FakeTaskbarButton final : public TaskbarButton {
+public:
+  void show(TaskbarShown now, std::uint64_t sequence) override {
+    const std::lock_guard lock(mutex_);
+    if (sequence <= last_sequence_) return;
+    last_sequence_ = sequence;
+    shown_.push_back(now);
+  }
+  [[nodiscard]] std::vector<TaskbarShown> shown() const {
+    const std::lock_guard lock(mutex_);
+    return shown_;
+  }
+
+private:
+  mutable std::mutex mutex_;
+  std::uint64_t last_sequence_ = 0;
+  std::vector<TaskbarShown> shown_;
+};
+
 class FakeToolkit final : public Toolkit {
 public:
   std::unique_ptr<Window> create_window(const WindowSpec& args) override;
   std::vector<Rect> monitors() const override { return monitor_areas; }
+  std::unique_ptr<TaskbarButton> taskbar_button(Window& window) override;
+  // The task bar button of the window with this caption, once asked for.
+  [[nodiscard]] FakeTaskbarButton& taskbar_button_of(std::string_view caption) const;
   // What monitors() answers: one monitor unless a test attaches others.
   std::vector<Rect> monitor_areas{{0, 0, 1920, 1040}};
   // Every window made so far, in order of creation (owned by whoever took them).
@@ -211,6 +234,7 @@ public:
 
 private:
   std::vector<FakeWindow*> windows_;
+  std::vector<std::pair<const Window*, FakeTaskbarButton*>> buttons_;
 };
 
 }  // namespace quillet::ui

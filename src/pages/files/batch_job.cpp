@@ -167,6 +167,7 @@ void run_batch_job(ui::Services& services, log::ActivityLog& log, const BatchCon
     current = &file;
     progress.start_row(files.file_size(file.path).value_or(0));
     unlogged = handle_row(row_services, file.path, read.password, read.compress);
+    if (unlogged->failed) scope.failed();
     if (unlogged->encrypted() && remember_password) remember_password(read.password);
   }
   log_row(between_rows(services, controls, statuses.rows(), nullptr));

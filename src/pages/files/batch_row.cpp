@@ -69,7 +69,7 @@ RowOutcome handle_row(const RowServices& services, const std::string& path, std:
   }
   const RowResult result = row_result(outcome);
   if (services.status) services.status(result.status);
-  return {result.line, std::move(outcome.object)};
+  return {result.line, std::move(outcome.object), outcome.failure.has_value()};
 }
 
 }  // namespace quillet::pages

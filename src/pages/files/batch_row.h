@@ -52,6 +52,7 @@ struct RowServices {
 struct RowOutcome {
   log::ObjectLine line;  // the result of the row as its log line says it
   std::string object;    // the log line's object: the source path, or the decrypted file's
+  bool failed = false;   // the file action met a failure
   [[nodiscard]] bool encrypted() const { return line.result == log::lines::file_encrypted.result; }
 };
 

@@ -1,5 +1,6 @@
 #include "platform/win32/win32_shell.h"
 
+#include "platform/clock.h"
 #include "platform/win32/com.h"
 #include "platform/win32/program_path.h"
 #include "platform/win32/wide.h"
@@ -121,8 +122,69 @@ std::string Win32Folders::desktop_folder() {
   return from_wide(path);
 }
 
+namespace {
+
+// The tag of a message between instances in COPYDATASTRUCT::dwData: "QLIM".
+constexpr ULONG_PTR instance_message_tag = 0x514C494D;
+// How long a later start looks for the holder's receiver, which a holder that is still starting
+// has not made yet, and how long it waits for the holder to take the message once found (its
+// window thread may be busy opening its windows).
+constexpr long long receiver_patience_ms = 5000;
+constexpr UINT take_patience_ms = 10000;
+
+std::wstring receiver_class(const std::string& name) { return to_wide(name) + L".Receiver"; }
+
+LRESULT CALLBACK receiver_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COPYDATA) {
+    const auto* take = reinterpret_cast<const std::function<bool(std::string_view)>*>(
+        GetWindowLongPtrW(window, GWLP_USERDATA));
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
+    if (!take || !data || data->dwData != instance_message_tag) return FALSE;
+    try {
+      return (*take)({static_cast<const char*>(data->lpData), data->cbData}) ? TRUE : FALSE;
+    } catch (...) {
+      // Nothing may leave a window procedure; the sender hears that the message was not taken.
+      return FALSE;
+    }
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+}  // namespace
+
 Win32InstanceLock::~Win32InstanceLock() {
+  if (receiver_) DestroyWindow(static_cast<HWND>(receiver_));
   if (mutex_) CloseHandle(mutex_);
+}
+
+void Win32InstanceLock::receive(const std::string& name, std::function<bool(std::string_view message)> take) {
+  take_ = std::move(take);
+  if (receiver_) return;
+  const std::wstring cls = receiver_class(name);
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = receiver_proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = cls.c_str();
+  RegisterClassW(&wc);
+  HWND window = CreateWindowExW(0, cls.c_str(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  if (!window) return;
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&take_));
+  receiver_ = window;
+}
+
+bool Win32InstanceLock::send(const std::string& name, std::string_view message) {
+  const std::wstring cls = receiver_class(name);
+  const long long deadline = steady_milliseconds() + receiver_patience_ms;
+  HWND receiver = nullptr;
+  while (!(receiver = FindWindowExW(HWND_MESSAGE, nullptr, cls.c_str(), nullptr))) {
+    if (steady_milliseconds() >= deadline) return false;
+    Sleep(50);
+  }
+  COPYDATASTRUCT data{instance_message_tag, static_cast<DWORD>(message.size()), const_cast<char*>(message.data())};
+  DWORD_PTR taken = FALSE;
+  return SendMessageTimeoutW(receiver, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
+                             take_patience_ms, &taken) != 0 &&
+         taken == TRUE;
 }
 
 bool Win32InstanceLock::acquire(const std::string& name) {

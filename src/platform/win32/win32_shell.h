@@ -22,13 +22,22 @@ public:
   std::string desktop_folder() override;
 };
 
+// A named mutex of the session; the holder receives WM_COPYDATA in a message-only window whose
+// class is named after it.
 class Win32InstanceLock final : public InstanceLock {
 public:
+  Win32InstanceLock() = default;
   ~Win32InstanceLock() override;
+  Win32InstanceLock(const Win32InstanceLock&) = delete;
+  Win32InstanceLock& operator=(const Win32InstanceLock&) = delete;
   bool acquire(const std::string& name) override;
+  void receive(const std::string& name, std::function<bool(std::string_view message)> take) override;
+  bool send(const std::string& name, std::string_view message) override;
 
 private:
   void* mutex_ = nullptr;
+  void* receiver_ = nullptr;  // the message-only window
+  std::function<bool(std::string_view)> take_;
 };
 
 }  // namespace quillet::platform::win32

@@ -1,6 +1,7 @@
 #include "ui/win32/win32_toolkit.h"
 
 #include "ui/win32/win32_message_boxes.h"
+#include "ui/win32/win32_taskbar_button.h"
 #include "ui/win32/win32_window.h"
 
 #include <commctrl.h>
@@ -51,6 +52,11 @@ std::vector<Rect> Win32Toolkit::monitors() const {
         reinterpret_cast<LPARAM>(&areas));
   });
   return areas;
+}
+
+std::unique_ptr<TaskbarButton> Win32Toolkit::taskbar_button(Window& window) {
+  // Every window of this toolkit is a Win32Window.
+  return std::make_unique<Win32TaskbarButton>(ui_, static_cast<Win32Window&>(window).hwnd());
 }
 
 void Win32Toolkit::window_destroyed() {

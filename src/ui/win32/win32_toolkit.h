@@ -25,6 +25,7 @@ public:
   std::unique_ptr<Window> create_window(const WindowSpec& args) override;
   std::vector<Rect> monitors() const override;
   void run_together(const std::function<void()>& work) override { ui_.run(work); }
+  std::unique_ptr<TaskbarButton> taskbar_button(Window& window) override;
 
   // Runs until a window is destroyed while no other window of the program is open;
   // returns at once when none is open.

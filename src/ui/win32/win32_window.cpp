@@ -4,6 +4,7 @@
 #include "ui/dpi_scale.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/win32_toolkit.h"
+#include "ui/win32/window_icons.h"
 
 #include <commctrl.h>
 
@@ -36,7 +37,7 @@ void register_window_classes() {
     wc.lpfnWndProc = Win32Window::window_proc;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(program_icon));
     wc.lpszClassName = cls;
     RegisterClassExW(&wc);
   }
@@ -72,6 +73,7 @@ Win32Window::Win32Window(Win32Toolkit& toolkit, const WindowSpec& args) : toolki
       SetWindowPos(hwnd_, nullptr, 0, 0, sized.right - sized.left, sized.bottom - sized.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    set_program_icons(hwnd_, dpi_);
   });
 }
 
@@ -186,6 +188,7 @@ void Win32Window::apply_dpi(int dpi) {
   if (pages_) pages_->apply_dpi(dpi_);
   for (const auto& control : controls_) control->apply_dpi(dpi_, toolkit_.theme());
   for (const auto& list : lists_) list->apply_dpi(dpi_, toolkit_.theme().font(false, dpi_));
+  set_program_icons(hwnd_, dpi_);
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
