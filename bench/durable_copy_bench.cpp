@@ -4,9 +4,10 @@
 // turns; the medians count. Targets: encryption at most 1.1 times the copy's time, decryption at
 // most 1.15 times, a peak below 128 MiB. The file lives in QUILLET_BENCH_DIR (default: the
 // system's temporary folder), which must be a disk, not /dev/shm. Exits 1 when a target is missed
-// or the file does not come back.
+// or the file does not come back. Given another quillet (an older build, say), its medians follow
+// for comparison, from runs taken in the same turns.
 //
-//   build/native/bench/durable_copy_bench [runs]
+//   build/native/bench/durable_copy_bench [runs] [OTHER-QUILLET]
 #include "run_program.h"
 
 #include <algorithm>
@@ -78,6 +79,7 @@ struct Series {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const std::string other = argc > 2 ? argv[2] : "";
   const char* dir = std::getenv("QUILLET_BENCH_DIR");
   const fs::path folder = fs::path(dir ? dir : fs::temp_directory_path().string()) /
                           ("quillet-durable-bench-" + std::to_string(getpid()));
@@ -91,17 +93,24 @@ int main(int argc, char** argv) {
     return bench::run_program({"sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", from, to});
   };
 
-  Series copy_plain, copy_encrypted, encrypt, decrypt;
+  Series copy_plain, copy_encrypted, encrypt, decrypt, other_encrypt, other_decrypt;
   bool same = true;
+  // Encrypts the plain file with quillet, decrypts it back, and checks what came back.
+  const auto round_trip = [&](const std::string& quillet, Series& encrypted, Series& decrypted) {
+    encrypted.add(bench::run_program({quillet, "encrypt", "--pass", "env:PW", plain.string()}));
+    fs::remove(plain);
+    decrypted.add(bench::run_program({quillet, "decrypt", "--pass", "env:PW", nef}));
+    same = same && fs::exists(plain) && fs::file_size(plain) == file_size && hash_file(plain) == hash;
+    fs::remove(nef);
+  };
   for (int i = 0; i < runs; ++i) {
     copy_plain.add(cp_and_sync(plain.string(), copy));
     fs::remove(copy);
-    encrypt.add(bench::run_program({QUILLET_BINARY, "encrypt", "--pass", "env:PW", plain.string()}));
+    round_trip(QUILLET_BINARY, encrypt, decrypt);
+    if (!other.empty()) round_trip(other, other_encrypt, other_decrypt);
+    (void)bench::run_program({QUILLET_BINARY, "encrypt", "--pass", "env:PW", plain.string()});
     copy_encrypted.add(cp_and_sync(nef, copy_nef));
     fs::remove(copy_nef);
-    fs::remove(plain);
-    decrypt.add(bench::run_program({QUILLET_BINARY, "decrypt", "--pass", "env:PW", nef}));
-    same = same && fs::exists(plain) && fs::file_size(plain) == file_size && hash_file(plain) == hash;
     fs::remove(nef);
   }
   fs::remove_all(folder);
@@ -117,6 +126,11 @@ int main(int argc, char** argv) {
               "%.3f (target at most %.2f)\n",
               decrypt.median(), static_cast<double>(decrypt.peak_kib) / 1024, copy_encrypted.median(), decrypt_ratio,
               decrypt_target);
+  if (!other.empty()) {
+    std::printf("%s: encryption %.2f s, ratio %.3f; decryption %.2f s, ratio %.3f\n", other.c_str(),
+                other_encrypt.median(), other_encrypt.median() / copy_plain.median(), other_decrypt.median(),
+                other_decrypt.median() / copy_encrypted.median());
+  }
   const bool ok = copy_plain.ok && copy_encrypted.ok && encrypt.ok && decrypt.ok;
   if (!ok) std::printf("A RUN FAILED\n");
   if (!same) std::printf("quillet decrypt did NOT give the file back\n");

@@ -9,6 +9,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -70,8 +71,24 @@ public:
 
   bool flush() override { return ::fsync(fd_) == 0 || errno == EINVAL; }
 
+  void write_behind() override {
+    const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+    if (end < 0) return;
+    if (behind_.to > behind_.from) {
+      (void)::sync_file_range(fd_, behind_.from, behind_.to - behind_.from,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    }
+    behind_ = {std::min(behind_.to, end), end};
+    if (behind_.to > behind_.from) (void)::sync_file_range(fd_, behind_.from, behind_.to - behind_.from, SYNC_FILE_RANGE_WRITE);
+  }
+
 private:
   int fd_;
+  struct Range {
+    off_t from = 0;
+    off_t to = 0;
+  };
+  Range behind_;  // the bytes the last write_behind started writing out
 };
 
 // A temporary file: made with O_TMPFILE, so without a name until it is linked into its folder, or,
@@ -93,6 +110,7 @@ public:
   std::optional<std::int64_t> seek(std::int64_t offset, SeekFrom from) override { return file_.seek(offset, from); }
   std::optional<std::int64_t> size() const override { return file_.size(); }
   bool flush() override { return file_.flush(); }
+  void write_behind() override { file_.write_behind(); }
 
   bool keep(const std::string& path) override {
     if (!named_) {
