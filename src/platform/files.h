@@ -40,9 +40,10 @@ public:
   // Flushes what was written to the storage device.
   [[nodiscard]] virtual bool flush() = 0;
   // Starts writing what was written since the last call out to the storage device, and waits until
-  // what the last call started is there: an output that is flushed when complete then reaches the
-  // device while the rest of it is made, with little of it waiting in memory. Only a hint: it does
-  // nothing where the system has no such call, and an error shows in flush().
+  // what the last call started is there (it then leaves the system's cache): a long output that is
+  // flushed when complete reaches the device while the rest of it is made, with little of it
+  // waiting in memory. Only a hint: it does nothing where the system has no such call, and an
+  // error shows in flush().
   virtual void write_behind() {}
 };
 

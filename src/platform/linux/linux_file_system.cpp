@@ -75,8 +75,13 @@ public:
     const off_t end = ::lseek(fd_, 0, SEEK_CUR);
     if (end < 0) return;
     if (behind_.to > behind_.from) {
-      (void)::sync_file_range(fd_, behind_.from, behind_.to - behind_.from,
-                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+      const off_t length = behind_.to - behind_.from;
+      // Once on the disk, its pages leave the cache and come back for the next pieces, which is
+      // far cheaper than fresh pages for every piece of a long output.
+      if (::sync_file_range(fd_, behind_.from, length,
+                            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) == 0) {
+        (void)::posix_fadvise(fd_, behind_.from, length, POSIX_FADV_DONTNEED);
+      }
     }
     behind_ = {std::min(behind_.to, end), end};
     if (behind_.to > behind_.from) (void)::sync_file_range(fd_, behind_.from, behind_.to - behind_.from, SYNC_FILE_RANGE_WRITE);
