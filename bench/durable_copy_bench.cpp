@@ -89,7 +89,11 @@ int main(int argc, char** argv) {
   const std::string copy = (folder / "copy.bin").string();
   const std::string copy_nef = (folder / "copy.bin.nef").string();
   const std::uint64_t hash = write_random_file(plain);
-  const auto cp_and_sync = [](const std::string& from, const std::string& to) {
+  // Every command starts with its input in the cache: quillet's outputs leave the cache as they
+  // reach the disk, cp's stay.
+  const auto warm = [](const std::string& path) { (void)hash_file(path); };
+  const auto cp_and_sync = [&warm](const std::string& from, const std::string& to) {
+    warm(from);
     return bench::run_program({"sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", from, to});
   };
 
@@ -97,8 +101,10 @@ int main(int argc, char** argv) {
   bool same = true;
   // Encrypts the plain file with quillet, decrypts it back, and checks what came back.
   const auto round_trip = [&](const std::string& quillet, Series& encrypted, Series& decrypted) {
+    warm(plain.string());
     encrypted.add(bench::run_program({quillet, "encrypt", "--pass", "env:PW", plain.string()}));
     fs::remove(plain);
+    warm(nef);
     decrypted.add(bench::run_program({quillet, "decrypt", "--pass", "env:PW", nef}));
     same = same && fs::exists(plain) && fs::file_size(plain) == file_size && hash_file(plain) == hash;
     fs::remove(nef);

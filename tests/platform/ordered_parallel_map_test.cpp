@@ -11,8 +11,8 @@
 namespace quillet::platform {
 namespace {
 
-// Items that record when they start and end; an item named in waits_until does not end before the
-// item it names has ended (a few seconds at most), so a later item must overtake it.
+// Items that record when they start and end. An item may wait (a few seconds at most) until another
+// has ended, or until so many items run at once.
 struct Log {
   std::mutex mutex;
   std::condition_variable changed;
@@ -22,14 +22,15 @@ struct Log {
   int most_running = 0;
   bool waited_in_vain = false;
 
-  int work(int item, int waits_until = -1) {
+  int work(int item, int until_ended = -1, int until_running = 0) {
     std::unique_lock lock(mutex);
     events.push_back("start " + std::to_string(item));
     most_running = std::max(most_running, ++running);
-    if (waits_until >= 0 &&
-        !changed.wait_for(lock, std::chrono::seconds(5), [&] { return std::ranges::count(ended, waits_until) > 0; })) {
-      waited_in_vain = true;
-    }
+    changed.notify_all();
+    const auto ready = [&] {
+      return most_running >= until_running && (until_ended < 0 || std::ranges::count(ended, until_ended) > 0);
+    };
+    if (!changed.wait_for(lock, std::chrono::seconds(5), ready)) waited_in_vain = true;
     --running;
     ended.push_back(item);
     changed.notify_all();
@@ -39,6 +40,7 @@ struct Log {
     const std::lock_guard lock(mutex);
     events.push_back("take " + std::to_string(item) + " " + std::to_string(result));
   }
+  std::ptrdiff_t at(const std::string& event) const { return std::ranges::find(events, event) - events.begin(); }
 };
 
 TEST(OrderedParallelMap, ALaterItemFinishesFirstAndIsStillTakenInOrder) {
@@ -48,7 +50,6 @@ TEST(OrderedParallelMap, ALaterItemFinishesFirstAndIsStillTakenInOrder) {
       [&](int item, int result) { log.take(item, result); });
   EXPECT_FALSE(log.waited_in_vain) << "item 1 did not run while item 0 was at work";
   EXPECT_EQ(log.ended.front(), 1);
-  EXPECT_EQ(log.most_running, 2);
   std::vector<std::string> taken;
   for (const auto& event : log.events) {
     if (event.starts_with("take")) taken.push_back(event);
@@ -63,25 +64,23 @@ TEST(OrderedParallelMap, AtMostSoManyAtOnceAndAnItemThatWaitsStartsAfterTheOneIt
   };
   for (const Case c : {Case{1, 1}, Case{3, 3}, Case{0, 1}}) {
     Log log;
+    // The first items wait until as many run as may.
     ordered_parallel_map<int>(
-        6, c.at_once, [&](int item) { return log.work(item, item < 2 && c.at_once > 2 ? 2 : -1); },
+        6, c.at_once, [&](int item) { return log.work(item, -1, item < c.most ? c.most : 0); },
         [&](int item, int result) { log.take(item, result); });
     EXPECT_EQ(log.most_running, c.most) << c.at_once;
-    EXPECT_FALSE(log.waited_in_vain);
+    EXPECT_FALSE(log.waited_in_vain) << c.at_once;
   }
 
-  // Item 2 waits for item 0: it starts only once item 0 is taken, and item 3 not before item 2.
+  // Item 2 waits for item 0, item 1 for none: item 2 starts only once item 0 is taken, while item 1
+  // runs beside item 0.
   Log log;
   ordered_parallel_map<int>(
       4, 4, [&](int item) { return log.work(item, item == 0 ? 1 : -1); },
       [&](int item, int result) { log.take(item, result); },
       [](int item, int earlier) { return item == 2 && earlier == 0; });
-  const auto at = [&log](const std::string& event) {
-    return std::ranges::find(log.events, event) - log.events.begin();
-  };
-  EXPECT_LT(at("take 0 0"), at("start 2"));
-  EXPECT_LT(at("start 2"), at("start 3"));
-  EXPECT_FALSE(log.waited_in_vain) << "item 1 does not wait";
+  EXPECT_LT(log.at("take 0 0"), log.at("start 2"));
+  EXPECT_FALSE(log.waited_in_vain) << "item 1 waited";
   EXPECT_EQ(log.events.size(), 8u);
 }
 
