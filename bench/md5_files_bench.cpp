@@ -3,9 +3,10 @@
 // at most 0.6 times md5sum's time. Each command runs five times, in turns with the other; the
 // medians count, and the ratio of processor times follows for information. The files live in
 // QUILLET_BENCH_DIR (default: the system's temporary folder). Exits 1 when the ratio is above its
-// target or a digest differs.
+// target or a digest differs. Given another quillet (an older build, say), its median follows, from
+// runs taken in the same turns.
 //
-//   build/native/bench/md5_files_bench
+//   build/native/bench/md5_files_bench [OTHER-QUILLET]
 #include "run_program.h"
 
 #include <algorithm>
@@ -55,7 +56,8 @@ std::string output_of(const std::string& command) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::string other = argc > 1 ? argv[1] : "";
   const char* dir = std::getenv("QUILLET_BENCH_DIR");
   const fs::path root = fs::path(dir ? dir : fs::temp_directory_path().string()) /
                         ("quillet-md5-bench-" + std::to_string(getpid()));
@@ -70,7 +72,7 @@ int main() {
   const bool same = output_of(std::string(QUILLET_BINARY) + " md5 '" + a + "' '" + b + "'") ==
                     output_of("md5sum '" + a + "' '" + b + "'");
 
-  std::vector<double> quillet_wall, quillet_cpu, md5sum_wall, md5sum_cpu;
+  std::vector<double> quillet_wall, quillet_cpu, md5sum_wall, md5sum_cpu, other_wall;
   bool ok = true;
   for (int i = 0; i < runs; ++i) {
     const auto q = bench::run_program(ours);
@@ -80,6 +82,7 @@ int main() {
     quillet_cpu.push_back(q.cpu_seconds);
     md5sum_wall.push_back(m.seconds);
     md5sum_cpu.push_back(m.cpu_seconds);
+    if (!other.empty()) other_wall.push_back(bench::run_program({other, "md5", a, b}).seconds);
   }
   fs::remove_all(root);
 
@@ -88,5 +91,8 @@ int main() {
               "(%.3f s), ratio %.3f (target at most %.1f)%s%s\n",
               runs, median(quillet_wall), median(quillet_cpu), median(md5sum_wall), median(md5sum_cpu), ratio,
               target_ratio, ok ? "" : " (A RUN FAILED)", same ? "" : " (THE DIGESTS DIFFER)");
+  if (!other.empty()) {
+    std::printf("%s md5: %.3f s, ratio %.3f\n", other.c_str(), median(other_wall), median(other_wall) / median(md5sum_wall));
+  }
   return ok && same && ratio <= target_ratio ? 0 : 1;
 }
