@@ -132,13 +132,14 @@ struct TimedDigest {
 };
 
 // The digests of the files at paths (nullopt: a name that cannot be opened), several files at
-// once, each given to take in the order of paths as soon as it and those before it are ready. The
-// progress line follows the first file not yet taken.
+// once (two at least: one file's reading waits on the disk while another is hashed), each given
+// to take in the order of paths as soon as it and those before it are ready. The progress line
+// follows the first file not yet taken.
 void digests_in_order(platform::FileSystem& files, const std::vector<std::optional<std::string>>& paths,
                       ProgressMeter& meter, const std::function<void(std::size_t, TimedDigest)>& take) {
   std::atomic<int> shown{0};
   platform::ordered_parallel_map<TimedDigest>(
-      static_cast<int>(paths.size()), platform::core_count(),
+      static_cast<int>(paths.size()), std::max(2, platform::core_count()),
       [&](int item) {
         const ElapsedTime time;
         const auto& path = paths[static_cast<std::size_t>(item)];
