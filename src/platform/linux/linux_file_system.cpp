@@ -74,6 +74,12 @@ public:
   void write_behind() override {
     const off_t end = ::lseek(fd_, 0, SEEK_CUR);
     if (end < 0) return;
+    // The new bytes are on their way before the wait for the last ones, so the device always has
+    // work queued.
+    const Range started{std::min(behind_.to, end), end};
+    if (started.to > started.from) {
+      (void)::sync_file_range(fd_, started.from, started.to - started.from, SYNC_FILE_RANGE_WRITE);
+    }
     if (behind_.to > behind_.from) {
       const off_t length = behind_.to - behind_.from;
       // Once on the disk, its pages leave the cache and come back for the next pieces, which is
@@ -83,8 +89,7 @@ public:
         (void)::posix_fadvise(fd_, behind_.from, length, POSIX_FADV_DONTNEED);
       }
     }
-    behind_ = {std::min(behind_.to, end), end};
-    if (behind_.to > behind_.from) (void)::sync_file_range(fd_, behind_.from, behind_.to - behind_.from, SYNC_FILE_RANGE_WRITE);
+    behind_ = started;
   }
 
 private:
