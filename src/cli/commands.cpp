@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "cli/action_words.h"
+#include "cli/batch_order.h"
 #include "cli/elapsed_time.h"
 #include "cli/print_line.h"
 #include "cli/progress_meter.h"
@@ -12,17 +13,23 @@
 #include "format/output_names.h"
 #include "format/passwords.h"
 #include "format/strong_format.h"
+#include "format/strong_key_cache.h"
 #include "format/text_actions.h"
+#include "platform/ordered_parallel_map.h"
 #include "platform/output_file.h"
 #include "text/gbk.h"
 #include "zip/zip_reader.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <istream>
 #include <iterator>
 #include <limits>
 #include <ostream>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace quillet::cli {
 namespace {
@@ -128,23 +135,76 @@ std::string_view failure_reason(const format::FileActionFailure& failure, const 
   return failure_words(failure);
 }
 
-// One line per file: its result, and why when it failed; then a line for each file it left in
-// place of its output.
+// One line per file: its result, and why when it failed, with the time it took (seconds) under
+// --verbose; then a line for each file it left in place of its output.
 int report(const Options& options, CommandContext& context, const format::FileActionOutcome& outcome,
-           ReplacingFiles& files, const ElapsedTime& time) {
+           const std::vector<std::string>& kept_lines, const std::string& seconds) {
   std::string line = shown_name(outcome.object) + ": " + std::string(result_words(outcome));
   if (outcome.failure) {
     const std::string_view why = failure_reason(*outcome.failure, outcome.object);
     if (!why.empty()) line += ": " + std::string(why);
   }
-  if (options.verbose) line += " (" + time.seconds_text() + ")";
+  if (options.verbose) line += " (" + seconds + ")";
   if (outcome.failure || !options.quiet) print_line(context.err, line);
-  for (const auto& kept : files.take_kept_lines()) print_line(context.err, kept);
+  for (const auto& kept : kept_lines) print_line(context.err, kept);
   return outcome.failure ? exit_failure : exit_success;
 }
 
 void refuse(CommandContext& context, const std::string& file, const std::string& why) {
   print_line(context.err, file + ": " + why);
+}
+
+// What became of a file of a batch: its action's outcome, or why it was not worked on.
+using BatchOutcome = std::variant<format::FileActionOutcome, std::string>;
+
+// The action on a file named on the command line, through services.
+using BatchAction = std::function<BatchOutcome(const format::FileActionServices& services, const std::string& file)>;
+
+// Works on the files of a batch (as named, and where each stands among the others), with one
+// strong key cache for them all, and reports each in the order given. The next file starts while
+// the one before is still being written, unless standard input or output, or --output, is in the
+// batch: then one at a time. The progress line follows the first file not yet reported. Returns
+// the exit status.
+int run_batch(const Options& options, CommandContext& context, CommandFiles& files,
+              const std::vector<BatchPlace>& places, const BatchAction& action) {
+  struct Result {
+    BatchOutcome outcome;
+    std::string seconds;
+    std::vector<std::string> kept_lines;  // name the files kept in place of its outputs
+  };
+  ProgressMeter meter(files.replacing, context.err, context.progress);
+  format::StrongKeyCache keys;
+  std::atomic<int> shown{0};
+  const bool one_at_a_time = options.output || std::ranges::find(options.files, "-") != options.files.end();
+  int status = exit_success;
+  platform::ordered_parallel_map<Result>(
+      static_cast<int>(options.files.size()), one_at_a_time ? 1 : batch_width(),
+      [&](int item) {
+        ReplacingFiles replacing(meter.files(), options.force);  // the files this one keeps
+        auto services = action_services(options, context, replacing, meter);
+        services.strong_keys = &keys;
+        services.step = [&meter, &shown, item](int, int, const std::string& input) {
+          if (shown == item) meter.start(input);
+        };
+        const ElapsedTime time;
+        auto outcome = action(services, options.files[static_cast<std::size_t>(item)]);
+        return Result{std::move(outcome), time.seconds_text(), replacing.take_kept_lines()};
+      },
+      [&](int item, const Result& result) {
+        meter.finish();
+        shown = item + 1;
+        if (const auto* why = std::get_if<std::string>(&result.outcome)) {
+          refuse(context, options.files[static_cast<std::size_t>(item)], *why);
+          status = exit_failure;
+        } else if (report(options, context, std::get<format::FileActionOutcome>(result.outcome), result.kept_lines,
+                          result.seconds) != exit_success) {
+          status = exit_failure;
+        }
+      },
+      [&places](int item, int earlier) {
+        return waits_for(places[static_cast<std::size_t>(item)], places[static_cast<std::size_t>(earlier)]);
+      });
+  return status;
 }
 
 int encrypt_files(const Options& options, CommandContext& context, const std::string& password) {
@@ -154,53 +214,43 @@ int encrypt_files(const Options& options, CommandContext& context, const std::st
     return exit_usage;
   }
   CommandFiles files(options, context, Direction::encrypting);
-  ProgressMeter meter(files.replacing, context.err, context.progress);
-  const auto services = action_services(options, context, meter.files(), meter);
-  int status = exit_success;
+  std::vector<BatchPlace> places;
   for (const auto& file : options.files) {
-    if (const auto refused = refusal(context, file, true)) {
-      refuse(context, file, *refused);
-      status = exit_failure;
-      continue;
-    }
-    const std::string source = file == "-" ? StreamFiles::input_path() : file;
-    std::string output = format::encryption_target(source, options.zip);
-    if (options.output || file == "-") {
-      output = options.output.value_or("-") == "-" ? StreamFiles::output_path() : *options.output;
-      files.streams.redirect(format::encryption_target(source, false), output);
-    }
-    const ElapsedTime time;
-    // Standard input is encrypted into the strong format as it comes; the compatible format needs
-    // its length first, so then it is read whole first.
-    const bool as_it_comes = file == "-" && options.strong;
-    const auto outcome =
-        as_it_comes ? format::encrypt_stream_action(services, StreamFiles::piped_input_path(), output, password)
-                    : format::encrypt_file_action(services, source, password, options.zip);
-    meter.finish();
-    if (report(options, context, outcome, files.replacing, time) != exit_success) status = exit_failure;
+    places.push_back(batch_place(context.files, {file, format::encryption_target(file, options.zip)}, false));
   }
-  return status;
+  return run_batch(options, context, files, places,
+                   [&](const format::FileActionServices& services, const std::string& file) -> BatchOutcome {
+                     if (auto refused = refusal(context, file, true)) return std::move(*refused);
+                     const std::string source = file == "-" ? StreamFiles::input_path() : file;
+                     std::string output = format::encryption_target(source, options.zip);
+                     if (options.output || file == "-") {
+                       output = options.output.value_or("-") == "-" ? StreamFiles::output_path() : *options.output;
+                       files.streams.redirect(format::encryption_target(source, false), output);
+                     }
+                     // Standard input is encrypted into the strong format as it comes; the
+                     // compatible format needs its length first, so then it is read whole first.
+                     if (file == "-" && options.strong) {
+                       return format::encrypt_stream_action(services, StreamFiles::piped_input_path(), output,
+                                                            password);
+                     }
+                     return format::encrypt_file_action(services, source, password, options.zip);
+                   });
 }
 
-// Where path decrypts to, with -o and standard input and output taken into account; nullopt after
-// a message when it cannot be decrypted.
-std::optional<format::DecryptionTarget> decryption_target(const Options& options, CommandContext& context,
-                                                          const std::string& file) {
+// Where path decrypts to, with -o and standard input and output taken into account, or why it
+// cannot be decrypted.
+std::variant<format::DecryptionTarget, std::string> decryption_target(const Options& options, const std::string& file) {
   auto target = file == "-" ? std::optional(format::DecryptionTarget{format::EncryptedKind::nef, ""})
                             : format::decryption_target(file);
-  if (!target) {
-    refuse(context, file, "not an encrypted file name (.nef, .nez, or a name with \"_加密\")");
-    return std::nullopt;
-  }
+  if (!target) return std::string("not an encrypted file name (.nef, .nez, or a name with \"_加密\")");
   if (options.output || file == "-") {
     if (target->kind == format::EncryptedKind::nez) {
-      refuse(context, file, "a .nez file unpacks beside itself; --output does not apply to it");
-      return std::nullopt;
+      return std::string("a .nez file unpacks beside itself; --output does not apply to it");
     }
     const std::string output = options.output.value_or("-");
     target->output = output == "-" ? StreamFiles::output_path() : output;
   }
-  return target;
+  return *target;
 }
 
 // An encrypted file named on the command line, and where it decrypts to.
@@ -210,44 +260,42 @@ struct EncryptedInput {
   bool as_it_comes;  // standard input in the strong format, which is decrypted as it comes
 };
 
-// The encrypted input that file names; nullopt after a message when it is not decrypted. Standard
-// input is told apart by its first bytes: the strong format is read as it comes, the compatible
-// one whole first.
-std::optional<EncryptedInput> encrypted_input(const Options& options, CommandContext& context, StreamFiles& streams,
-                                              const std::string& file) {
-  const auto target = decryption_target(options, context, file);
-  if (!target) return std::nullopt;
-  if (const auto refused = refusal(context, file, false)) {
-    refuse(context, file, *refused);
-    return std::nullopt;
-  }
-  if (file != "-") return EncryptedInput{file, *target, false};
+// The encrypted input that file names, or why it is not decrypted. Standard input is told apart by
+// its first bytes: the strong format is read as it comes, the compatible one whole first.
+std::variant<EncryptedInput, std::string> encrypted_input(const Options& options, CommandContext& context,
+                                                          StreamFiles& streams, const std::string& file) {
+  auto decrypts_to = decryption_target(options, file);
+  if (auto* why = std::get_if<std::string>(&decrypts_to)) return std::move(*why);
+  const auto& target = std::get<format::DecryptionTarget>(decrypts_to);
+  if (auto refused = refusal(context, file, false)) return std::move(*refused);
+  if (file != "-") return EncryptedInput{file, target, false};
   if (format::strong::starts_with_magic(streams.input_start(format::strong::magic_size))) {
-    return EncryptedInput{StreamFiles::piped_input_path(), *target, true};
+    return EncryptedInput{StreamFiles::piped_input_path(), target, true};
   }
-  return EncryptedInput{StreamFiles::input_path(), *target, false};
+  return EncryptedInput{StreamFiles::input_path(), target, false};
 }
 
 int decrypt_files(const Options& options, CommandContext& context, const std::string& password) {
   CommandFiles files(options, context, Direction::decrypting);
-  ProgressMeter meter(files.replacing, context.err, context.progress);
-  const auto services = action_services(options, context, meter.files(), meter);
-  int status = exit_success;
+  std::vector<BatchPlace> places;
   for (const auto& file : options.files) {
-    const auto input = encrypted_input(options, context, files.streams, file);
-    if (!input) {
-      status = exit_failure;
-      continue;
-    }
-    const ElapsedTime time;
-    const auto outcome =
-        input->as_it_comes
-            ? format::decrypt_stream_action(services, input->source, input->target.output, password)
-            : format::decrypt_file_action(services, input->source, input->target, password);
-    meter.finish();
-    if (report(options, context, outcome, files.replacing, time) != exit_success) status = exit_failure;
+    const auto decrypts_to = decryption_target(options, file);
+    const auto* target = std::get_if<format::DecryptionTarget>(&decrypts_to);
+    // A .nez archive may unpack anything beside itself.
+    places.push_back(target ? batch_place(context.files, {file, target->output},
+                                          target->kind == format::EncryptedKind::nez)
+                            : BatchPlace{});
   }
-  return status;
+  return run_batch(options, context, files, places,
+                   [&](const format::FileActionServices& services, const std::string& file) -> BatchOutcome {
+                     auto found = encrypted_input(options, context, files.streams, file);
+                     if (auto* why = std::get_if<std::string>(&found)) return std::move(*why);
+                     const auto& input = std::get<EncryptedInput>(found);
+                     if (input.as_it_comes) {
+                       return format::decrypt_stream_action(services, input.source, input.target.output, password);
+                     }
+                     return format::decrypt_file_action(services, input.source, input.target, password);
+                   });
 }
 
 // Removes everything in a folder; only for the scratch folder of a test.
@@ -308,13 +356,14 @@ int test_files(const Options& options, CommandContext& context, const std::strin
   const auto services = action_services(options, context, meter.files(), meter);
   int status = exit_success;
   for (const auto& file : options.files) {
-    const auto input = encrypted_input(options, context, files.streams, file);
-    if (!input) {
+    const auto found = encrypted_input(options, context, files.streams, file);
+    if (const auto* why = std::get_if<std::string>(&found)) {
+      refuse(context, file, *why);
       status = exit_failure;
       continue;
     }
     const ElapsedTime time;
-    const auto failure = test_failure(context, meter, services, *input, password);
+    const auto failure = test_failure(context, meter, services, std::get<EncryptedInput>(found), password);
     meter.finish();
     std::string line = (file == "-" ? std::string("(standard input)") : file) + ": " + (failure ? "FAILED" : "OK");
     if (failure) {

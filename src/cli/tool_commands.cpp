@@ -9,6 +9,7 @@
 #include "cli/stream_files.h"
 #include "cli/replacing_files.h"
 #include "cli/terminal_text.h"
+#include "platform/ordered_parallel_map.h"
 #include "text/gbk.h"
 #include "tools/file_md5.h"
 #include "tools/file_split.h"
@@ -16,13 +17,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <sstream>
 #include <optional>
 #include <ostream>
 #include <span>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace quillet::cli {
 namespace {
@@ -121,10 +125,47 @@ std::optional<ListedFile> listed_file(std::string_view line) {
   return ListedFile{std::string(line.substr(0, 32)), name, escaped};
 }
 
+// The digest of a file, or why there is none, and the time its work took.
+struct TimedDigest {
+  std::variant<std::string, tools::Md5Failure> digest;
+  std::string seconds;  // "1.23 s"
+};
+
+// The digests of the files at paths (nullopt: a name that cannot be opened), several files at
+// once (two at least: one file's reading waits on the disk while another is hashed), each given
+// to take in the order of paths as soon as it and those before it are ready. The progress line
+// follows the first file not yet taken.
+void digests_in_order(platform::FileSystem& files, const std::vector<std::optional<std::string>>& paths,
+                      ProgressMeter& meter, const std::function<void(std::size_t, TimedDigest)>& take) {
+  std::atomic<int> shown{0};
+  platform::ordered_parallel_map<TimedDigest>(
+      static_cast<int>(paths.size()), std::max(2, platform::core_count()),
+      [&](int item) {
+        const ElapsedTime time;
+        const auto& path = paths[static_cast<std::size_t>(item)];
+        if (!path) return TimedDigest{tools::Md5Failure::cannot_open, time.seconds_text()};
+        auto digest = tools::file_md5(files, *path, [&meter, &shown, item](std::int64_t done, std::int64_t total) {
+          if (shown == item) meter.show(done, total);
+        });
+        return TimedDigest{std::move(digest), time.seconds_text()};
+      },
+      [&](int item, TimedDigest result) {
+        meter.finish();
+        shown = item + 1;
+        take(static_cast<std::size_t>(item), std::move(result));
+      });
+}
+
+// The line --verbose adds on standard error for each file.
+void print_time(std::ostream& err, const std::string& path, const TimedDigest& result) {
+  print_line(err, path + ": md5 (" + result.seconds + ")");
+}
+
 // quillet md5 -c LIST...: each file listed checked against its digest.
 int md5_check(const CommandArguments& arguments, platform::FileSystem& files, std::ostream& out, std::ostream& err,
               ProgressMeter& meter) {
   const bool quiet = arguments.has("--quiet");
+  const bool verbose = arguments.has("--verbose");
   int status = exit_success;
   int failed = 0;
   int unreadable = 0;
@@ -136,36 +177,38 @@ int md5_check(const CommandArguments& arguments, platform::FileSystem& files, st
       status = exit_failure;
       continue;
     }
-    int listed = 0;
+    std::vector<ListedFile> entries;
     std::size_t at = 0;
     while (at < list->size()) {
       const std::size_t end = std::min(list->find('\n', at), list->size());
       const std::string_view line = std::string_view(*list).substr(at, end - at);
       at = end + 1;
       if (line.empty()) continue;
-      const auto entry = listed_file(line);
-      if (!entry) {
+      if (auto entry = listed_file(line)) {
+        entries.push_back(std::move(*entry));
+      } else {
         ++malformed;
-        continue;
       }
-      ++listed;
-      const auto escaped = escape_name(entry->name);
+    }
+    std::vector<std::optional<std::string>> paths;
+    for (const auto& entry : entries) paths.push_back(terminal_to_gbk(entry.name));
+    digests_in_order(files, paths, meter, [&](std::size_t i, const TimedDigest& result) {
+      const ListedFile& entry = entries[i];
+      const auto escaped = escape_name(entry.name);
       const std::string shown = (escaped.escaped ? "\\" : "") + escaped.name;
-      const auto path = terminal_to_gbk(entry->name);
-      const auto digest = path ? tools::file_md5(files, *path, meter_callback(meter))
-                               : std::variant<std::string, tools::Md5Failure>(tools::Md5Failure::cannot_open);
-      meter.finish();
-      if (const auto* failure = std::get_if<tools::Md5Failure>(&digest)) {
-        print_line(err, (path ? *path : entry->name) + ": " + std::string(md5_failure_words(*failure)));
+      const std::string name = paths[i] ? *paths[i] : entry.name;
+      if (const auto* failure = std::get_if<tools::Md5Failure>(&result.digest)) {
+        print_line(err, name + ": " + std::string(md5_failure_words(*failure)));
         out << shown << ": FAILED open or read\n";
         ++unreadable;
-        continue;
+        return;
       }
-      const bool same = std::get<std::string>(digest) == text::to_lower_ascii(entry->digest);
+      const bool same = std::get<std::string>(result.digest) == text::to_lower_ascii(entry.digest);
       if (!same) ++failed;
       if (!same || !quiet) out << shown << (same ? ": OK\n" : ": FAILED\n");
-    }
-    if (listed == 0) {
+      if (verbose) print_time(err, name, result);
+    });
+    if (entries.empty()) {
       print_line(err, list_path + ": no properly formatted MD5 checksum lines found");
       status = exit_failure;
     }
@@ -189,16 +232,18 @@ int md5(const CommandArguments& arguments, platform::FileSystem& system, std::os
   ProgressMeter meter(files, err, streams.progress);
   if (arguments.has("--check")) return md5_check(arguments, files, out, err, meter);
   const bool upper = arguments.has("--upper");
+  const bool verbose = arguments.has("--verbose");
+  std::vector<std::optional<std::string>> paths;
+  for (const auto& path : arguments.operands) paths.emplace_back(path == "-" ? StreamFiles::input_path() : path);
   int status = exit_success;
-  for (const auto& path : arguments.operands) {
-    const auto result = tools::file_md5(files, path == "-" ? StreamFiles::input_path() : path, meter_callback(meter));
-    meter.finish();
-    if (const auto* failure = std::get_if<tools::Md5Failure>(&result)) {
+  digests_in_order(files, paths, meter, [&](std::size_t i, const TimedDigest& result) {
+    const std::string& path = arguments.operands[i];
+    if (const auto* failure = std::get_if<tools::Md5Failure>(&result.digest)) {
       print_line(err, path + ": " + std::string(md5_failure_words(*failure)));
       status = exit_failure;
-      continue;
+      return;
     }
-    const auto& digest = std::get<std::string>(result);
+    const auto& digest = std::get<std::string>(result.digest);
     // As md5sum writes it: the digest, two blanks, the name.
     const auto escaped = escape_name(path);
     if (!put_line(out, (escaped.escaped ? "\\" : "") + (upper ? text::to_upper_ascii(digest) : digest) + "  " +
@@ -206,7 +251,8 @@ int md5(const CommandArguments& arguments, platform::FileSystem& system, std::os
       print_line(err, path + ": the name cannot be shown in the terminal's encoding");
       status = exit_failure;
     }
-  }
+    if (verbose) print_time(err, path, result);
+  });
   return status;
 }
 

@@ -39,6 +39,12 @@ public:
   [[nodiscard]] virtual std::optional<std::int64_t> size() const = 0;
   // Flushes what was written to the storage device.
   [[nodiscard]] virtual bool flush() = 0;
+  // Starts writing what was written since the last call out to the storage device, and waits until
+  // what the last call started is there (it then leaves the system's cache): a long output that is
+  // flushed when complete reaches the device while the rest of it is made, with little of it
+  // waiting in memory. Only a hint: it does nothing where the system has no such call, and an
+  // error shows in flush().
+  virtual void write_behind() {}
 };
 
 // A new file that goes away when it is closed or the process ends, however it ends, unless it is

@@ -3,6 +3,7 @@
 
 #include "platform/linux/linux_file_system.h"
 #include "support/temp_folder.h"
+#include "support/waiting_files.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,11 @@ struct Outcome {
 
 class ToolCommands : public ::testing::Test {
 protected:
-  Outcome run(std::vector<std::string> arguments) {
+  Outcome run(std::vector<std::string> arguments) { return run_on(files_, std::move(arguments)); }
+  static Outcome run_on(platform::FileSystem& files, std::vector<std::string> arguments) {
     std::ostringstream out;
     std::ostringstream err;
-    const int status = run_tool_command(arguments, files_, out, err);
+    const int status = run_tool_command(arguments, files, out, err);
     return {status, out.str(), err.str()};
   }
   std::string path(const std::string& name) const { return folder_.path(name); }
@@ -44,6 +46,24 @@ TEST_F(ToolCommands, Md5PrintsOneLinePerFileLikeMd5sum) {
   EXPECT_EQ(r.out, "900150983CD24FB0D6963F7D28E17F72  " + path("abc") + "\n");
   EXPECT_EQ(run({"md5"}).status, 2);
   EXPECT_EQ(run({"md5", "--lower", path("abc")}).status, 2);
+}
+
+// The second file is hashed while the first waits, and the lines still come in the order given,
+// a file that cannot be read among them; --verbose adds each file's time on standard error.
+TEST_F(ToolCommands, Md5WorksOnTwoFilesAtOnceAndPrintsInTheOrderGiven) {
+  folder_.write("abc", "abc");
+  folder_.write("empty", "");
+  test_support::WaitingFiles waiting(files_, path("abc"), path("empty"));
+  const Outcome r = run_on(waiting, {"md5", "--verbose", path("abc"), path("empty"), path("missing"), path("abc")});
+  EXPECT_FALSE(waiting.waited_in_vain()) << "the second file was not started while the first was worked on";
+  EXPECT_EQ(r.status, 1);
+  const std::string abc = "900150983cd24fb0d6963f7d28e17f72  " + path("abc") + "\n";
+  EXPECT_EQ(r.out, abc + "d41d8cd98f00b204e9800998ecf8427e  " + path("empty") + "\n" + abc);
+  const auto at = [&r](const std::string& text) { return r.err.find(text); };
+  EXPECT_LT(at(path("abc") + ": md5 ("), at(path("empty") + ": md5 (")) << r.err;
+  EXPECT_LT(at(path("empty") + ": md5 ("), at(path("missing") + ": ")) << r.err;
+  EXPECT_NE(r.err.find(" s)\n", at(path("missing") + ": ")), std::string::npos) << r.err;
+  EXPECT_EQ(run({"md5", path("abc")}).err, "") << "no times without --verbose";
 }
 
 TEST_F(ToolCommands, SplitWritesPiecesAndScriptBesideTheFileOrInTheFolderGiven) {

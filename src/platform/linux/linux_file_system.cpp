@@ -9,6 +9,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -70,8 +71,34 @@ public:
 
   bool flush() override { return ::fsync(fd_) == 0 || errno == EINVAL; }
 
+  void write_behind() override {
+    const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+    if (end < 0) return;
+    // The new bytes are on their way before the wait for the last ones, so the device always has
+    // work queued.
+    const Range started{std::min(behind_.to, end), end};
+    if (started.to > started.from) {
+      (void)::sync_file_range(fd_, started.from, started.to - started.from, SYNC_FILE_RANGE_WRITE);
+    }
+    if (behind_.to > behind_.from) {
+      const off_t length = behind_.to - behind_.from;
+      // Once on the disk, its pages leave the cache and come back for the next pieces, which is
+      // far cheaper than fresh pages for every piece of a long output.
+      if (::sync_file_range(fd_, behind_.from, length,
+                            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) == 0) {
+        (void)::posix_fadvise(fd_, behind_.from, length, POSIX_FADV_DONTNEED);
+      }
+    }
+    behind_ = started;
+  }
+
 private:
   int fd_;
+  struct Range {
+    off_t from = 0;
+    off_t to = 0;
+  };
+  Range behind_;  // the bytes the last write_behind started writing out
 };
 
 // A temporary file: made with O_TMPFILE, so without a name until it is linked into its folder, or,
@@ -93,6 +120,7 @@ public:
   std::optional<std::int64_t> seek(std::int64_t offset, SeekFrom from) override { return file_.seek(offset, from); }
   std::optional<std::int64_t> size() const override { return file_.size(); }
   bool flush() override { return file_.flush(); }
+  void write_behind() override { file_.write_behind(); }
 
   bool keep(const std::string& path) override {
     if (!named_) {
