@@ -57,14 +57,6 @@ PiecePlan plan_pieces(int count, std::int64_t data_end, std::int64_t buffer_size
   return plan;
 }
 
-// Writes a piece of an output that is flushed when complete, and has it written out to the disk
-// while the next pieces are made, so that the flush at the end finds little left to do.
-bool write_behind(platform::File& output, std::span<const std::uint8_t> bytes) {
-  if (!output.write(bytes)) return false;
-  output.write_behind();
-  return true;
-}
-
 }  // namespace
 
 std::optional<FileEncryptionFailure> encrypt_file(const FileCipherServices& services, std::string_view source_path,
@@ -109,7 +101,7 @@ std::optional<FileEncryptionFailure> encrypt_file(const FileCipherServices& serv
         if (!crypto::des_seal_in_place(sealed, plain_size(i), key)) return std::nullopt;
         return sealed;
       },
-      .write = [&](std::span<const std::uint8_t> bytes) { return write_behind(output->file(), bytes); },
+      .write = [&](std::span<const std::uint8_t> bytes) { return platform::write_behind(output->file(), bytes); },
       .before_last_read = services.before_last_chunk,
   };
   const auto buffer_size = static_cast<std::size_t>(crypto::des_sealed_size(plain_size(0)));
@@ -192,7 +184,7 @@ std::optional<FileDecryptionFailure> decrypt_file(const FileCipherServices& serv
         if (!plain) return std::nullopt;
         return *plain;
       },
-      .write = [&](std::span<const std::uint8_t> bytes) { return write_behind(output->file(), bytes); },
+      .write = [&](std::span<const std::uint8_t> bytes) { return platform::write_behind(output->file(), bytes); },
   };
   if (const auto failure = run_overlapped(static_cast<int>(plan.pieces.size()), buffer_size, stages)) {
     return failure->stage == ChunkStage::write ? Failure::chunk_not_written : Failure::chunk_not_unsealed;

@@ -145,7 +145,7 @@ std::optional<FileEncryptionFailure> encrypt_sealed(const Sealing& sealing, plat
         if (!sealed) return std::nullopt;
         return buffer.first((chunks.count - 1) * stride + chunks.last_plain + tag_size);
       },
-      .write = [&](std::span<const std::uint8_t> bytes) { return output.write(bytes); },
+      .write = [&](std::span<const std::uint8_t> bytes) { return platform::write_behind(output, bytes); },
       .before_last_read = plan ? before_last_chunk : std::function<void()>{},
       .ended = [&](int item) { return items[item].ends; },
   };
@@ -221,7 +221,7 @@ std::optional<FileDecryptionFailure> decrypt_body(const Sealing& sealing, platfo
         if (!authentic) return std::nullopt;
         return buffer.first((chunks.count - 1) * groups.chunk + chunks.last_plain);
       },
-      .write = [&](std::span<const std::uint8_t> bytes) { return output.write(bytes); },
+      .write = [&](std::span<const std::uint8_t> bytes) { return platform::write_behind(output, bytes); },
       .ended = [&](int item) { return items[item].ends; },
   };
   if (const auto failure = run_overlapped(groups.items(), tags_at + groups.per_buffer() * tag_size, stages)) {

@@ -47,6 +47,14 @@ public:
   virtual void write_behind() {}
 };
 
+// Writes a piece of an output that is flushed when complete, and has it written out to the disk
+// while the next pieces are made, so that the flush at the end finds little left to do.
+inline bool write_behind(File& output, std::span<const std::uint8_t> bytes) {
+  if (!output.write(bytes)) return false;
+  output.write_behind();
+  return true;
+}
+
 // A new file that goes away when it is closed or the process ends, however it ends, unless it is
 // kept: on Linux it has no name at all until then (where the file system allows that), on Windows
 // the system deletes it when its last handle closes.
