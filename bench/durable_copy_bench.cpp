@@ -8,6 +8,7 @@
 // for comparison, from runs taken in the same turns.
 //
 //   build/native/bench/durable_copy_bench [runs] [OTHER-QUILLET]
+#include "random_files.h"
 #include "run_program.h"
 
 #include <algorithm>
@@ -21,43 +22,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench::hash_file;
 
 constexpr std::uint64_t file_size = std::uint64_t{1} << 30;
 constexpr double encrypt_target = 1.1;
 constexpr double decrypt_target = 1.15;
 constexpr long memory_limit_kib = 128 * 1024;
-
-std::uint64_t mix(std::uint64_t hash, std::uint64_t word) { return (hash ^ word) * 0x100000001B3ull; }
-
-// Writes size bytes of pseudo-random data; returns their hash.
-std::uint64_t write_random_file(const fs::path& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return 0;
-  std::vector<std::uint64_t> words(1 << 19);
-  std::uint64_t state = 0x9E3779B97F4A7C15ull, hash = 0;
-  for (std::uint64_t done = 0; done < file_size; done += words.size() * 8) {
-    for (auto& w : words) {
-      state ^= state << 13, state ^= state >> 7, state ^= state << 17;
-      w = state;
-      hash = mix(hash, w);
-    }
-    std::fwrite(words.data(), 8, words.size(), file);
-  }
-  std::fclose(file);
-  return hash;
-}
-
-std::uint64_t hash_file(const fs::path& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return 1;
-  std::vector<std::uint64_t> words(1 << 19);
-  std::uint64_t hash = 0;
-  for (std::size_t got; (got = std::fread(words.data(), 8, words.size(), file)) > 0;) {
-    for (std::size_t i = 0; i < got; ++i) hash = mix(hash, words[i]);
-  }
-  std::fclose(file);
-  return hash;
-}
 
 struct Series {
   std::vector<double> seconds;
@@ -88,7 +58,7 @@ int main(int argc, char** argv) {
   const std::string nef = plain.string() + ".nef";
   const std::string copy = (folder / "copy.bin").string();
   const std::string copy_nef = (folder / "copy.bin.nef").string();
-  const std::uint64_t hash = write_random_file(plain);
+  const std::uint64_t hash = bench::write_random_file(plain, file_size);
   // Every command starts with its input in the cache: quillet's outputs leave the cache as they
   // reach the disk, cp's stay.
   const auto warm = [](const std::string& path) { (void)hash_file(path); };

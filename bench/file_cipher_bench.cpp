@@ -7,6 +7,7 @@
 // it replaces the target and openssl does not, so on a disk the run would time the disk.
 //
 //   build/native/bench/file_cipher_bench [runs]
+#include "random_files.h"
 #include "run_program.h"
 
 #include <sys/resource.h>
@@ -30,6 +31,7 @@ constexpr std::uint64_t file_size = std::uint64_t{1} << 30;
 constexpr double target_speed_up = 12;
 constexpr long memory_limit_kib = 128 * 1024;
 
+using bench::hash_file;
 using bench::Run;
 
 
@@ -44,38 +46,6 @@ struct Best {
     best.peak_kib = std::max(best.peak_kib, r.peak_kib);
   }
 };
-
-std::uint64_t mix(std::uint64_t hash, std::uint64_t word) { return (hash ^ word) * 0x100000001B3ull; }
-
-// Writes size bytes of pseudo-random data; returns their hash.
-std::uint64_t write_random_file(const fs::path& path, std::uint64_t size) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return 0;
-  std::vector<std::uint64_t> words(1 << 19);
-  std::uint64_t state = 0x9E3779B97F4A7C15ull, hash = 0;
-  for (std::uint64_t done = 0; done < size; done += words.size() * 8) {
-    for (auto& w : words) {
-      state ^= state << 13, state ^= state >> 7, state ^= state << 17;
-      w = state;
-      hash = mix(hash, w);
-    }
-    std::fwrite(words.data(), 8, words.size(), file);
-  }
-  std::fclose(file);
-  return hash;
-}
-
-std::uint64_t hash_file(const fs::path& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return 1;
-  std::vector<std::uint64_t> words(1 << 19);
-  std::uint64_t hash = 0;
-  for (std::size_t got; (got = std::fread(words.data(), 8, words.size(), file)) > 0;) {
-    for (std::size_t i = 0; i < got; ++i) hash = mix(hash, words[i]);
-  }
-  std::fclose(file);
-  return hash;
-}
 
 fs::path scratch_folder() {
   const fs::path shm = "/dev/shm";
@@ -107,7 +77,7 @@ int main(int argc, char** argv) {
   const std::string nef = plain.string() + ".nef";
   const std::string des = (folder / "openssl.des").string();
   const std::string back = (folder / "openssl.back").string();
-  const std::uint64_t hash = write_random_file(plain, file_size);
+  const std::uint64_t hash = bench::write_random_file(plain, file_size);
   const std::vector<std::string> openssl{"openssl", "enc", "-provider", "legacy", "-provider", "default",
                                          "-des-ecb", "-nopad", "-K", "133457799BBCDFF1"};
   const auto with = [](std::vector<std::string> command, std::vector<std::string> more) {

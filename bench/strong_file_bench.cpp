@@ -10,6 +10,7 @@
 // its output to the disk and cp does not.
 //
 //   build/native/bench/strong_file_bench [runs]
+#include "random_files.h"
 #include "run_program.h"
 
 #include "format/file_cipher.h"
@@ -44,19 +45,6 @@ struct Best {
     best.peak_kib = std::max(best.peak_kib, r.peak_kib);
   }
 };
-
-void write_random_file(const fs::path& path) {
-  std::ofstream out(path, std::ios::binary);
-  std::vector<std::uint64_t> words(1 << 19);
-  std::uint64_t state = 0x9E3779B97F4A7C15ull;
-  for (std::uint64_t done = 0; done < file_size; done += words.size() * 8) {
-    for (auto& w : words) {
-      state ^= state << 13, state ^= state >> 7, state ^= state << 17;
-      w = state;
-    }
-    out.write(reinterpret_cast<const char*>(words.data()), static_cast<std::streamsize>(words.size() * 8));
-  }
-}
 
 bool same_files(const fs::path& a, const fs::path& b) {
   std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
@@ -114,7 +102,7 @@ int main(int argc, char** argv) {
   fs::create_directories(folder);
   const fs::path plain = folder / "plain", copy = folder / "copy", back = folder / "back";
   const fs::path strong = folder / "strong.nef", compatible = folder / "compatible.nef";
-  write_random_file(plain);
+  (void)bench::write_random_file(plain, file_size);
 
   Best cp_runs, strong_encrypt, strong_decrypt, compatible_encrypt, compatible_decrypt, derivation;
   bool same = true;

@@ -8,6 +8,7 @@
 // /dev/shm when there is one, so that the disk is not timed. Exits 1 when a target is missed.
 //
 //   build/native/bench/zip_md5_bench [runs]
+#include "random_files.h"
 #include "run_program.h"
 
 #include <sys/resource.h>
@@ -27,6 +28,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench::hash_file;
 
 constexpr std::uint64_t file_size = std::uint64_t{1} << 30;
 
@@ -44,20 +46,6 @@ void run(const std::vector<std::string>& command, Best& best) {
   best.seconds = std::min(best.seconds, run.seconds);
   best.cpu_seconds = std::min(best.cpu_seconds, run.cpu_seconds);
   best.peak_kib = std::max(best.peak_kib, run.peak_kib);
-}
-
-std::uint64_t mix(std::uint64_t hash, std::uint64_t word) { return (hash ^ word) * 0x100000001B3ull; }
-
-std::uint64_t hash_file(const fs::path& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return 1;
-  std::vector<std::uint64_t> words(1 << 19);
-  std::uint64_t hash = 0;
-  for (std::size_t got; (got = std::fread(words.data(), 8, words.size(), file)) > 0;) {
-    for (std::size_t i = 0; i < got; ++i) hash = mix(hash, words[i]);
-  }
-  std::fclose(file);
-  return hash;
 }
 
 struct Random {

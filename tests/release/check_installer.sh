@@ -85,8 +85,17 @@ install() { quillet_wine_run "$dist/$setup" /S || fail "the silent install ended
 
 # The silent uninstaller hands over to a copy of itself and returns at once: wait for the copy to
 # delete the uninstaller.
+# It refuses (exit 2) while a copy of the program holds the program's single-instance mark, and a
+# copy just closed may still be ending on a loaded machine, so a refusal is tried again for a while.
 uninstall() {
-  quillet_wine_run "$instdir/uninstall/uninstall.exe" /S || fail "the silent uninstall ended with $?"
+  local code=0
+  for _ in $(seq 10); do
+    code=0
+    quillet_wine_run "$instdir/uninstall/uninstall.exe" /S || code=$?
+    [ "$code" = 2 ] || break
+    sleep 1
+  done
+  [ "$code" = 0 ] || fail "the silent uninstall ended with $code"
   for _ in $(seq 120); do
     [ -e "$instdir/uninstall/uninstall.exe" ] || { sleep 0.5; return; }
     sleep 0.5
