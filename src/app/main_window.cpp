@@ -67,6 +67,7 @@ void MainWindow::take_command_line_files(const std::vector<std::string>& paths) 
 }
 
 void MainWindow::show() { window_->show(); }
+void MainWindow::bring_to_front() { window_->bring_to_front(); }
 
 void MainWindow::build() {
   build_window_labels();

@@ -28,6 +28,8 @@ public:
   MainWindow(ui::Services& services, ProcessState& state);
 
   void show();
+  // Restores the window and brings it in front of the others.
+  void bring_to_front();
   [[nodiscard]] ui::Window& window() { return *window_; }
   [[nodiscard]] log::ActivityLog& activity_log() { return log_; }
   [[nodiscard]] bool is_open() const { return window_->is_open(); }

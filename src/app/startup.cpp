@@ -41,6 +41,7 @@ bool Application::take_handed_over(const std::vector<std::string>& paths) {
     // A window that has closed is one whose process is ending: it takes nothing.
     if (!main_->is_open()) return false;
     main_->take_command_line_files(paths);
+    main_->bring_to_front();  // the user has just asked for these files
     return true;
   }
   // Before the main window (behind the lock window or a start-up box): it shows them as it opens.

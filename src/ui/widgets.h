@@ -256,6 +256,8 @@ public:
   // enabled again as the window goes.
   virtual void show_modal() = 0;
   virtual void minimize() = 0;
+  // Restores the window when it is minimized and brings it in front of the others.
+  virtual void bring_to_front() = 0;
   // Closes the window; its close handler runs first, on every way of closing.
   virtual void close() = 0;
   [[nodiscard]] virtual bool is_open() const = 0;

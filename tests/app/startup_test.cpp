@@ -139,7 +139,10 @@ TEST_F(StartupTest, FilesHandedOverReachTheFileQueue) {
   EXPECT_EQ(queue.cell(1, 1), "D:\\second.txt");
 
   app_->main_window()->select_page(app::layout::help_page, MainWindow::Labels::highlight);
+  main_window().minimize();
   EXPECT_TRUE(hand_over({"D:\\third.nef", "D:\\first.txt"}));
+  EXPECT_FALSE(main_window().minimized()) << "the window comes back to show what it was handed";
+  EXPECT_GE(main_window().times_brought_to_front(), 1);
   ASSERT_EQ(queue.row_count(), 3) << "a path already queued is skipped";
   EXPECT_EQ(queue.cell(2, 1), "D:\\third.nef");
   EXPECT_EQ(app_->main_window()->current_page(), app::layout::file_page);

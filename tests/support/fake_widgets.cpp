@@ -293,6 +293,10 @@ void FakeWindow::show_modal() {
   modal_ = true;
 }
 void FakeWindow::minimize() { minimized_ = true; }
+void FakeWindow::bring_to_front() {
+  minimized_ = false;
+  ++brought_to_front_;
+}
 void FakeWindow::close() {
   if (!open_) return;
   if (on_close_) on_close_();

@@ -146,6 +146,7 @@ public:
   // The window opens as a modal one, and the call returns at once so that a test can work it.
   void show_modal() override;
   void minimize() override;
+  void bring_to_front() override;
   void close() override;
   bool is_open() const override;
   void set_topmost(bool topmost) override;
@@ -166,6 +167,7 @@ public:
   [[nodiscard]] std::vector<FakeControl*> all_controls() const;
   [[nodiscard]] FakePageArea& pages() const;
   [[nodiscard]] bool minimized() const { return minimized_; }
+  [[nodiscard]] int times_brought_to_front() const { return brought_to_front_; }
   [[nodiscard]] bool modal() const { return modal_; }
   [[nodiscard]] const WindowSpec& spec() const { return spec_; }
   [[nodiscard]] const std::string& menu_shown() const { return menu_shown_; }
@@ -195,6 +197,7 @@ private:
   bool open_ = false;
   bool topmost_ = false;
   bool minimized_ = false;
+  int brought_to_front_ = 0;
   bool modal_ = false;
   std::string menu_shown_;
 };

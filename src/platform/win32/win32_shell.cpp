@@ -180,6 +180,10 @@ bool Win32InstanceLock::send(const std::string& name, std::string_view message) 
     if (steady_milliseconds() >= deadline) return false;
     Sleep(50);
   }
+  // This start comes from the user's action, so it may let the running window come to the front.
+  DWORD receiver_process = 0;
+  GetWindowThreadProcessId(receiver, &receiver_process);
+  AllowSetForegroundWindow(receiver_process);
   COPYDATASTRUCT data{instance_message_tag, static_cast<DWORD>(message.size()), const_cast<char*>(message.data())};
   DWORD_PTR taken = FALSE;
   return SendMessageTimeoutW(receiver, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,

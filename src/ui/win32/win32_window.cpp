@@ -196,6 +196,13 @@ void Win32Window::minimize() {
   toolkit_.ui().run([&] { ShowWindow(hwnd_, SW_MINIMIZE); });
 }
 
+void Win32Window::bring_to_front() {
+  toolkit_.ui().run([&] {
+    if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
+    SetForegroundWindow(hwnd_);
+  });
+}
+
 void Win32Window::close() {
   toolkit_.ui().run([&] {
     if (IsWindow(hwnd_)) SendMessageW(hwnd_, WM_CLOSE, 0, 0);

@@ -39,6 +39,7 @@ public:
   void show() override;
   void show_modal() override;
   void minimize() override;
+  void bring_to_front() override;
   void close() override;
   bool is_open() const override;
   void set_topmost(bool topmost) override;
