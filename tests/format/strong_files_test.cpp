@@ -8,6 +8,7 @@
 #include "crypto/key_texts.h"
 #include "support/fake_clock.h"
 #include "support/temp_folder_fixture.h"
+#include "strong_test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,10 @@
 namespace quillet::format {
 namespace {
 
+using test_data::data_file;
+using test_data::job_keys;
+using test_data::pattern;
+
 using Decryption = std::optional<std::variant<PasswordCheckFailure, FileDecryptionFailure>>;
 
 // The password of the files in tests/data (GBK, as the program holds it).
@@ -34,25 +39,6 @@ constexpr std::size_t mib = std::size_t{1} << 20;
 const std::string& seed() {
   static const std::string value = crypto::default_key_texts().key_seed;
   return value;
-}
-
-// The plain bytes of the known-answer files: byte i is (31 i + i / 251) mod 256.
-std::string pattern(std::size_t n) {
-  std::string bytes(n, '\0');
-  for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>((i * 31 + i / 251) % 256);
-  return bytes;
-}
-
-std::string data_file(const std::string& name) {
-  std::ifstream in(std::filesystem::path(QUILLET_TEST_DATA) / name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// One cache for the whole program, as one job keeps: each password and salt is derived once.
-StrongKeyCache& job_keys() {
-  static StrongKeyCache cache;
-  return cache;
 }
 
 class StrongFiles : public test_support::TempFolderTest {

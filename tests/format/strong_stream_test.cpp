@@ -3,6 +3,7 @@
 // pipe, damage of every kind, and plain bytes given out only after their chunk authenticated.
 #include "format/strong_stream_cipher.h"
 #include "platform/linux/linux_file_system.h"
+#include "strong_test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,10 @@
 
 namespace quillet::format::strong {
 namespace {
+
+using test_data::data_file;
+using test_data::job_keys;
+using test_data::pattern;
 
 constexpr std::size_t mib = std::size_t{1} << 20;
 
@@ -52,23 +57,6 @@ public:
   bool flush() override { return true; }
   std::string bytes;
 };
-
-std::string pattern(std::size_t n) {
-  std::string bytes(n, '\0');
-  for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>((i * 31 + i / 251) % 256);
-  return bytes;
-}
-
-std::string data_file(const std::string& name) {
-  std::ifstream in(std::filesystem::path(QUILLET_TEST_DATA) / name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-StrongKeyCache& job_keys() {
-  static StrongKeyCache cache;
-  return cache;
-}
 
 class StrongStream : public ::testing::Test {
 protected:
