@@ -6,6 +6,8 @@
 #include "check.h"
 #include "format/file_cipher.h"
 #include "format/file_format.h"
+#include "format/strong_format.h"
+#include "crypto/bytes.h"
 #include "crypto/des_seal.h"
 #include "crypto/key_derivation.h"
 #include "crypto/key_texts.h"
@@ -89,6 +91,12 @@ void check_round_trip(World& w, const std::string& plain, const std::string& pas
 void check_decrypt(World& w, const std::string& file, const std::string& password, const std::string& key) {
   require(platform::write_whole_file(w.files, w.folder.path("in.nef"), file), "the input file is written");
   const auto check = format::check_file_password(w.services, w.folder.path("in.nef"), password);
+  if (format::strong::starts_with_magic(crypto::byte_span(file))) {
+    // Read as the strong format, which a fuzz target of its own covers: bytes that no password
+    // sealed are never taken for it.
+    require(!std::holds_alternative<int>(check), "arbitrary bytes after the strong magic are no strong file");
+    return;
+  }
   const std::string_view bytes = file;
   const auto trailer = bytes.size() >= format::trailer_size
                            ? format::parse_trailer(bytes.substr(bytes.size() - format::trailer_size))
