@@ -15,6 +15,18 @@
 namespace quillet::ui::win32 {
 namespace {
 
+// Serves a worker's calls with this thread's message loop until the worker says it is done.
+void serve_until(const std::atomic<bool>& done) {
+  MSG msg{};
+  while (!done) {
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      DispatchMessageW(&msg);
+    } else {
+      Sleep(1);
+    }
+  }
+}
+
 TEST(Win32Widgets, ControlsKeepGbkTextsStatesAndColours) {
   Win32Toolkit toolkit;
   auto window = toolkit.create_window({"控件测试", 400, 300});
@@ -42,7 +54,7 @@ TEST(Win32Widgets, AWorkerThreadsCallsAreDoneOnTheWindowThreadBeforeTheyReturn) 
   Control& button = window->add(control_spec(Kind::button, "开始", {10, 10, 100, 24}));
   PageArea& pages = window->add_page_area({0, 40, 400, 200}, {"a", "b", "c"});
   std::vector<std::string> seen;
-  bool done = false;
+  std::atomic<bool> done = false;
   std::thread worker([&] {
     button.set_enabled(false);
     seen.push_back(button.enabled() ? "enabled" : "disabled");
@@ -53,15 +65,7 @@ TEST(Win32Widgets, AWorkerThreadsCallsAreDoneOnTheWindowThreadBeforeTheyReturn) 
     button.set_enabled(true);
     done = true;
   });
-  // The worker's calls are served by this thread's message loop.
-  MSG msg{};
-  while (!done) {
-    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      DispatchMessageW(&msg);
-    } else {
-      Sleep(1);
-    }
-  }
+  serve_until(done);
   worker.join();
   EXPECT_EQ(seen, (std::vector<std::string>{"disabled", "进行中", "2"}));
   EXPECT_TRUE(button.enabled());
@@ -92,14 +96,7 @@ TEST(Win32Widgets, AWorkerRunsSeveralCallsTogetherOnTheWindowThread) {
     seen.push_back("returned");
     done = true;
   });
-  MSG msg{};
-  while (!done) {
-    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      DispatchMessageW(&msg);
-    } else {
-      Sleep(1);
-    }
-  }
+  serve_until(done);
   worker.join();
   EXPECT_EQ(seen, (std::vector<std::string>{"window thread", "checked", "状态", "returned"}));
 }
