@@ -1,3 +1,4 @@
+#include "platform/linux/background_sync.h"
 #include "platform/linux/linux_file_system.h"
 #include "platform/output_file.h"
 #include "support/temp_folder.h"
@@ -82,6 +83,43 @@ TEST_F(TempFolder, AnOutputHasNoNameUntilItIsCommitted) {
   EXPECT_EQ(entries(), 2u);
   ASSERT_TRUE(closed.commit());
   EXPECT_EQ(folder_.names(), (std::set<std::string>{"later.bin", "out.bin"}));
+}
+
+// Pieces that end inside a page: the page is written out only once the next piece completes it,
+// and a page dropped from the cache is read back, so every byte arrives whatever the piece sizes.
+TEST_F(TempFolder, AnOutputWrittenBehindInUnevenPiecesArrivesWhole) {
+  const std::string target = path("out.bin");
+  std::string expected;
+  {
+    OutputFile out(files_, target);
+    ASSERT_TRUE(out.ok());
+    for (const std::size_t size : {std::size_t{4}, std::size_t{4097}, std::size_t{1} << 20, std::size_t{8200},
+                                   std::size_t{3} << 20, std::size_t{1}, std::size_t{65536}}) {
+      const std::string piece(size, static_cast<char>('a' + expected.size() % 26));
+      ASSERT_TRUE(write_behind(out.file(), bytes(piece)));
+      expected += piece;
+    }
+    ASSERT_TRUE(out.file().flush());
+    ASSERT_TRUE(out.commit());
+  }
+  EXPECT_EQ(read_whole_file(files_, target), expected);
+}
+
+TEST(BackgroundSync, AFailedSyncFailsTheWaitThatFollowsAndEveryLaterOne) {
+  std::array<int, 2> pipe_ends{};
+  ASSERT_EQ(::pipe(pipe_ends.data()), 0);
+  {
+    BackgroundSync pipe_sync(pipe_ends[1]);
+    pipe_sync.start();
+    EXPECT_TRUE(pipe_sync.wait()) << "a pipe has nothing to sync";
+  }
+  ::close(pipe_ends[0]);
+  ::close(pipe_ends[1]);
+  BackgroundSync closed_sync(pipe_ends[1]);
+  EXPECT_TRUE(closed_sync.wait()) << "no sync ran yet";
+  closed_sync.start();
+  EXPECT_FALSE(closed_sync.wait());
+  EXPECT_FALSE(closed_sync.wait());
 }
 
 TEST_F(TempFolder, UnfinishedOutputsCanBeRemovedWhileBeingWritten) {

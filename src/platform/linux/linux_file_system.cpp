@@ -1,6 +1,7 @@
 #include "platform/linux/linux_file_system.h"
 
 #include "platform/encoding.h"
+#include "platform/linux/background_sync.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -28,8 +29,11 @@ std::optional<std::string> native(const std::string& gbk_path) {
 
 class PosixFile final : public File {
 public:
-  explicit PosixFile(int fd) : fd_(fd) {}
-  ~PosixFile() override { ::close(fd_); }
+  explicit PosixFile(int fd) : fd_(fd), device_sync_(fd) {}
+  ~PosixFile() override {
+    (void)device_sync_.wait();
+    ::close(fd_);
+  }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
 
@@ -69,11 +73,17 @@ public:
     return static_cast<std::int64_t>(st.st_size);
   }
 
-  bool flush() override { return ::fsync(fd_) == 0 || errno == EINVAL; }
+  bool flush() override {
+    const bool synced_behind = device_sync_.wait();
+    return (::fsync(fd_) == 0 || errno == EINVAL) && synced_behind;
+  }
 
   void write_behind() override {
-    const off_t end = ::lseek(fd_, 0, SEEK_CUR);
-    if (end < 0) return;
+    const off_t position = ::lseek(fd_, 0, SEEK_CUR);
+    if (position < 0) return;
+    // Only whole pages go: a page the next write still adds to would be written twice, and, once
+    // dropped from the cache, read back from the disk before that write could fill it.
+    const off_t end = position / page_size() * page_size();
     // The new bytes are on their way before the wait for the last ones, so the device always has
     // work queued.
     const Range started{std::min(behind_.to, end), end};
@@ -87,13 +97,21 @@ public:
       if (::sync_file_range(fd_, behind_.from, length,
                             SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) == 0) {
         (void)::posix_fadvise(fd_, behind_.from, length, POSIX_FADV_DONTNEED);
+        // The device may hold them in a cache of its own, which only a sync empties.
+        device_sync_.start();
       }
     }
     behind_ = started;
   }
 
 private:
+  static off_t page_size() {
+    static const off_t size = std::max<off_t>(::sysconf(_SC_PAGESIZE), 512);
+    return size;
+  }
+
   int fd_;
+  BackgroundSync device_sync_;
   struct Range {
     off_t from = 0;
     off_t to = 0;
