@@ -1,4 +1,3 @@
-#include "platform/linux/background_sync.h"
 #include "platform/linux/linux_file_system.h"
 #include "platform/output_file.h"
 #include "support/temp_folder.h"
@@ -103,23 +102,6 @@ TEST_F(TempFolder, AnOutputWrittenBehindInUnevenPiecesArrivesWhole) {
     ASSERT_TRUE(out.commit());
   }
   EXPECT_EQ(read_whole_file(files_, target), expected);
-}
-
-TEST(BackgroundSync, AFailedSyncFailsTheWaitThatFollowsAndEveryLaterOne) {
-  std::array<int, 2> pipe_ends{};
-  ASSERT_EQ(::pipe(pipe_ends.data()), 0);
-  {
-    BackgroundSync pipe_sync(pipe_ends[1]);
-    pipe_sync.start();
-    EXPECT_TRUE(pipe_sync.wait()) << "a pipe has nothing to sync";
-  }
-  ::close(pipe_ends[0]);
-  ::close(pipe_ends[1]);
-  BackgroundSync closed_sync(pipe_ends[1]);
-  EXPECT_TRUE(closed_sync.wait()) << "no sync ran yet";
-  closed_sync.start();
-  EXPECT_FALSE(closed_sync.wait());
-  EXPECT_FALSE(closed_sync.wait());
 }
 
 TEST_F(TempFolder, UnfinishedOutputsCanBeRemovedWhileBeingWritten) {

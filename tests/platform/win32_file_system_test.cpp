@@ -114,6 +114,23 @@ TEST_F(Win32FilesTest, AnOutputIsDeletedWithItsHandleUntilItTakesItsPlace) {
   EXPECT_EQ(read_whole_file(files_, target), "kept");
 }
 
+TEST_F(Win32FilesTest, AnOutputFlushedWhileItIsWrittenArrivesWhole) {
+  const std::string target = path("behind.bin");
+  std::string expected;
+  {
+    OutputFile out(files_, target);
+    ASSERT_TRUE(out.ok());
+    for (const std::size_t size : {std::size_t{4}, std::size_t{1} << 20, std::size_t{8200}, std::size_t{3} << 20}) {
+      const std::string piece(size, static_cast<char>('a' + expected.size() % 26));
+      ASSERT_TRUE(write_behind(out.file(), bytes(piece)));
+      expected += piece;
+    }
+    ASSERT_TRUE(out.file().flush());
+    ASSERT_TRUE(out.commit());
+  }
+  EXPECT_EQ(read_whole_file(files_, target), expected);
+}
+
 TEST_F(Win32FilesTest, AReplacedFileGoesToTheRecycleBin) {
   const auto bin = recycle_bin();
   ASSERT_TRUE(bin) << "XDG_DATA_HOME names the Recycle Bin's folder under Wine";

@@ -1,7 +1,7 @@
 #include "platform/linux/linux_file_system.h"
 
+#include "platform/background_flush.h"
 #include "platform/encoding.h"
-#include "platform/linux/background_sync.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -29,7 +29,8 @@ std::optional<std::string> native(const std::string& gbk_path) {
 
 class PosixFile final : public File {
 public:
-  explicit PosixFile(int fd) : fd_(fd), device_sync_(fd) {}
+  explicit PosixFile(int fd)
+      : fd_(fd), device_sync_([fd] { return ::fdatasync(fd) == 0 || errno == EINVAL; }) {}
   ~PosixFile() override {
     (void)device_sync_.wait();
     ::close(fd_);
@@ -111,7 +112,7 @@ private:
   }
 
   int fd_;
-  BackgroundSync device_sync_;
+  BackgroundFlush device_sync_;  // EINVAL: a file with nothing to sync, such as a pipe
   struct Range {
     off_t from = 0;
     off_t to = 0;

@@ -1,5 +1,6 @@
 #include "platform/win32/win32_file_system.h"
 
+#include "platform/background_flush.h"
 #include "platform/win32/wide.h"
 #include "text/gbk.h"
 
@@ -15,8 +16,11 @@ namespace {
 
 class HandleFile final : public File {
 public:
-  explicit HandleFile(HANDLE h) : handle_(h) {}
-  ~HandleFile() override { CloseHandle(handle_); }
+  explicit HandleFile(HANDLE h) : handle_(h), device_flush_([h] { return FlushFileBuffers(h) != 0; }) {}
+  ~HandleFile() override {
+    (void)device_flush_.wait();
+    CloseHandle(handle_);
+  }
   HandleFile(const HandleFile&) = delete;
   HandleFile& operator=(const HandleFile&) = delete;
 
@@ -61,10 +65,18 @@ public:
     return s.QuadPart;
   }
 
-  bool flush() override { return FlushFileBuffers(handle_) != 0; }
+  bool flush() override {
+    const bool flushed_behind = device_flush_.wait();
+    return FlushFileBuffers(handle_) != 0 && flushed_behind;
+  }
+
+  // The system's lazy writer already writes the cache out by itself; a flush running beside the
+  // writes also empties the device's own cache as they go.
+  void write_behind() override { device_flush_.start(); }
 
 private:
   HANDLE handle_;
+  BackgroundFlush device_flush_;
 };
 
 // Whether the system deletes the file when its last handle closes.
@@ -112,6 +124,7 @@ public:
   std::optional<std::int64_t> seek(std::int64_t offset, SeekFrom from) override { return file_->seek(offset, from); }
   std::optional<std::int64_t> size() const override { return file_->size(); }
   bool flush() override { return file_->flush(); }
+  void write_behind() override { file_->write_behind(); }
 
   bool keep(const std::string& path) override {
     const std::wstring target = to_wide(path);

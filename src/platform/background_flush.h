@@ -1,0 +1,32 @@
+// A file's flush to its storage device on a thread of its own, one at a time. A long output that
+// is flushed when complete asks for one as each piece of it is written, so the device's own cache
+// is emptied while the rest is made and the final flush finds little left.
+#pragma once
+
+#include <functional>
+#include <future>
+
+namespace quillet::platform {
+
+class BackgroundFlush {
+public:
+  // flush writes the file out to the device; false on failure.
+  explicit BackgroundFlush(std::function<bool()> flush) : flush_(std::move(flush)) {}
+  // Waits for a flush that is still running: the file must outlive it.
+  ~BackgroundFlush() { (void)wait(); }
+  BackgroundFlush(const BackgroundFlush&) = delete;
+  BackgroundFlush& operator=(const BackgroundFlush&) = delete;
+
+  // Starts a flush unless one is still running, or no thread can be had.
+  void start();
+  // Waits for the running flush; false when any flush so far failed. A system reports a write
+  // error to one flush only, so a failure seen here must fail the file's final flush too.
+  [[nodiscard]] bool wait();
+
+private:
+  std::function<bool()> flush_;
+  std::future<bool> running_;
+  bool failed_ = false;
+};
+
+}  // namespace quillet::platform
