@@ -3,6 +3,7 @@
 // is emptied while the rest is made and the final flush finds little left.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <future>
 
@@ -17,8 +18,13 @@ public:
   BackgroundFlush(const BackgroundFlush&) = delete;
   BackgroundFlush& operator=(const BackgroundFlush&) = delete;
 
-  // Starts a flush unless one is still running, or no thread can be had.
-  void start();
+  // The bytes written since the last flush started before another starts, so that small pieces
+  // do not each cost a flush of their own.
+  static constexpr std::int64_t least_bytes = std::int64_t{4} << 20;
+
+  // The file has been written up to end: starts a flush unless one is still running, fewer than
+  // least_bytes were written since the last one started, or no thread can be had.
+  void start(std::int64_t end);
   // Waits for the running flush; false when any flush so far failed. A system reports a write
   // error to one flush only, so a failure seen here must fail the file's final flush too.
   [[nodiscard]] bool wait();
@@ -26,6 +32,7 @@ public:
 private:
   std::function<bool()> flush_;
   std::future<bool> running_;
+  std::int64_t started_at_ = 0;  // the end given when the last flush started
   bool failed_ = false;
 };
 

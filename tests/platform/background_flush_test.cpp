@@ -18,17 +18,23 @@ TEST(BackgroundFlush, OneFlushRunsAtATimeAndAFailureFailsEveryLaterWait) {
     released.wait();
     return succeed.load();
   });
+  constexpr auto least = BackgroundFlush::least_bytes;
   EXPECT_TRUE(flush.wait()) << "nothing ran yet";
-  flush.start();
-  flush.start();  // the first is still running
+  flush.start(least - 1);  // too little written
+  flush.start(least);
+  flush.start(3 * least);  // the first is still running
   release.set_value();
   EXPECT_TRUE(flush.wait());
   EXPECT_EQ(runs, 1);
 
+  flush.start(2 * least - 1);  // too little since the last one started
+  EXPECT_TRUE(flush.wait());
+  EXPECT_EQ(runs, 1);
+
   succeed = false;
-  flush.start();
+  flush.start(2 * least);
   EXPECT_FALSE(flush.wait());
-  flush.start();  // a failure seen stays seen; no flush is wasted after it
+  flush.start(4 * least);  // a failure seen stays seen; no flush is wasted after it
   EXPECT_FALSE(flush.wait());
   EXPECT_EQ(runs, 2);
 }
@@ -40,7 +46,7 @@ TEST(BackgroundFlush, ARunningFlushIsWaitedForWhenItsOwnerGoes) {
       finished = true;
       return true;
     });
-    flush.start();
+    flush.start(BackgroundFlush::least_bytes);
   }
   EXPECT_TRUE(finished);
 }

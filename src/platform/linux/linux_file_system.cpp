@@ -99,7 +99,7 @@ public:
                             SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) == 0) {
         (void)::posix_fadvise(fd_, behind_.from, length, POSIX_FADV_DONTNEED);
         // The device may hold them in a cache of its own, which only a sync empties.
-        device_sync_.start();
+        device_sync_.start(behind_.to);
       }
     }
     behind_ = started;

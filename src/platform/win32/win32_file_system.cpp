@@ -72,7 +72,9 @@ public:
 
   // The system's lazy writer already writes the cache out by itself; a flush running beside the
   // writes also empties the device's own cache as they go.
-  void write_behind() override { device_flush_.start(); }
+  void write_behind() override {
+    if (const auto end = seek(0, SeekFrom::current)) device_flush_.start(*end);
+  }
 
 private:
   HANDLE handle_;
