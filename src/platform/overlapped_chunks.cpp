@@ -24,10 +24,23 @@ std::future<bool> start(Task task) {
   }
 }
 
+// A single item has nothing to overlap with: its stages run one after another on this thread,
+// which saves a small file the start of two threads.
+std::optional<ChunkFailure> run_alone(std::size_t buffer_size, const ChunkStages& stages) {
+  ChunkBuffer buffer(buffer_size);
+  if (stages.before_last_read) stages.before_last_read();
+  if (!stages.read(0, buffer.span())) return ChunkFailure{ChunkStage::read, 0};
+  const auto bytes = stages.work(0, buffer.span());
+  if (!bytes) return ChunkFailure{ChunkStage::work, 0};
+  if (stages.write && !stages.write(*bytes)) return ChunkFailure{ChunkStage::write, 0};
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<ChunkFailure> run_overlapped(int count, std::size_t buffer_size, const ChunkStages& stages) {
   if (count <= 0) return std::nullopt;
+  if (count == 1) return run_alone(buffer_size, stages);
   const int buffer_count = std::min(count, stages.write ? buffers_with_writing : buffers_without_writing);
   // Declared before the futures, so no task outlives its buffer on any return path.
   std::vector<ChunkBuffer> buffers;
