@@ -1,5 +1,6 @@
 #include "platform/linux/linux_file_system.h"
 #include "platform/output_file.h"
+#include "uneven_output.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -87,21 +88,10 @@ TEST_F(TempFolder, AnOutputHasNoNameUntilItIsCommitted) {
 // Pieces that end inside a page: the page is written out only once the next piece completes it,
 // and a page dropped from the cache is read back, so every byte arrives whatever the piece sizes.
 TEST_F(TempFolder, AnOutputWrittenBehindInUnevenPiecesArrivesWhole) {
-  const std::string target = path("out.bin");
-  std::string expected;
-  {
-    OutputFile out(files_, target);
-    ASSERT_TRUE(out.ok());
-    for (const std::size_t size : {std::size_t{4}, std::size_t{4097}, std::size_t{1} << 20, std::size_t{8200},
-                                   std::size_t{3} << 20, std::size_t{1}, std::size_t{65536}}) {
-      const std::string piece(size, static_cast<char>('a' + expected.size() % 26));
-      ASSERT_TRUE(write_behind(out.file(), bytes(piece)));
-      expected += piece;
-    }
-    ASSERT_TRUE(out.file().flush());
-    ASSERT_TRUE(out.commit());
-  }
-  EXPECT_EQ(read_whole_file(files_, target), expected);
+  const std::string target = path("behind.bin");
+  std::string written;
+  write_uneven_output(files_, target, written);
+  EXPECT_EQ(read_whole_file(files_, target), written);
 }
 
 TEST_F(TempFolder, UnfinishedOutputsCanBeRemovedWhileBeingWritten) {

@@ -1,4 +1,5 @@
 #include "platform/output_file.h"
+#include "uneven_output.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_file_system.h"
 
@@ -114,21 +115,11 @@ TEST_F(Win32FilesTest, AnOutputIsDeletedWithItsHandleUntilItTakesItsPlace) {
   EXPECT_EQ(read_whole_file(files_, target), "kept");
 }
 
-TEST_F(Win32FilesTest, AnOutputFlushedWhileItIsWrittenArrivesWhole) {
+TEST_F(Win32FilesTest, AnOutputWrittenBehindInUnevenPiecesArrivesWhole) {
   const std::string target = path("behind.bin");
-  std::string expected;
-  {
-    OutputFile out(files_, target);
-    ASSERT_TRUE(out.ok());
-    for (const std::size_t size : {std::size_t{4}, std::size_t{1} << 20, std::size_t{8200}, std::size_t{3} << 20}) {
-      const std::string piece(size, static_cast<char>('a' + expected.size() % 26));
-      ASSERT_TRUE(write_behind(out.file(), bytes(piece)));
-      expected += piece;
-    }
-    ASSERT_TRUE(out.file().flush());
-    ASSERT_TRUE(out.commit());
-  }
-  EXPECT_EQ(read_whole_file(files_, target), expected);
+  std::string written;
+  write_uneven_output(files_, target, written);
+  EXPECT_EQ(read_whole_file(files_, target), written);
 }
 
 TEST_F(Win32FilesTest, AReplacedFileGoesToTheRecycleBin) {
