@@ -276,8 +276,28 @@ quillet_wine_shutdown() {
 # of its CRLF line ends (CMake's test discovery parses it).  Output passes through files that
 # are followed while the program runs, so a process left behind by the program cannot keep
 # our caller waiting.
+#
+# Wine's own server has been seen to crash under load, which ends every program of the session
+# with it; a program that failed while the server it started under went away is run once more
+# in a new session.  (Nothing run this way reads its standard input, which a second run could
+# not read again.)
 quillet_wine_run() {
   [ $# -ge 1 ] || { echo "usage: quillet_wine_run PROGRAM [ARGS...]" >&2; return 2; }
+  local rc
+  _qw_run_once "$@"
+  rc=$?
+  [ "$rc" = "$_qw_server_lost" ] || return "$rc"
+  echo "wine-env: the Wine server went away during the run; running it again" >&2
+  _qw_run_once "$@"
+  rc=$?
+  [ "$rc" = "$_qw_server_lost" ] && return 1
+  return "$rc"
+}
+
+# The status of a run that failed while the server it started under went away.
+_qw_server_lost=212
+
+_qw_run_once() {
   local s="$QUILLET_WINE_SESSION" crlf=keep arg
   for arg in "$@"; do [ "$arg" = --gtest_list_tests ] && crlf=strip; done
   # Without its folder Wine has no trash, and the shell deletes what it is asked to recycle.
@@ -289,6 +309,7 @@ quillet_wine_run() {
     flock -s 8 || exit 1
     exec 9>&-
     read -r DISPLAY <"$s/display" && export DISPLAY
+    read -r server 2>/dev/null <"$s/wineserver.pid"
 
     tmp="$(mktemp -d "${TMPDIR:-/tmp}/quillet-wine-run.XXXXXX")" || exit 1
     trap 'rm -rf "$tmp"' EXIT
@@ -312,6 +333,9 @@ quillet_wine_run() {
       cat "$tmp/err" >&2
     fi
     touch "$s/last-use"
+    if [ "$rc" != 0 ] && [ -n "$server" ] && ! [[ "$(cat "/proc/$server/comm" 2>/dev/null)" =~ wineserver ]]; then
+      exit $_qw_server_lost
+    fi
     exit $rc
   )
 }
