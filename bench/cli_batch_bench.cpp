@@ -7,6 +7,7 @@
 // Exits 1 when a ratio is above its target or a file does not come back.
 //
 //   build/native/bench/cli_batch_bench [OTHER-QUILLET]
+#include "random_files.h"
 #include "run_program.h"
 
 #include <fcntl.h>
@@ -91,10 +92,7 @@ bool round_trip(const std::string& quillet, const std::vector<std::string>& path
 
 int main(int argc, char** argv) {
   const std::string other = argc > 1 ? argv[1] : "";
-  const char* dir = std::getenv("QUILLET_BENCH_DIR");
-  const fs::path root = fs::path(dir ? dir : fs::temp_directory_path().string()) /
-                        ("quillet-batch-bench-" + std::to_string(getpid()));
-  fs::create_directories(root);
+  const fs::path root = bench::work_folder("batch");
   std::vector<std::string> paths;
   for (int i = 0; i < file_count; ++i) {
     paths.push_back((root / ("f" + std::to_string(i) + ".txt")).string());

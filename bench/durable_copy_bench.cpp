@@ -50,10 +50,7 @@ struct Series {
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const std::string other = argc > 2 ? argv[2] : "";
-  const char* dir = std::getenv("QUILLET_BENCH_DIR");
-  const fs::path folder = fs::path(dir ? dir : fs::temp_directory_path().string()) /
-                          ("quillet-durable-bench-" + std::to_string(getpid()));
-  fs::create_directories(folder);
+  const fs::path folder = bench::work_folder("durable");
   const fs::path plain = folder / "one-gib.bin";
   const std::string nef = plain.string() + ".nef";
   const std::string copy = (folder / "copy.bin").string();

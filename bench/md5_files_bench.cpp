@@ -7,6 +7,7 @@
 // runs taken in the same turns.
 //
 //   build/native/bench/md5_files_bench [OTHER-QUILLET]
+#include "random_files.h"
 #include "run_program.h"
 
 #include <algorithm>
@@ -58,10 +59,7 @@ std::string output_of(const std::string& command) {
 
 int main(int argc, char** argv) {
   const std::string other = argc > 1 ? argv[1] : "";
-  const char* dir = std::getenv("QUILLET_BENCH_DIR");
-  const fs::path root = fs::path(dir ? dir : fs::temp_directory_path().string()) /
-                        ("quillet-md5-bench-" + std::to_string(getpid()));
-  fs::create_directories(root);
+  const fs::path root = bench::work_folder("md5");
   const std::string a = (root / "a.bin").string();
   const std::string b = (root / "b.bin").string();
   make_file(a, 1);

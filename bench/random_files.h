@@ -1,12 +1,26 @@
 // Files of pseudo-random bytes for benchmarks, and a hash to tell that a file came back whole.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace bench {
+
+// A new folder for one run's files, "quillet-NAME-bench-PID" in QUILLET_BENCH_DIR (default: the
+// system's temporary folder).
+inline std::filesystem::path work_folder(const std::string& name) {
+  const char* dir = std::getenv("QUILLET_BENCH_DIR");
+  const std::filesystem::path folder = std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) /
+                                       ("quillet-" + name + "-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  return folder;
+}
 
 inline std::uint64_t mix(std::uint64_t hash, std::uint64_t word) { return (hash ^ word) * 0x100000001B3ull; }
 

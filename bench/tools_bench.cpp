@@ -4,6 +4,7 @@
 // Each is timed five times, in turns with its reference, and the fastest run counts. The file lives in QUILLET_BENCH_DIR
 // (default: the system's temporary folder). Exits 1 when a ratio is above its target.
 #include "platform/linux/linux_file_system.h"
+#include "random_files.h"
 #include "tools/file_md5.h"
 #include "tools/file_split.h"
 
@@ -88,8 +89,7 @@ void make_file(const fs::path& path) {
 }  // namespace
 
 int main() {
-  const char* dir = std::getenv("QUILLET_BENCH_DIR");
-  const fs::path root = fs::path(dir ? dir : fs::temp_directory_path().string()) / ("quillet-tools-bench-" + std::to_string(getpid()));
+  const fs::path root = bench::work_folder("tools");
   fs::create_directories(root / "ours");
   fs::create_directories(root / "coreutils");
   const fs::path source = root / "source.bin";

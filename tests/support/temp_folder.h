@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,10 +17,7 @@ class TempFolder {
 public:
   // Named after the running test and the process, so parallel runs never share a folder.
   explicit TempFolder(const std::string& prefix = "quillet")
-      : root_(std::filesystem::temp_directory_path() /
-              (prefix + "-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "." +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+      : root_(std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(::getpid()) + "-" + test_name())) {
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_);
   }
@@ -53,6 +51,14 @@ public:
   }
 
 private:
+  // One name for the folder even in a parameterised test, whose names hold a '/'.
+  static std::string test_name() {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name;
+  }
+
   std::filesystem::path root_;
 };
 
