@@ -28,6 +28,7 @@ std::string_view words(FileEncryptionFailure failure) {
       return "the file is larger than the format holds (1980 MiB for the compatible format; --strong has no such limit)";
     case FileEncryptionFailure::target_not_created: return "the output cannot be made; check that the folder can be written";
     case FileEncryptionFailure::chunk_not_read: return "the file could not be read while it was encrypted";
+    case FileEncryptionFailure::source_changed: return "the file changed while it was read, so it was not encrypted";
     case FileEncryptionFailure::chunk_not_written: return "the encrypted file could not be written (is the disk full?)";
     case FileEncryptionFailure::trailer_not_confirmed: return "the written data could not be checked, so the encryption was not completed";
     case FileEncryptionFailure::keys_not_derived: return no_keys;
@@ -65,6 +66,10 @@ std::string_view words(ArchiveFailure failure) {
     case ArchiveFailure::not_packed: return "the zip archive could not be made";
     case ArchiveFailure::no_scratch: return "there is no room for the decrypted archive";
     case ArchiveFailure::damaged: return "the archive inside is damaged or would unpack outside its folder";
+    case ArchiveFailure::unsupported: return "the archive inside holds entries that cannot be unpacked here";
+    case ArchiveFailure::not_unpacked:
+      return "the files inside could not be written; check that the folder can be written and takes their names";
+    case ArchiveFailure::no_space: return "the files inside do not fit in the free space of the folder";
     case ArchiveFailure::target_kept: return {};
   }
   return {};

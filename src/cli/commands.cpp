@@ -324,7 +324,7 @@ std::optional<format::FileActionFailure> test_archive(CommandContext& context, p
   if (!folder.ok()) return format::ArchiveFailure::no_scratch;
   const auto unpacked = zip::extract_all(files, archive.path(), folder.path(), {});
   remove_contents(files, folder.path());  // the scratch folder then removes itself
-  if (unpacked != zip::ExtractResult::ok) return format::ArchiveFailure::damaged;
+  if (unpacked != zip::ExtractResult::ok) return format::unpacking_failure(unpacked);
   return std::nullopt;
 }
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cerrno>
+
 namespace quillet::cli {
 namespace {
 
@@ -23,5 +25,9 @@ BOOL WINAPI on_console_event(DWORD event) {
 }  // namespace
 
 void end_cleanly_when_interrupted() { SetConsoleCtrlHandler(on_console_event, TRUE); }
+
+void end_if_reader_gone() {
+  if (errno == EPIPE) detail::end_interrupted([] { ExitProcess(1); });
+}
 
 }  // namespace quillet::cli

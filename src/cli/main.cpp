@@ -34,8 +34,9 @@ NativeFileSystem native_file_system() { return {}; }
 using NativeFileSystem = quillet::platform::LinuxFileSystem;
 using NativeClock = quillet::platform::LinuxClock;
 using NativeFolders = quillet::platform::LinuxFolders;
-// Nothing would keep a replaced file, so none is replaced but with --force (see ReplacingFiles).
-NativeFileSystem native_file_system() { return NativeFileSystem(quillet::platform::Replacing::refused); }
+// Nothing would keep a replaced file; every output goes through ReplacingFiles, which replaces
+// none but with --force.
+NativeFileSystem native_file_system() { return NativeFileSystem(quillet::platform::Replacing::allowed); }
 #endif
 
 // QUILLET_KEYSEED for the setting "keyseed", and so on.

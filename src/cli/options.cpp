@@ -175,8 +175,8 @@ Files:
   removed by the next run that writes in their folder. A read-only target is
   refused. A file that an output would replace is kept and the file fails,
   unless --force is given: then on Windows the old file goes to the Recycle
-  Bin first where the bin takes it, and is replaced all the same where it
-  does not. On Linux an output is readable by its owner only while it is
+  Bin first, and where the bin does not take it, it is kept and the file
+  fails all the same. On Linux an output is readable by its owner only while it is
   written, then takes the permissions of the file it replaces, or those of
   any new file; a target that is a symbolic link stays one, and the file it
   points to is replaced.

@@ -6,19 +6,18 @@
 namespace quillet::cli {
 namespace {
 
-// Said after the name of a file that was kept.
+// Said after the name of a file that was kept: without --force, and with it where the system could
+// not retire the file (the Recycle Bin did not take it).
 constexpr std::string_view kept_message = "exists, so it was kept and nothing replaced it (--force replaces it)";
+constexpr std::string_view not_retired_message =
+    "exists and the Recycle Bin did not take it, so it was kept and nothing replaced it";
 
 }  // namespace
 
 bool ReplacingFiles::retire(const std::string& path, const std::string& spare) {
-  if (force_) {
-    // Where the system keeps a replaced file (the Recycle Bin), it keeps this one too.
-    (void)inner_.retire(path, spare);
-    return true;
-  }
+  if (force_ && inner_.retire(path, spare)) return true;
   const std::lock_guard lock(mutex_);
-  kept_.push_back(path + ": " + std::string(kept_message));
+  kept_.push_back(path + ": " + std::string(force_ ? not_retired_message : kept_message));
   return false;
 }
 

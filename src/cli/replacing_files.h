@@ -1,7 +1,7 @@
 // The file system the commands write through. A file that an output is about to replace is kept
 // and the output fails, unless --force was given: then the file is first retired by the system's
-// file system where it can be (on Windows it goes to the Recycle Bin), and replaced all the same
-// where it cannot. Every file kept is remembered, so that the command can name it.
+// file system (on Windows it goes to the Recycle Bin), and where that cannot be done it is kept and
+// the output fails all the same. Every file kept is remembered, so that the command can name it.
 #pragma once
 
 #include "platform/forwarding_file_system.h"

@@ -91,12 +91,25 @@ FileActionOutcome decrypt_archive(const FileActionServices& s, const std::string
   // No entry may take the place of the encrypted file itself.
   const std::string kept[] = {path};
   const auto unpacked = zip::extract_all(s.files, archive.path(), s.files.folder_of(path), kept);
-  if (unpacked == zip::ExtractResult::target_kept) return failed(ArchiveFailure::target_kept);
-  if (unpacked != zip::ExtractResult::ok) return failed(ArchiveFailure::damaged);
+  if (unpacked != zip::ExtractResult::ok) return failed(unpacking_failure(unpacked));
   return {FileAction::decrypt_archive, output, std::nullopt};
 }
 
 }  // namespace
+
+ArchiveFailure unpacking_failure(zip::ExtractResult result) {
+  switch (result) {
+    case zip::ExtractResult::unsupported: return ArchiveFailure::unsupported;
+    case zip::ExtractResult::write_failed: return ArchiveFailure::not_unpacked;
+    case zip::ExtractResult::no_space: return ArchiveFailure::no_space;
+    case zip::ExtractResult::target_kept: return ArchiveFailure::target_kept;
+    case zip::ExtractResult::ok:
+    case zip::ExtractResult::unreadable:
+    case zip::ExtractResult::damaged:
+    case zip::ExtractResult::unsafe_name: break;
+  }
+  return ArchiveFailure::damaged;
+}
 
 FileActionOutcome encrypt_file_action(const FileActionServices& given, const std::string& path,
                                       std::string_view password, bool compress) {

@@ -10,6 +10,7 @@
 #include "format/strong_key_cache.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "zip/zip_reader.h"
 
 #include <functional>
 #include <optional>
@@ -27,8 +28,15 @@ enum class ArchiveFailure {
   not_packed,   // the archive to encrypt could not be made
   no_scratch,   // there is no room for the decrypted archive beside the .nez file
   damaged,      // the decrypted archive does not unpack: damaged, hostile, or landing on the .nez file
+  unsupported,  // it holds what cannot be unpacked here (encrypted entries, another compression method)
+  not_unpacked, // a folder or file of it could not be made or put in place (a read-only folder, a name
+                // the file system refuses, say)
+  no_space,     // its files would not fit in the free space of their folder
   target_kept,  // a file at an entry's place could not be retired, so nothing was unpacked
 };
+
+// Why an archive did not unpack, for what zip::extract_all returned other than ok.
+[[nodiscard]] ArchiveFailure unpacking_failure(zip::ExtractResult result);
 
 using FileActionFailure = std::variant<FileEncryptionFailure, PasswordCheckFailure, FileDecryptionFailure,
                                        ArchiveFailure>;

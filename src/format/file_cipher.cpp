@@ -76,6 +76,7 @@ std::optional<FileEncryptionFailure> encrypt_file(const FileCipherServices& serv
                                                     output->file(), password)) {
       return failure;
     }
+    if (input->size() != length) return Failure::source_changed;
     if (!output->commit()) return output->target_kept() ? Failure::target_kept : Failure::target_not_created;
     return std::nullopt;
   }
@@ -113,6 +114,8 @@ std::optional<FileEncryptionFailure> encrypt_file(const FileCipherServices& serv
     return Failure::chunk_not_written;
   }
   if (!output->file().seek(-trailer_size, platform::SeekFrom::end)) return Failure::trailer_not_confirmed;
+  // A file that grew or shrank while it was read would be stored with only part of it.
+  if (input->size() != length) return Failure::source_changed;
   // The finished output could not take the target's place (a read-only or locked file, a folder).
   if (!output->commit()) return output->target_kept() ? Failure::target_kept : Failure::target_not_created;
   return std::nullopt;

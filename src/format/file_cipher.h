@@ -37,6 +37,7 @@ enum class FileEncryptionFailure {
   chunk_not_written,      // writing a chunk or the trailer failed
   trailer_not_confirmed,  // the trailer just written cannot be reached again
   target_kept,            // the file at the target could not be retired (platform::OutputFile), so it was kept
+  source_changed,         // the source's size changed while it was read, so what was read is not the file
 };
 
 // Why a decryption failed.

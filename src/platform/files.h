@@ -76,15 +76,22 @@ public:
   // where it needs a name while it is written (path must not exist then); nullptr when none can
   // be made.
   [[nodiscard]] virtual std::unique_ptr<TemporaryFile> create_temporary(const std::string& path) = 0;
+  // Whether anything has that name, a symbolic link that leads nowhere included.
   [[nodiscard]] virtual bool exists(const std::string& path) const = 0;
+  // Whether path names a symbolic link (on Windows: any reparse point), whether or not it leads anywhere.
+  [[nodiscard]] virtual bool is_link(const std::string& path) const = 0;
   [[nodiscard]] virtual bool is_directory(const std::string& path) const = 0;
   // The size of a plain file; nullopt for a missing path and for anything else (a folder, a pipe, a device).
   [[nodiscard]] virtual std::optional<std::int64_t> file_size(const std::string& path) const = 0;
   [[nodiscard]] virtual bool remove(const std::string& path) = 0;
-  // Moves from over to, replacing a file already at to; fails when that file is read-only. The
-  // moved file gets the permissions of the file it replaces, or those of any new file. Both are
-  // in the same folder or volume.
+  // Moves from over to, replacing a file already at to (a symbolic link there is replaced itself);
+  // fails when that file is read-only. The moved file keeps its permissions. Both are in the same
+  // folder or volume.
   [[nodiscard]] virtual bool replace(const std::string& from, const std::string& to) = 0;
+  // Gives the new file at path the permissions a new file at target should have: those of the plain
+  // file at target, or those of any new file when there is none there (or only a symbolic link).
+  // Called before the new file replaces target; false when they could not be given.
+  [[nodiscard]] virtual bool take_permissions(const std::string& path, const std::string& target) = 0;
   // The file that path leads to: where a symbolic link at path points, followed to the end; path
   // itself when it is no link or the link leads nowhere.
   [[nodiscard]] virtual std::string final_path(const std::string& path) const = 0;

@@ -14,10 +14,14 @@ public:
     return inner_.create_temporary(path);
   }
   bool exists(const std::string& path) const override { return inner_.exists(path); }
+  bool is_link(const std::string& path) const override { return inner_.is_link(path); }
   bool is_directory(const std::string& path) const override { return inner_.is_directory(path); }
   std::optional<std::int64_t> file_size(const std::string& path) const override { return inner_.file_size(path); }
   bool remove(const std::string& path) override { return inner_.remove(path); }
   bool replace(const std::string& from, const std::string& to) override { return inner_.replace(from, to); }
+  bool take_permissions(const std::string& path, const std::string& target) override {
+    return inner_.take_permissions(path, target);
+  }
   bool retire(const std::string& path, const std::string& spare) override { return inner_.retire(path, spare); }
   std::vector<std::string> entry_names(const std::string& folder) const override { return inner_.entry_names(folder); }
   bool remove_if_unused(const std::string& path) override { return inner_.remove_if_unused(path); }

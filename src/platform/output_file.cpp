@@ -137,7 +137,7 @@ public:
   Way finish(FileSystem& fs, const std::string& path, const std::string& target, Existing existing) {
     std::lock_guard lock(mutex_);
     Way way = paths_.contains(path) ? make_way(fs, target, existing) : Way::blocked;
-    if (way == Way::clear && !fs.replace(path, target)) way = Way::blocked;
+    if (way == Way::clear && (!fs.take_permissions(path, target) || !fs.replace(path, target))) way = Way::blocked;
     if (way != Way::clear) (void)fs.remove(path);
     paths_.erase(path);
     return way;
@@ -147,44 +147,54 @@ public:
     std::string target;
     Existing existing;
   };
-  // Moves each closed temporary over its target, all or none: every target is first checked and
-  // retired where it must be; then each target is moved aside, and when one move fails, every
-  // target replaced so far gets its old file back. The failed move and its way, if one failed.
+  // Moves each closed temporary over its target, all or none. Every target is checked before the
+  // first is touched; then each old file steps aside under a second name and its new file takes
+  // its place; only when every new file is in place are the old files retired, each under its own
+  // name. When a step fails, every target not yet retired gets its old file back. The failed move
+  // and its way, if one failed.
   std::optional<std::pair<std::size_t, Way>> finish_together(FileSystem& fs, const std::vector<Move>& moves) {
     std::lock_guard lock(mutex_);
     std::optional<std::pair<std::size_t, Way>> failed;
     for (std::size_t i = 0; i < moves.size() && !failed; ++i) {
-      const auto& [temporary, target, existing] = moves[i];
-      const Way way = paths_.contains(temporary) ? make_way(fs, target, existing) : Way::blocked;
-      if (way != Way::clear) failed.emplace(i, way);
+      if (!paths_.contains(moves[i].temporary) || blocks_the_way(fs, moves[i].target)) failed.emplace(i, Way::blocked);
     }
-    std::vector<std::string> backups;  // of moves[i]'s old target, or "" when there was none
+    std::vector<std::string> aside;  // where moves[i]'s old file stepped aside, or "" when there was none
     std::size_t placed = 0;
     for (; !failed && placed < moves.size(); ++placed) {
       const auto& [temporary, target, existing] = moves[placed];
-      std::string backup;
+      std::string old;
+      if (!fs.take_permissions(temporary, target)) break;
       if (fs.exists(target)) {
-        // A folder or a device is never moved aside, nor a file that may not be replaced.
-        if (!fs.file_size(target) || fs.is_read_only(target)) break;
-        backup = fresh_path_beside(fs, target, second_name_suffix);
-        if (backup.empty() || !fs.replace(target, backup)) break;
+        old = fresh_path_beside(fs, target, second_name_suffix);
+        if (old.empty() || !fs.replace(target, old)) break;
       }
-      backups.push_back(std::move(backup));
+      aside.push_back(std::move(old));
       if (!fs.replace(temporary, target)) break;
     }
-    const bool complete = !failed && placed == moves.size();
-    if (!complete && !failed) failed.emplace(placed, Way::blocked);
-    for (std::size_t i = backups.size(); i-- > 0;) {
-      const std::string& target = moves[i].target;
-      if (complete) {
-        if (!backups[i].empty()) (void)fs.remove(backups[i]);
+    if (!failed && placed < moves.size()) failed.emplace(placed, Way::blocked);
+    // Retiring: when one fails, its old file is back in place, and every other move not settled is
+    // undone below. A file that retiring moved away cannot be fetched back from there.
+    std::vector<bool> settled(aside.size(), false);  // retired away, or undone by retire_aside
+    for (std::size_t i = 0; !failed && i < moves.size(); ++i) {
+      const auto& [temporary, target, existing] = moves[i];
+      if (aside[i].empty() || existing == Existing::replace || paths_.contains(target)) continue;
+      const Way way = retire_aside(fs, target, aside[i]);
+      settled[i] = aside[i].empty();
+      if (way != Way::clear) failed.emplace(i, way);
+    }
+    for (std::size_t i = aside.size(); i-- > 0;) {
+      if (!failed) {
+        if (!aside[i].empty()) (void)fs.remove(aside[i]);
         continue;
       }
+      // An old file that failed to retire and could not be put back stays under its second name.
+      if (settled[i]) continue;
+      const std::string& target = moves[i].target;
       if (i < placed) (void)fs.remove(target);
-      if (!backups[i].empty()) (void)fs.replace(backups[i], target);
+      if (!aside[i].empty()) (void)fs.replace(aside[i], target);
     }
     for (std::size_t i = 0; i < moves.size(); ++i) {
-      if (!complete && i >= placed) (void)fs.remove(moves[i].temporary);
+      if (failed && i >= placed) (void)fs.remove(moves[i].temporary);
       paths_.erase(moves[i].temporary);
     }
     return failed;
@@ -231,16 +241,59 @@ private:
     return {};
   }
 
+  // Whether what is at target may not be replaced at all: a folder, a device or a read-only file.
+  // A symbolic link is replaced itself, wherever it leads.
+  static bool blocks_the_way(const FileSystem& fs, const std::string& target) {
+    if (!fs.exists(target) || fs.is_link(target)) return false;
+    return !fs.file_size(target) || fs.is_read_only(target);
+  }
+
   // Clears the way to target: a file there is retired unless existing says it is replaced outright
-  // or it is a temporary or scratch file of this process. A folder, a device or a read-only file
-  // blocks the way.
+  // or it is a temporary or scratch file of this process.
   Way make_way(FileSystem& fs, const std::string& target, Existing existing) const {
     if (!fs.exists(target)) return Way::clear;
-    if (!fs.file_size(target) || fs.is_read_only(target)) return Way::blocked;
+    if (blocks_the_way(fs, target)) return Way::blocked;
     if (existing == Existing::replace || paths_.contains(target)) return Way::clear;
     const std::string spare = fresh_path_beside(fs, target, second_name_suffix);
     if (spare.empty()) return Way::blocked;
     return fs.retire(target, spare) ? Way::clear : Way::kept;
+  }
+
+  // Retires the old file that stepped aside to old while its new file took target's place: the two
+  // change places for the moment it takes, so that the old file is retired under its own name. When
+  // retiring moved it away (into the Recycle Bin), the new file takes target's place and old is
+  // cleared: that cannot be undone. When retiring left it where it was (a system that only allows
+  // replacing), everything goes back as it was before. When it fails, the new file is gone, the old
+  // one back at target, and old cleared.
+  static Way retire_aside(FileSystem& fs, const std::string& target, std::string& old) {
+    const std::string waiting = fresh_path_beside(fs, target, temporary_suffix);
+    if (waiting.empty() || !fs.replace(target, waiting)) return undo_placing(fs, target, old, Way::blocked);
+    if (!fs.replace(old, target)) {
+      (void)fs.replace(waiting, target);
+      return undo_placing(fs, target, old, Way::blocked);
+    }
+    const std::string spare = fresh_path_beside(fs, target, second_name_suffix);
+    const Way way = spare.empty() ? Way::blocked : fs.retire(target, spare) ? Way::clear : Way::kept;
+    if (way == Way::clear && !fs.exists(target)) {
+      old.clear();
+      if (fs.replace(waiting, target)) return Way::clear;
+      (void)fs.remove(waiting);  // the old file is where retiring put it
+      return Way::blocked;
+    }
+    if (way == Way::clear && fs.replace(target, old)) {
+      if (fs.replace(waiting, target)) return Way::clear;
+      (void)fs.replace(old, target);
+    }
+    (void)fs.remove(waiting);
+    old.clear();
+    return way == Way::clear ? Way::blocked : way;
+  }
+
+  // Takes the new file away from target and gives it back its old file, if any (then cleared).
+  static Way undo_placing(FileSystem& fs, const std::string& target, std::string& old, Way way) {
+    (void)fs.remove(target);
+    if (!old.empty() && fs.replace(old, target)) old.clear();
+    return way;
   }
 
   std::mutex mutex_;

@@ -25,7 +25,7 @@ using NativeFileSystem = platform::win32::Win32FileSystem;
 NativeFileSystem native_file_system() { return {}; }
 #else
 using NativeFileSystem = platform::LinuxFileSystem;
-NativeFileSystem native_file_system() { return NativeFileSystem(platform::Replacing::refused); }
+NativeFileSystem native_file_system() { return NativeFileSystem(platform::Replacing::allowed); }
 #endif
 
 struct Outcome {

@@ -237,6 +237,19 @@ TEST_F(Quillet, ANezFileWhoseArchiveWouldReplaceItFailsAndChangesNothing) {
   EXPECT_EQ(folder_.names(), (std::set<std::string>{"victim.nez", "precious.txt"}));
 }
 
+// An archive that unpacks well but whose files cannot be put in place says so, not that it is damaged.
+TEST_F(Quillet, AnUnpackingThatCannotWriteSaysWhy) {
+  write("payload", quillet::test_support::zip_archive({{"a.txt", "a"}, {"taken", "b"}}));
+  ASSERT_EQ(run("encrypt --pass env:PW payload").status, 0);
+  fs::rename(root_ / "payload.nef", root_ / "box.nez");
+  fs::remove(root_ / "payload");
+  fs::create_directory(root_ / "taken");
+  const Outcome r = run("decrypt --pass env:PW box.nez");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("box: unpacking failed: the files inside could not be written"), std::string::npos) << r.err;
+  EXPECT_EQ(folder_.names(), (std::set<std::string>{"box.nez", "taken"}));
+}
+
 TEST_F(Quillet, AFailedFileDoesNotStopTheOthers) {
   write("a", "first");
   write("b", "second");

@@ -236,6 +236,21 @@ TEST_F(Pipes, ProgressOnlyOnATerminal) {
   EXPECT_EQ(redirected.out, "cd573cfaace07e7949bc0c46028904ff  big\n");
 }
 
+// A reader of the messages that goes away early (head) ends the run as SIGPIPE does, and what the
+// run was writing goes with it: no unfinished output, no plain archive of a file being compressed.
+TEST_F(Pipes, AClosedMessagePipeEndsTheRunWithoutLeftovers) {
+  for (int i = 0; i < 120; ++i) folder_.write("f" + std::to_string(1000 + i), std::string(40000, 'x'));
+  const Outcome r = sh("{ $Q encrypt -z -p env:PW f*; echo $? > .status; } 2>&1 >/dev/null | head -1");
+  EXPECT_TRUE(r.out.starts_with("quillet: f1000")) << r.out;
+  const std::string status = folder_.read(".status");
+  fs::remove(folder_.file(".status"));
+  EXPECT_TRUE(status == "141\n" || status == "1\n") << status;
+  for (const auto& name : names()) {
+    EXPECT_TRUE(name.starts_with('f') && (name.size() == 5 || name.ends_with(".nez"))) << name << " was left";
+  }
+  EXPECT_TRUE(scratch_is_empty());
+}
+
 // test checks the password and the contents and writes nothing, not even in the temporary folder.
 TEST_F(Pipes, TestWritesNothing) {
   std::string text;

@@ -127,6 +127,24 @@ TEST_F(ReplacedFiles, TheFilePageRecyclesTheFilesItReplacesAndKeepsThoseTheBinDo
   EXPECT_EQ(names_in(folder_.path()), (std::vector<std::string>{name, name + ".nef"}));
 }
 
+TEST_F(ReplacedFiles, QuilletWithForceBinsTheFilesItReplacesAndKeepsThoseTheBinDoesNotTake) {
+  const auto bin = recycled_files();
+  ASSERT_TRUE(bin);
+  const std::string name = "force-" + std::to_string(GetCurrentProcessId()) + ".txt";
+  const std::string replaced = folder_ / name;
+  OtherVolumeFolder elsewhere;
+  const std::string kept = elsewhere / "kept.txt";
+  encrypted_then_edited(replaced);
+  encrypted_then_edited(kept);
+  EXPECT_EQ(run_quillet("decrypt --force --pass env:PW \"" + kept + ".nef\""), 1u) << "the bin did not take it";
+  EXPECT_EQ(e2e::read_file(kept), "edited since");
+  EXPECT_EQ(names_in(elsewhere.path()), (std::vector<std::string>{"kept.txt", "kept.txt.nef"}));
+  EXPECT_EQ(run_quillet("decrypt -f --pass env:PW \"" + replaced + ".nef\""), 0u);
+  EXPECT_EQ(e2e::read_file(replaced), "first");
+  EXPECT_EQ(e2e::read_file(*bin + "\\" + name), "edited since");
+  e2e::delete_file(*bin + "\\" + name);
+}
+
 TEST_F(ReplacedFiles, AKilledDecryptionLeavesNoPlainText) {
   const std::string big = folder_ / "big.bin";
   ASSERT_TRUE(e2e::write_file(big, std::string(200u << 20, 'p')));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <variant>
@@ -151,6 +152,19 @@ TEST_F(FileCipher, EncryptionFailuresSayWhyAndLeaveNothingBehind) {
   EXPECT_EQ(read("plain"), "data");
   EXPECT_EQ(read("plain.nef"), "existing target");
   EXPECT_EQ(names(), (std::set<std::string>{"plain", "plain.nef", "folder.nef"}));
+}
+
+// A file that grows (a log being written, say) or shrinks while it is read is not stored with the
+// size it had at first: it fails, in either format, and leaves nothing behind.
+TEST_F(FileCipher, AFileThatChangesWhileItIsReadIsNotEncrypted) {
+  for (const auto format : {EncryptionFormat::compatible, EncryptionFormat::strong}) {
+    write("growing", std::string((20 << 20) + 100, 'g'));
+    auto grown = services();
+    grown.format = format;
+    grown.before_last_chunk = [&] { std::ofstream(path("growing"), std::ios::app) << "more"; };
+    EXPECT_EQ(encrypt_file(grown, path("growing"), path("growing.nef"), "pw"), FileEncryptionFailure::source_changed);
+    EXPECT_EQ(names(), std::set<std::string>{"growing"});
+  }
 }
 
 TEST_F(FileCipher, PathsAreTrimmedOfAsciiAndFullWidthSpaces) {

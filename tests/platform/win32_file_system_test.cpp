@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -135,6 +136,55 @@ TEST_F(Win32FilesTest, AReplacedFileGoesToTheRecycleBin) {
   EXPECT_EQ(files_.entry_names(folder_), std::vector<std::string>{name}) << "no second name is left";
   (void)files_.remove(*bin + "\\files\\" + name);
   (void)files_.remove(*bin + "\\info\\" + name + ".trashinfo");
+}
+
+// Outputs that replace several files together: a target that cannot be replaced, found only when
+// the others are ready, leaves every old file in its folder and nothing in the bin.
+TEST_F(Win32FilesTest, OutputsReplacingTogetherBinNothingWhenOneTargetIsHeld) {
+  const auto bin = recycle_bin();
+  ASSERT_TRUE(bin);
+  const std::string tag = "-" + std::to_string(GetCurrentProcessId()) + ".txt";
+  const std::vector<std::string> names = {"one" + tag, "two" + tag, "three" + tag};
+  const auto commit_all = [&] {
+    std::vector<std::unique_ptr<OutputFile>> outputs;
+    std::vector<OutputFile*> all;
+    for (const auto& name : names) {
+      outputs.push_back(std::make_unique<OutputFile>(files_, files_.join(folder_, name)));
+      EXPECT_TRUE(outputs.back()->file().write(bytes("new")));
+      EXPECT_TRUE(outputs.back()->close());
+      all.push_back(outputs.back().get());
+    }
+    return commit_together(all);
+  };
+  for (const auto& name : names) ASSERT_TRUE(write_whole_file(files_, path(name), "old " + name, Existing::replace));
+  {
+    // Held open by another program that lets nobody delete or rename it.
+    const HANDLE held = CreateFileW(to_wide(files_.join(folder_, names[2])).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(commit_all(), 2u);
+    CloseHandle(held);
+  }
+  for (const auto& name : names) {
+    EXPECT_EQ(read_whole_file(files_, files_.join(folder_, name)), "old " + name);
+    EXPECT_FALSE(files_.exists(*bin + "\\files\\" + name)) << name << " is in the bin";
+  }
+  auto listed = files_.entry_names(folder_);
+  std::sort(listed.begin(), listed.end());
+  auto expected = names;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listed, expected) << "no second name is left";
+
+  EXPECT_EQ(commit_all(), std::nullopt);
+  for (const auto& name : names) {
+    EXPECT_EQ(read_whole_file(files_, files_.join(folder_, name)), "new");
+    EXPECT_EQ(read_whole_file(files_, *bin + "\\files\\" + name), "old " + name);
+    (void)files_.remove(*bin + "\\files\\" + name);
+    (void)files_.remove(*bin + "\\info\\" + name + ".trashinfo");
+  }
+  listed = files_.entry_names(folder_);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, expected);
 }
 
 // The id of a process that has ended.

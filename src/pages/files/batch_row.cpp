@@ -26,7 +26,10 @@ RowResult failed(const format::FileActionOutcome&, const format::ArchiveFailure&
   switch (failure) {
     case format::ArchiveFailure::not_packed: return {row_status::compress_failed, lines::file_compress_failed};
     case format::ArchiveFailure::no_scratch: return {row_status::decrypt_failed, lines::file_decrypt_failed};
-    case format::ArchiveFailure::damaged: return {row_status::unpack_failed, lines::file_unpack_failed};
+    case format::ArchiveFailure::damaged:
+    case format::ArchiveFailure::unsupported:
+    case format::ArchiveFailure::not_unpacked:
+    case format::ArchiveFailure::no_space: return {row_status::unpack_failed, lines::file_unpack_failed};
     case format::ArchiveFailure::target_kept: return {row_status::target_kept, lines::file_unpack_failed};
   }
   return {row_status::unpack_failed, lines::file_unpack_failed};

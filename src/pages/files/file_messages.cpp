@@ -16,7 +16,8 @@ std::optional<Message> message(format::FileEncryptionFailure failure) {
     case source_not_opened: return Message{not_opened_text};
     case source_too_large: return Message{"请不要尝试加密超过2G的大文件，这并没有被严格的检测过！", Icon::information};
     case target_not_created: return Message{"创建临时文件失败，请确认有此文件夹的读写权限！", Icon::error};
-    case chunk_not_read: return Message{"加密过程中出错,无法读入文件！", Icon::error};
+    case chunk_not_read:
+    case source_changed: return Message{"加密过程中出错,无法读入文件！", Icon::error};
     case keys_not_derived: return Message{no_keys_text, Icon::error};
     case chunk_not_written: return Message{"写出加密文件时出错！", Icon::error};
     case trailer_not_confirmed: return Message{"校验数据失败，加密没有完成！", Icon::error};
@@ -52,7 +53,15 @@ std::optional<Message> message(format::FileDecryptionFailure failure) {
 }
 
 std::optional<Message> message(format::ArchiveFailure failure) {
-  if (failure == format::ArchiveFailure::damaged) return Message{damaged_text, Icon::error};
+  switch (failure) {
+    case format::ArchiveFailure::damaged:
+    case format::ArchiveFailure::unsupported:
+    case format::ArchiveFailure::not_unpacked:
+    case format::ArchiveFailure::no_space: return Message{damaged_text, Icon::error};
+    case format::ArchiveFailure::not_packed:
+    case format::ArchiveFailure::no_scratch:
+    case format::ArchiveFailure::target_kept: break;
+  }
   return std::nullopt;
 }
 

@@ -149,7 +149,7 @@ public:
       if (!p || ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, p->c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
       named_ = true;
     }
-    if (path != name_ && !files_.replace(name_, path)) {
+    if (path != name_ && (!files_.take_permissions(name_, path) || !files_.replace(name_, path))) {
       // Nameless again, where it was nameless before.
       if (const auto p = native(name_); p && ::unlink(p->c_str()) == 0) named_ = false;
       return false;
@@ -189,16 +189,19 @@ mode_t creation_mask() {
 // Gives path the owner, group and permission bits of the file it is about to replace, as far as
 // the process may. When the group cannot be kept, its permission bits are dropped rather than
 // granted to another group.
-void take_permissions_of(const char* path, const struct stat& replaced) {
+bool take_permissions_of(const char* path, const struct stat& replaced) {
   const bool group_kept =
       ::chown(path, replaced.st_uid, replaced.st_gid) == 0 || ::chown(path, static_cast<uid_t>(-1), replaced.st_gid) == 0;
   mode_t mode = replaced.st_mode & 0777;
   if (!group_kept) mode &= ~static_cast<mode_t>(0070);
-  ::chmod(path, mode);
+  return ::chmod(path, mode) == 0;
 }
 
-// Neither we nor anyone else may write it, as the read-only attribute says on Windows.
-bool read_only(const char* path, const struct stat& st) { return (st.st_mode & 0222) == 0 || ::access(path, W_OK) != 0; }
+// Neither we nor anyone else may write it, as the read-only attribute says on Windows. A symbolic
+// link is replaced itself, so only a plain file can be read-only.
+bool read_only(const char* path, const struct stat& st) {
+  return S_ISREG(st.st_mode) && ((st.st_mode & 0222) == 0 || ::access(path, W_OK) != 0);
+}
 
 }  // namespace
 
@@ -257,7 +260,13 @@ std::unique_ptr<TemporaryFile> LinuxFileSystem::create_temporary(const std::stri
 bool LinuxFileSystem::exists(const std::string& path) const {
   const auto p = native(path);
   struct stat st {};
-  return p && ::stat(p->c_str(), &st) == 0;
+  return p && ::lstat(p->c_str(), &st) == 0;
+}
+
+bool LinuxFileSystem::is_link(const std::string& path) const {
+  const auto p = native(path);
+  struct stat st {};
+  return p && ::lstat(p->c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool LinuxFileSystem::is_directory(const std::string& path) const {
@@ -283,13 +292,17 @@ bool LinuxFileSystem::replace(const std::string& from, const std::string& to) {
   const auto t = native(to);
   if (!f || !t) return false;
   struct stat replaced {};
-  if (::stat(t->c_str(), &replaced) == 0) {
-    if (read_only(t->c_str(), replaced)) return false;
-    take_permissions_of(f->c_str(), replaced);
-  } else {
-    ::chmod(f->c_str(), 0666 & ~creation_mask());
-  }
+  if (::lstat(t->c_str(), &replaced) == 0 && read_only(t->c_str(), replaced)) return false;
   return std::rename(f->c_str(), t->c_str()) == 0;
+}
+
+bool LinuxFileSystem::take_permissions(const std::string& path, const std::string& target) {
+  const auto p = native(path);
+  const auto t = native(target);
+  if (!p || !t) return false;
+  struct stat replaced {};
+  if (::lstat(t->c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) return take_permissions_of(p->c_str(), replaced);
+  return ::chmod(p->c_str(), 0666 & ~creation_mask()) == 0;
 }
 
 bool LinuxFileSystem::retire(const std::string&, const std::string&) { return replacing_ == Replacing::allowed; }
@@ -354,7 +367,7 @@ bool LinuxFileSystem::set_hidden(const std::string& path, bool) { return exists(
 bool LinuxFileSystem::is_read_only(const std::string& path) const {
   const auto p = native(path);
   struct stat st {};
-  return p && ::stat(p->c_str(), &st) == 0 && read_only(p->c_str(), st);
+  return p && ::lstat(p->c_str(), &st) == 0 && read_only(p->c_str(), st);
 }
 
 bool LinuxFileSystem::create_folder(const std::string& path) {

@@ -206,6 +206,11 @@ std::unique_ptr<TemporaryFile> Win32FileSystem::create_temporary(const std::stri
 
 bool Win32FileSystem::exists(const std::string& path) const { return attributes(path).has_value(); }
 
+bool Win32FileSystem::is_link(const std::string& path) const {
+  const auto a = attributes(path);
+  return a && (a->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 bool Win32FileSystem::is_directory(const std::string& path) const {
   const auto a = attributes(path);
   return a && (a->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -229,6 +234,9 @@ bool Win32FileSystem::remove(const std::string& path) {
 bool Win32FileSystem::replace(const std::string& from, const std::string& to) {
   return MoveFileExW(to_wide(from).c_str(), to_wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
+
+// A moved file keeps its security, and a new one has that of its folder, as a file made there has.
+bool Win32FileSystem::take_permissions(const std::string& path, const std::string&) { return exists(path); }
 
 bool Win32FileSystem::retire(const std::string& path, const std::string& spare) {
   const std::wstring name = to_wide(path);

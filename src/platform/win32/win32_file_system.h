@@ -10,10 +10,12 @@ public:
   std::unique_ptr<File> open(const std::string& path, OpenMode mode) override;
   std::unique_ptr<TemporaryFile> create_temporary(const std::string& path) override;
   bool exists(const std::string& path) const override;
+  bool is_link(const std::string& path) const override;
   bool is_directory(const std::string& path) const override;
   std::optional<std::int64_t> file_size(const std::string& path) const override;
   bool remove(const std::string& path) override;
   bool replace(const std::string& from, const std::string& to) override;
+  bool take_permissions(const std::string& path, const std::string& target) override;
   bool retire(const std::string& path, const std::string& spare) override;
   std::vector<std::string> entry_names(const std::string& folder) const override;
   bool remove_if_unused(const std::string& path) override;

@@ -25,9 +25,11 @@ public:
     return nullptr;
   }
   bool exists(const std::string& path) const override { return refuse(path); }
+  bool is_link(const std::string& path) const override { return refuse(path); }
   bool is_directory(const std::string& path) const override { return refuse(path); }
   bool remove(const std::string& path) override { return refuse(path); }
   bool replace(const std::string& from, const std::string&) override { return refuse(from); }
+  bool take_permissions(const std::string& path, const std::string&) override { return refuse(path); }
   std::unique_ptr<platform::TemporaryFile> create_temporary(const std::string& path) override {
     return (void)refuse(path), nullptr;
   }
