@@ -1,5 +1,6 @@
 #include "platform/output_file.h"
 
+#include "platform/placement_journal.h"
 #include "platform/process.h"
 #include "text/gbk.h"
 
@@ -22,6 +23,8 @@ namespace {
 // all that is left of the user's file when the process was ended at the wrong moment.
 constexpr std::string_view temporary_suffix = ".part";
 constexpr std::string_view second_name_suffix = ".old";
+// The end of the name of the record of a placement of several files (PlacementJournal).
+constexpr std::string_view journal_suffix = ".journal";
 
 // "~" and the start of the target's name (whole characters only), then the process's id and a
 // number that differs between calls, then suffix.
@@ -33,12 +36,12 @@ std::string temporary_name(std::string_view target_name, std::string_view suffix
   return name.append(suffix);
 }
 
-// The id of the process that made the temporary file of that name; nullopt for any other name.
-// (Digits, "-" and "." never stand in the second byte of a GBK character, so the name is read from
-// its end.)
-std::optional<std::uint32_t> temporary_owner(std::string_view name) {
-  if (!name.starts_with('~') || !name.ends_with(temporary_suffix)) return std::nullopt;
-  name.remove_suffix(temporary_suffix.size());
+// The id of the process that made the temporary file (or, with that suffix, the other file of the
+// process's own) of that name; nullopt for any other name. (Digits, "-" and "." never stand in the
+// second byte of a GBK character, so the name is read from its end.)
+std::optional<std::uint32_t> temporary_owner(std::string_view name, std::string_view suffix = temporary_suffix) {
+  if (!name.starts_with('~') || !name.ends_with(suffix)) return std::nullopt;
+  name.remove_suffix(suffix.size());
   // The number taken last from the end of name, when digits run back to the separator.
   const auto take_number = [&name](char separator) -> std::optional<std::uint64_t> {
     const std::size_t at = name.find_last_of(separator);
@@ -55,13 +58,19 @@ std::optional<std::uint32_t> temporary_owner(std::string_view name) {
   return static_cast<std::uint32_t>(*owner);
 }
 
+// The name of path without its folder.
+std::string_view name_of(const FileSystem& fs, std::string_view path) {
+  std::string_view name = path;
+  name.remove_prefix(fs.folder_of(std::string(path)).size());
+  while (name.starts_with('/') || name.starts_with('\\')) name.remove_prefix(1);
+  return name;
+}
+
 // A fresh temporary name in the folder of target.
 std::string path_beside(const FileSystem& fs, const std::string& target,
                         std::string_view suffix = temporary_suffix) {
   const std::string folder = fs.folder_of(target);
-  std::string_view name = target;
-  name.remove_prefix(folder.size());
-  while (name.starts_with('/') || name.starts_with('\\')) name.remove_prefix(1);
+  const std::string_view name = name_of(fs, target);
   return folder.empty() ? temporary_name(name, suffix) : fs.join(folder, temporary_name(name, suffix));
 }
 
@@ -82,7 +91,13 @@ void remove_stale_temporaries(FileSystem& fs, const std::string& near) {
   const auto in = [&fs](const std::string& at, const std::string& name) {
     return at.empty() ? name : fs.join(at, name);
   };
-  for (const auto& name : fs.entry_names(folder)) {
+  const auto names = fs.entry_names(folder);
+  // Placements cut short come first: they may need files that step aside, which are no leftovers.
+  for (const auto& name : names) {
+    const auto owner = temporary_owner(name, journal_suffix);
+    if (owner && *owner != current_process_id() && !process_running(*owner)) undo_placement(fs, in(folder, name));
+  }
+  for (const auto& name : names) {
     const auto owner = temporary_owner(name);
     if (!owner || *owner == current_process_id() || process_running(*owner)) continue;
     const std::string path = in(folder, name);
@@ -158,16 +173,26 @@ public:
     for (std::size_t i = 0; i < moves.size() && !failed; ++i) {
       if (!paths_.contains(moves[i].temporary) || blocks_the_way(fs, moves[i].target)) failed.emplace(i, Way::blocked);
     }
+    // Where each old file steps aside, or "" when there is none; on the disk until all is done.
+    std::vector<PlacedFile> places;
+    for (std::size_t i = 0; i < moves.size() && !failed; ++i) {
+      const std::string& target = moves[i].target;
+      const std::string aside = fs.exists(target) ? fresh_path_beside(fs, target, second_name_suffix) : "";
+      if (fs.exists(target) && aside.empty()) failed.emplace(i, Way::blocked);
+      places.push_back({target, aside});
+    }
+    std::optional<PlacementJournal> journal;
+    if (!failed && !moves.empty()) {
+      journal.emplace(fs, path_beside(fs, journal_near(fs, moves.front().temporary), journal_suffix), places);
+      if (!journal->ok()) failed.emplace(0, Way::blocked);
+    }
     std::vector<std::string> aside;  // where moves[i]'s old file stepped aside, or "" when there was none
     std::size_t placed = 0;
     for (; !failed && placed < moves.size(); ++placed) {
       const auto& [temporary, target, existing] = moves[placed];
-      std::string old;
+      std::string old = places[placed].aside;
       if (!fs.take_permissions(temporary, target)) break;
-      if (fs.exists(target)) {
-        old = fresh_path_beside(fs, target, second_name_suffix);
-        if (old.empty() || !fs.replace(target, old)) break;
-      }
+      if (!old.empty() && !fs.replace(target, old)) break;
       aside.push_back(std::move(old));
       if (!fs.replace(temporary, target)) break;
     }
@@ -182,6 +207,8 @@ public:
       settled[i] = aside[i].empty();
       if (way != Way::clear) failed.emplace(i, way);
     }
+    // A placement that cannot be recorded as done is undone, so that nothing later undoes it.
+    if (!failed && journal && !journal->mark_done()) failed.emplace(0, Way::blocked);
     for (std::size_t i = aside.size(); i-- > 0;) {
       if (!failed) {
         if (!aside[i].empty()) (void)fs.remove(aside[i]);
@@ -239,6 +266,13 @@ private:
       if (!fs.exists(path)) return path;
     }
     return {};
+  }
+
+  // What a placement's record is named after: the scratch folder its new files wait in, when they
+  // do, so that the record stands in the folder a later job writes in; else the first new file.
+  static std::string journal_near(const FileSystem& fs, const std::string& temporary) {
+    const std::string folder = fs.folder_of(temporary);
+    return temporary_owner(name_of(fs, folder)) ? folder : temporary;
   }
 
   // Whether what is at target may not be replaced at all: a folder, a device or a read-only file.

@@ -1,5 +1,6 @@
 // Outputs and scratch files that take the places of a user's files: modes, symbolic links and
 // failures late in a replacement of several files.
+#include "platform/forwarding_file_system.h"
 #include "platform/linux/linux_file_system.h"
 #include "platform/output_file.h"
 #include "support/faulty_files.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -141,6 +144,65 @@ TEST_F(ReplacingTogether, AReplacementThatFailsLeavesTheRecycleBinEmpty) {
     fs::remove_all(bin_folder.file("bin"));
   }
   EXPECT_EQ(failures, 9) << "every rename before the first file is binned failed once";
+}
+
+// A file system whose process ends, as if killed, at its nth rename or removal.
+class EndingFiles final : public ForwardingFileSystem {
+public:
+  EndingFiles(FileSystem& inner, int n) : ForwardingFileSystem(inner), n_(n) {}
+  bool replace(const std::string& from, const std::string& to) override { return step(), inner_.replace(from, to); }
+  bool remove(const std::string& path) override { return step(), inner_.remove(path); }
+
+private:
+  void step() {
+    if (++count_ == n_) ::_exit(9);
+  }
+  int n_;
+  int count_ = 0;
+};
+
+// A process ended at any step of a placement leaves it to the next output made in the folder, which
+// finishes or undoes it: never old and new files side by side, and no second name left.
+TEST_F(ReplacingTogether, APlacementCutShortIsFinishedOrUndoneByTheNextJobInItsFolder) {
+  bool finished_once = false;
+  for (int n = 1; n <= 40 && !finished_once; ++n) {
+    const std::string folder = "run" + std::to_string(n);
+    fs::create_directory(folder_.file(folder));
+    folder_.write(folder + "/a", "old a");
+    folder_.write(folder + "/b", "old b");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      EndingFiles ending(files_, n);
+      std::vector<std::unique_ptr<ScratchFile>> scratch;
+      std::vector<std::pair<ScratchFile*, std::string>> moves;
+      for (const char* name : {"a", "b", "c"}) {
+        const std::string target = folder_.path(folder + "/" + name);
+        scratch.push_back(std::make_unique<ScratchFile>(ending, target));
+        if (!write_whole_file(files_, scratch.back()->path(), std::string("new ") + name)) ::_exit(2);
+        moves.emplace_back(scratch.back().get(), target);
+      }
+      ::_exit(move_together(moves) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 2);
+    finished_once = WEXITSTATUS(status) == 0;
+    ASSERT_TRUE(write_whole_file(files_, folder_.path(folder + "/next"), "a later job"));
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_.file(folder))) names.insert(entry.path().filename());
+    const auto content = [&](const char* name) { return folder_.read(folder + "/" + name); };
+    if (content("a") == "new a") {
+      EXPECT_EQ(content("b"), "new b") << n;
+      EXPECT_EQ(content("c"), "new c") << n;
+      EXPECT_EQ(names, (std::set<std::string>{"a", "b", "c", "next"})) << n;
+    } else {
+      EXPECT_EQ(content("a"), "old a") << n;
+      EXPECT_EQ(content("b"), "old b") << n;
+      EXPECT_EQ(names, (std::set<std::string>{"a", "b", "next"})) << n;
+    }
+  }
+  EXPECT_TRUE(finished_once) << "the steps ran out";
 }
 
 }  // namespace
