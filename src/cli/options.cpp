@@ -104,12 +104,14 @@ constexpr std::array<CommandHelp, 9> command_helps{{
       exactly as it was encrypted.
 )"},
     {"md5", R"(  quillet md5 [--upper] FILE...
-  quillet md5 -c LIST...
+  quillet md5 -c [--strict] LIST...
       Prints the MD5 digest of each FILE as md5sum does: 32 hexadecimal digits
       (capitals with --upper), two blanks, the name (a name holding a backslash
       or a line break is escaped, with a backslash in front of the line). -
       is standard input. With -c (--check) each LIST (md5sum's output) is read
-      and every file in it checked: NAME: OK or NAME: FAILED.
+      and every file in it checked: NAME: OK or NAME: FAILED. Lines that are
+      not a digest and a name are counted and passed over; with --strict they
+      make the check fail.
 )"},
     {"split", R"(  quillet split --size KB [--out DIR] [--force] FILE
       Cuts FILE into pieces of KB kilobytes named FILE.1, FILE.2, ... in DIR

@@ -171,7 +171,8 @@ void print_time(std::ostream& err, const std::string& path, const TimedDigest& r
   print_line(err, path + ": md5 (" + result.seconds + ")");
 }
 
-// quillet md5 -c LIST...: each file listed checked against its digest.
+// quillet md5 -c [--strict] LIST...: each file listed checked against its digest. A line that is
+// no digest and name is counted and passed over, and with --strict fails the check.
 int md5_check(const CommandArguments& arguments, platform::FileSystem& files, std::ostream& out, std::ostream& err,
               ProgressMeter& meter) {
   const bool quiet = arguments.has("--quiet");
@@ -225,13 +226,16 @@ int md5_check(const CommandArguments& arguments, platform::FileSystem& files, st
   if (malformed > 0) print_line(err, "WARNING: " + std::to_string(malformed) + " line(s) are improperly formatted");
   if (unreadable > 0) print_line(err, "WARNING: " + std::to_string(unreadable) + " listed file(s) could not be read");
   if (failed > 0) print_line(err, "WARNING: " + std::to_string(failed) + " computed checksum(s) did NOT match");
-  return failed > 0 || unreadable > 0 ? exit_failure : status;
+  return failed > 0 || unreadable > 0 || (arguments.has("--strict") && malformed > 0) ? exit_failure : status;
 }
 
-// quillet md5 [--upper] FILE...
+// quillet md5 [--upper] FILE..., or md5 -c [--strict] LIST...
 int md5(const CommandArguments& arguments, platform::FileSystem& system, std::ostream& out, std::ostream& err,
         const ToolStreams& streams) {
   if (arguments.operands.empty()) return usage(err, "no files given");
+  if (arguments.has("--strict") && !arguments.has("--check")) {
+    return usage(err, "--strict is for checking lists (--check)");
+  }
   if (std::count(arguments.operands.begin(), arguments.operands.end(), "-") > (streams.in ? 1 : 0)) {
     return usage(err, "standard input (-) can be read once");
   }
@@ -359,7 +363,8 @@ struct ToolCommand {
 
 constexpr OptionRule quiet{"--quiet", 'q'};
 constexpr OptionRule verbose{"--verbose", 'v'};
-constexpr std::array md5_rules{OptionRule{"--upper"}, OptionRule{"--check", 'c'}, quiet, verbose};
+constexpr std::array md5_rules{OptionRule{"--upper"}, OptionRule{"--check", 'c'}, OptionRule{"--strict"}, quiet,
+                               verbose};
 constexpr std::array split_rules{OptionRule{"--size", '\0', true}, OptionRule{"--out", '\0', true},
                                  OptionRule{"--force", 'f'}, quiet, verbose};
 constexpr std::array link_rules{quiet, verbose};
