@@ -149,7 +149,10 @@ Passwords:
   -p, --pass env:NAME   the password is the value of the environment variable
                         NAME
   -p, --pass file:PATH  the password is the first line of the file PATH, which
-                        is read to its end (a pipe such as /dev/stdin serves)
+                        is read to its end (a pipe such as /dev/stdin serves).
+                        The file's encoding is told from its content: a
+                        byte-order mark names UTF-8 or UTF-16; without one,
+                        a file that is valid UTF-8 is UTF-8, any other GBK
   Without --pass the password is asked for on the terminal without echo, twice
   when encrypting. A password is never given in the argument list.
 )";
@@ -159,7 +162,9 @@ Texts and encodings:
   Encrypted data is made from GBK text. Passwords, file names and texts are
   converted from the terminal's encoding (the locale's, on Windows the
   console's code page) to GBK and back; a character GBK cannot hold is an
-  error. --raw passes standard input and output through as bytes unchanged.
+  error. A password file is the exception: its content tells its encoding
+  (see --pass file:PATH), so it gives the same password everywhere. --raw
+  passes standard input and output through as bytes unchanged.
 
 Key texts:
   The environment variables QUILLET_KEYSEED (1024 lowercase letters and
