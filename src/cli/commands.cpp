@@ -3,6 +3,7 @@
 #include "cli/action_words.h"
 #include "cli/batch_order.h"
 #include "cli/elapsed_time.h"
+#include "cli/password_file.h"
 #include "cli/print_line.h"
 #include "cli/progress_meter.h"
 #include "cli/replacing_files.h"
@@ -48,6 +49,14 @@ std::string prompt_failure_text(PromptFailure failure) {
   return {};
 }
 
+std::string password_file_failure_text(PasswordFileFailure failure) {
+  switch (failure) {
+    case PasswordFileFailure::not_text: return "the password file is not UTF-8, UTF-16 or GBK text";
+    case PasswordFileFailure::not_gbk: return "the password file holds a character GBK cannot hold";
+  }
+  return {};
+}
+
 // The password from --pass, or asked for on the terminal (twice when twice is set).
 std::variant<Passwords, UsageError> obtain_passwords(const Options& options, CommandContext& context, bool twice) {
   if (const auto& source = options.pass) {
@@ -59,9 +68,11 @@ std::variant<Passwords, UsageError> obtain_passwords(const Options& options, Com
       // Read to its end, so that a pipe (/dev/stdin, a process substitution) serves as well.
       const auto content = platform::read_whole_file(context.files, source->substr(5));
       if (!content) return UsageError{"cannot read the password file " + source->substr(5)};
-      password = terminal_to_gbk(content->substr(0, content->find('\n')));
-      if (!password) return UsageError{"the password file holds a character GBK cannot hold"};
-      if (password->ends_with('\r')) password->pop_back();
+      auto from_file = password_from_file(*content);
+      if (const auto* failure = std::get_if<PasswordFileFailure>(&from_file)) {
+        return UsageError{password_file_failure_text(*failure)};
+      }
+      password = std::move(std::get<std::string>(from_file));
     }
     return Passwords{*password, *password};
   }

@@ -104,12 +104,14 @@ constexpr std::array<CommandHelp, 9> command_helps{{
       exactly as it was encrypted.
 )"},
     {"md5", R"(  quillet md5 [--upper] FILE...
-  quillet md5 -c LIST...
+  quillet md5 -c [--strict] LIST...
       Prints the MD5 digest of each FILE as md5sum does: 32 hexadecimal digits
       (capitals with --upper), two blanks, the name (a name holding a backslash
       or a line break is escaped, with a backslash in front of the line). -
       is standard input. With -c (--check) each LIST (md5sum's output) is read
-      and every file in it checked: NAME: OK or NAME: FAILED.
+      and every file in it checked: NAME: OK or NAME: FAILED. Lines that are
+      not a digest and a name are counted and passed over; with --strict they
+      make the check fail.
 )"},
     {"split", R"(  quillet split --size KB [--out DIR] [--force] FILE
       Cuts FILE into pieces of KB kilobytes named FILE.1, FILE.2, ... in DIR
@@ -147,7 +149,10 @@ Passwords:
   -p, --pass env:NAME   the password is the value of the environment variable
                         NAME
   -p, --pass file:PATH  the password is the first line of the file PATH, which
-                        is read to its end (a pipe such as /dev/stdin serves)
+                        is read to its end (a pipe such as /dev/stdin serves).
+                        The file's encoding is told from its content: a
+                        byte-order mark names UTF-8 or UTF-16; without one,
+                        a file that is valid UTF-8 is UTF-8, any other GBK
   Without --pass the password is asked for on the terminal without echo, twice
   when encrypting. A password is never given in the argument list.
 )";
@@ -157,7 +162,9 @@ Texts and encodings:
   Encrypted data is made from GBK text. Passwords, file names and texts are
   converted from the terminal's encoding (the locale's, on Windows the
   console's code page) to GBK and back; a character GBK cannot hold is an
-  error. --raw passes standard input and output through as bytes unchanged.
+  error. A password file is the exception: its content tells its encoding
+  (see --pass file:PATH), so it gives the same password everywhere. --raw
+  passes standard input and output through as bytes unchanged.
 
 Key texts:
   The environment variables QUILLET_KEYSEED (1024 lowercase letters and

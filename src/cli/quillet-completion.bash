@@ -37,7 +37,7 @@ _quillet() {
     test|verify) options="--pass -p" ;;
     encrypt-text) options="--cipher --strong --pass -p --raw" ;;
     decrypt-text) options="--pass -p --raw" ;;
-    md5) options="--upper --check -c" ;;
+    md5) options="--upper --check -c --strict" ;;
     split) options="--size --out --force -f" ;;
     link) options="" ;;
     help)

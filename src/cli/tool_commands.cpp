@@ -50,48 +50,45 @@ bool put_line(std::ostream& out, std::string_view gbk) {
 }
 
 // A name as md5sum writes it: a name holding a backslash or a line break is escaped, and the
-// line then starts with a backslash.
+// line then starts with a backslash. Escapes are made and undone on whole GBK characters: the
+// second byte of a double-byte character may be 0x5C, and is no backslash.
 struct EscapedName {
   bool escaped = false;
   std::string name;
 };
 
 EscapedName escape_name(std::string_view name) {
-  EscapedName result;
-  for (const char c : name) {
-    if (c == '\\') {
-      result.name += "\\\\";
-    } else if (c == '\n') {
-      result.name += "\\n";
-    } else if (c == '\r') {
-      result.name += "\\r";
-    } else {
-      result.name += c;
-      continue;
-    }
-    result.escaped = true;
-  }
-  return result;
+  std::string escaped = text::replace_all(name, "\\", "\\\\");
+  escaped = text::replace_all(escaped, "\n", "\\n");
+  escaped = text::replace_all(escaped, "\r", "\\r");
+  // Each escape is one byte longer than the character it stands for.
+  const bool changed = escaped.size() != name.size();
+  return {changed, std::move(escaped)};
 }
 
 // The name an escaped line gives; nullopt for an escape md5sum does not write.
 std::optional<std::string> unescape_name(std::string_view name) {
   std::string result;
-  for (std::size_t i = 0; i < name.size(); ++i) {
+  std::size_t i = 0;
+  while (i < name.size()) {
     if (name[i] != '\\') {
-      result += name[i];
+      const std::size_t length = text::char_length(name, i);
+      result += name.substr(i, length);
+      i += length;
       continue;
     }
-    if (++i == name.size()) return std::nullopt;
-    if (name[i] == '\\') {
+    if (i + 1 == name.size()) return std::nullopt;
+    const char escaped = name[i + 1];
+    if (escaped == '\\') {
       result += '\\';
-    } else if (name[i] == 'n') {
+    } else if (escaped == 'n') {
       result += '\n';
-    } else if (name[i] == 'r') {
+    } else if (escaped == 'r') {
       result += '\r';
     } else {
       return std::nullopt;
     }
+    i += 2;
   }
   return result;
 }
@@ -102,11 +99,12 @@ bool is_hex_digest(std::string_view text) {
          });
 }
 
-// One line of md5sum's output: the digest and the name as written (in the terminal's encoding).
+// One line of md5sum's output: the digest and the listed file's name.
 struct ListedFile {
   std::string digest;
-  std::string name;
-  bool escaped;
+  bool escaped;         // the line starts with a backslash
+  std::string written;  // the name as the line has it: in the terminal's encoding, escapes kept
+  std::optional<std::string> name;  // as GBK, escapes undone; nullopt when GBK cannot hold it
 };
 
 std::optional<ListedFile> listed_file(std::string_view line) {
@@ -116,13 +114,25 @@ std::optional<ListedFile> listed_file(std::string_view line) {
   if (line.size() < 35 || !is_hex_digest(line.substr(0, 32)) || line[32] != ' ' || (line[33] != ' ' && line[33] != '*')) {
     return std::nullopt;
   }
-  std::string name(line.substr(34));
-  if (escaped) {
-    const auto plain = unescape_name(name);
-    if (!plain) return std::nullopt;
-    name = *plain;
+  ListedFile entry{std::string(line.substr(0, 32)), escaped, std::string(line.substr(34)), std::nullopt};
+  // The name becomes GBK before its escapes are undone: in the terminal's encoding (GBK itself
+  // on a Windows console) the second byte of a character may be 0x5C too.
+  entry.name = terminal_to_gbk(entry.written);
+  if (entry.name && escaped) {
+    entry.name = unescape_name(*entry.name);
+    if (!entry.name) return std::nullopt;
   }
-  return ListedFile{std::string(line.substr(0, 32)), name, escaped};
+  return entry;
+}
+
+// A listed file's name as md5sum shows it in its results: escaped again, in the terminal's
+// encoding (as the list has it when it is no GBK text).
+std::string shown_name(const ListedFile& entry) {
+  if (entry.name) {
+    const auto escaped = escape_name(*entry.name);
+    if (const auto shown = gbk_to_terminal(escaped.name)) return (escaped.escaped ? "\\" : "") + *shown;
+  }
+  return (entry.escaped ? "\\" : "") + entry.written;
 }
 
 // The digest of a file, or why there is none, and the time its work took.
@@ -161,7 +171,8 @@ void print_time(std::ostream& err, const std::string& path, const TimedDigest& r
   print_line(err, path + ": md5 (" + result.seconds + ")");
 }
 
-// quillet md5 -c LIST...: each file listed checked against its digest.
+// quillet md5 -c [--strict] LIST...: each file listed checked against its digest. A line that is
+// no digest and name is counted and passed over, and with --strict fails the check.
 int md5_check(const CommandArguments& arguments, platform::FileSystem& files, std::ostream& out, std::ostream& err,
               ProgressMeter& meter) {
   const bool quiet = arguments.has("--quiet");
@@ -191,12 +202,11 @@ int md5_check(const CommandArguments& arguments, platform::FileSystem& files, st
       }
     }
     std::vector<std::optional<std::string>> paths;
-    for (const auto& entry : entries) paths.push_back(terminal_to_gbk(entry.name));
+    for (const auto& entry : entries) paths.push_back(entry.name);
     digests_in_order(files, paths, meter, [&](std::size_t i, const TimedDigest& result) {
       const ListedFile& entry = entries[i];
-      const auto escaped = escape_name(entry.name);
-      const std::string shown = (escaped.escaped ? "\\" : "") + escaped.name;
-      const std::string name = paths[i] ? *paths[i] : entry.name;
+      const std::string shown = shown_name(entry);
+      const std::string name = entry.name.value_or(entry.written);
       if (const auto* failure = std::get_if<tools::Md5Failure>(&result.digest)) {
         print_line(err, name + ": " + std::string(md5_failure_words(*failure)));
         out << shown << ": FAILED open or read\n";
@@ -216,13 +226,16 @@ int md5_check(const CommandArguments& arguments, platform::FileSystem& files, st
   if (malformed > 0) print_line(err, "WARNING: " + std::to_string(malformed) + " line(s) are improperly formatted");
   if (unreadable > 0) print_line(err, "WARNING: " + std::to_string(unreadable) + " listed file(s) could not be read");
   if (failed > 0) print_line(err, "WARNING: " + std::to_string(failed) + " computed checksum(s) did NOT match");
-  return failed > 0 || unreadable > 0 ? exit_failure : status;
+  return failed > 0 || unreadable > 0 || (arguments.has("--strict") && malformed > 0) ? exit_failure : status;
 }
 
-// quillet md5 [--upper] FILE...
+// quillet md5 [--upper] FILE..., or md5 -c [--strict] LIST...
 int md5(const CommandArguments& arguments, platform::FileSystem& system, std::ostream& out, std::ostream& err,
         const ToolStreams& streams) {
   if (arguments.operands.empty()) return usage(err, "no files given");
+  if (arguments.has("--strict") && !arguments.has("--check")) {
+    return usage(err, "--strict is for checking lists (--check)");
+  }
   if (std::count(arguments.operands.begin(), arguments.operands.end(), "-") > (streams.in ? 1 : 0)) {
     return usage(err, "standard input (-) can be read once");
   }
@@ -350,7 +363,8 @@ struct ToolCommand {
 
 constexpr OptionRule quiet{"--quiet", 'q'};
 constexpr OptionRule verbose{"--verbose", 'v'};
-constexpr std::array md5_rules{OptionRule{"--upper"}, OptionRule{"--check", 'c'}, quiet, verbose};
+constexpr std::array md5_rules{OptionRule{"--upper"}, OptionRule{"--check", 'c'}, OptionRule{"--strict"}, quiet,
+                               verbose};
 constexpr std::array split_rules{OptionRule{"--size", '\0', true}, OptionRule{"--out", '\0', true},
                                  OptionRule{"--force", 'f'}, quiet, verbose};
 constexpr std::array link_rules{quiet, verbose};

@@ -31,6 +31,7 @@ expect "--version" quillet --v
 expect "-- --force --help --output --pass --quiet --verbose" quillet decrypt --
 expect "--strong" quillet encrypt --st
 expect "--check" quillet md5 --ch
+expect "--strict" quillet md5 --st
 expect "plan.doc plan.doc.nef" quillet decrypt plan
 expect "plan.doc plan.doc.nef" quillet encrypt -p env:PW plan
 expect "env: file:" quillet encrypt -p ""

@@ -20,6 +20,8 @@
 namespace quillet::cli {
 namespace {
 
+using namespace std::string_literals;
+
 #ifdef _WIN32
 using NativeFileSystem = platform::win32::Win32FileSystem;
 NativeFileSystem native_file_system() { return {}; }
@@ -39,7 +41,7 @@ using Contents = std::map<std::string, std::string>;
 
 struct Case {
   std::string name;
-  std::vector<std::string> arguments;  // "@x" is the file x in the test's folder (also after "=")
+  std::vector<std::string> arguments;  // "@x" is the file x in the test's folder (also after "=" or "file:")
   Contents files = {{"a", "hello"}};
   std::string input = {};
   int status = 0;
@@ -84,10 +86,12 @@ protected:
     const int status = run_program(resolved, context);
     return {status, written.str(), err.str()};
   }
-  // "@name" (at the start or after "=") as the path of name in the folder.
+  // "@name" (at the start, after "=" or after "file:") as the path of name in the folder.
   std::string resolve(const std::string& argument) const {
     const auto at = argument.find('@');
-    if (at == std::string::npos || (at != 0 && argument[at - 1] != '=')) return argument;
+    if (at == std::string::npos) return argument;
+    const std::string_view before = std::string_view(argument).substr(0, at);
+    if (!before.empty() && !before.ends_with('=') && before != "file:") return argument;
     return argument.substr(0, at) + folder_.path(argument.substr(at + 1));
   }
   std::string encrypted_hello() {
@@ -129,6 +133,7 @@ TEST_P(Conventions, Case) {
 }
 
 const std::string hello_md5 = "5d41402abc4b2a76b9719d911017c592";
+const std::string password_file_not_text = "the password file is not UTF-8, UTF-16 or GBK text";
 
 const Case cases[] = {
     // Passwords
@@ -140,6 +145,25 @@ const Case cases[] = {
     {.name = "PassInTheArguments", .arguments = {"encrypt", "--pass", "pw", "@a"}, .status = 2, .absent = {"a.nef"}},
     {.name = "PassMissingValue", .arguments = {"encrypt", "@a", "-p"}, .status = 2, .absent = {"a.nef"}},
     {.name = "NoTerminalForThePrompt", .arguments = {"encrypt", "@a"}, .status = 2, .absent = {"a.nef"}},
+    // A password file's content tells its encoding, whatever the terminal's: each of these is "pw".
+    {.name = "PassFileUtf8WithAMark", .arguments = {"decrypt", "-p", "file:@pw", "-o", "-", "@e.nef"},
+     .files = {{"e.nef", "<nef>"}, {"pw", "\xEF\xBB\xBFpw\r\nsecond line\n"}}, .out = "hello"},
+    {.name = "PassFileUtf16LittleEndian", .arguments = {"decrypt", "-p", "file:@pw", "-o", "-", "@e.nef"},
+     .files = {{"e.nef", "<nef>"}, {"pw", "\xFF\xFEp\0w\0\r\0\n\0x\0"s}}, .out = "hello"},
+    {.name = "PassFileUtf16BigEndian", .arguments = {"decrypt", "-p", "file:@pw", "-o", "-", "@e.nef"},
+     .files = {{"e.nef", "<nef>"}, {"pw", "\xFE\xFF\0p\0w"s}}, .out = "hello"},
+    {.name = "PassFileUtf16OddLength", .arguments = {"decrypt", "-p", "file:@pw", "@e.nef"},
+     .files = {{"e.nef", "<nef>"}, {"pw", "\xFF\xFEp\0w"s}}, .status = 2, .err = password_file_not_text,
+     .absent = {"e"}},
+    {.name = "PassFileUtf16UnpairedSurrogate", .arguments = {"decrypt", "-p", "file:@pw", "@e.nef"},
+     .files = {{"e.nef", "<nef>"}, {"pw", "\xFF\xFEp\0w\0\x00\xD8"s}}, .status = 2, .err = password_file_not_text,
+     .absent = {"e"}},
+    {.name = "PassFileUtf8MarkOverOtherBytes", .arguments = {"decrypt", "-p", "file:@pw", "@e.nef"},
+     .files = {{"e.nef", "<nef>"}, {"pw", "\xEF\xBB\xBFp\xE9w"}}, .status = 2, .err = password_file_not_text,
+     .absent = {"e"}},
+    {.name = "PassFileNeitherUtf8NorGbk", .arguments = {"decrypt", "-p", "file:@pw", "@e.nef"},
+     .files = {{"e.nef", "<nef>"}, {"pw", "p\x81\x20w"}}, .status = 2, .err = password_file_not_text,
+     .absent = {"e"}},
     // Outputs
     {.name = "OutputShort", .arguments = {"encrypt", "-p", "env:P", "-o", "@x.bin", "@a"}, .after = {{"x.bin", "?"}},
      .absent = {"a.nef"}},

@@ -3,6 +3,7 @@
 #include "crypto/des_seal.h"
 #include "crypto/key_derivation.h"
 #include "crypto/key_texts.h"
+#include "support/gbk_locale.h"
 #include "support/temp_folder.h"
 #include "support/zip_fixture.h"
 
@@ -25,8 +26,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
+
+using namespace std::string_literals;
 
 namespace fs = std::filesystem;
 
@@ -359,6 +364,35 @@ TEST_F(Quillet, PasswordFromAFileAndKeySeedFromTheEnvironment) {
   // Another well-formed key seed derives other keys.
   const std::string other_seed = "QUILLET_KEYSEED=" + std::string(1024, '7');
   EXPECT_EQ(run("decrypt-text --pass file:pw.txt", encrypted.out, other_seed).status, 1);
+}
+
+// A password file means one password whatever encoding it was saved in and whatever the terminal
+// speaks: a UTF-8 file (Notepad's default) under a GBK terminal too, as on a Windows console in
+// code page 936.
+TEST_F(Quillet, APasswordFileIsDecodedByItsContentInEveryLocale) {
+  const Outcome encrypted = run("encrypt-text --pass env:PW", "text", "PW=" + utf8(u8"密码"));
+  ASSERT_EQ(encrypted.status, 0) << encrypted.err;
+  const struct {
+    std::string encoding;
+    std::string bytes;
+  } files[] = {
+      {"UTF-8", utf8(u8"密码\nsecond line\n")},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + utf8(u8"密码\r\n")},
+      {"UTF-16 little-endian", "\xFF\xFE\xC6\x5B\x01\x78\r\0\n\0x\0"s},
+      {"UTF-16 big-endian", "\xFE\xFF\x5B\xC6\x78\x01"s},
+      {"GBK", "密码\r\n"},  // this source is compiled to GBK
+  };
+  const quillet::test_support::TempFolder locale_folder{"quillet-gbk-locale"};
+  std::vector<std::pair<std::string, std::string>> locales{{"C.UTF-8", ""}};  // the name, the environment
+  if (const auto gbk = quillet::test_support::gbk_locale(locale_folder.root())) locales.emplace_back("zh_CN.GBK", *gbk);
+  for (const auto& [locale, environment] : locales) {
+    for (const auto& file : files) {
+      write("pw.txt", file.bytes);
+      const Outcome r = run("decrypt-text --pass file:pw.txt", encrypted.out, environment);
+      EXPECT_EQ(r.status, 0) << file.encoding << " in " << locale << ": " << r.err;
+      EXPECT_EQ(r.out, "text") << file.encoding << " in " << locale;
+    }
+  }
 }
 
 TEST_F(Quillet, UsageErrorsExitWithTwo) {

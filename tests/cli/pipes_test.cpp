@@ -1,6 +1,7 @@
 // The built quillet among other programs, through pipes and redirections as a shell runs it:
 // standard output that cannot be written, md5sum's lists, names the merge script cannot hold,
 // streams through pipes, and test, which writes nothing.
+#include "support/gbk_locale.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Test sources are compiled to GBK; what the shell and the file system see here is UTF-8.
+std::string utf8(std::u8string_view text) { return {reinterpret_cast<const char*>(text.data()), text.size()}; }
 
 struct Outcome {
   int status;
@@ -86,12 +90,15 @@ TEST_F(Pipes, StandardOutputThatCannotBeWrittenFails) {
   EXPECT_EQ(sh("$Q encrypt -q -f -p env:PW a >&-").status, 0);
 }
 
-// md5 writes what md5sum writes, and checks md5sum's lists, odd names included.
+// md5 writes what md5sum writes, and checks md5sum's lists, odd names included: 誠 is d5 5c in
+// GBK, and the 5c of a double-byte character is no backslash.
 TEST_F(Pipes, Md5ReadsAndWritesMd5sumLists) {
-  const std::string names[] = {"plain.txt", "back\\slash", "line\nbreak", "carriage\rreturn", "-dash", "two  blanks"};
+  const std::string names[] = {"plain.txt", "back\\slash", "line\nbreak", "carriage\rreturn", "-dash", "two  blanks",
+                               utf8(u8"誠品.txt"), utf8(u8"back\\誠品")};
   int i = 0;
   for (const auto& name : names) folder_.write(name, "content " + std::to_string(i++));
-  const std::string list = "./plain.txt ./back\\\\slash \"./line\nbreak\" \"./carriage\rreturn\" ./-dash \"./two  blanks\"";
+  const std::string list = "./plain.txt ./back\\\\slash \"./line\nbreak\" \"./carriage\rreturn\" ./-dash "
+                           "\"./two  blanks\" " + utf8(u8"./誠品.txt ./back\\\\誠品");
   const Outcome theirs = sh("md5sum " + list);
   const Outcome ours = sh("$Q md5 " + list);
   ASSERT_EQ(theirs.status, 0) << theirs.err;
@@ -102,7 +109,8 @@ TEST_F(Pipes, Md5ReadsAndWritesMd5sumLists) {
   Outcome r = sh("$Q md5 -c list");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "./plain.txt: OK\n\\./back\\\\slash: OK\n\\./line\\nbreak: OK\n\\./carriage\\rreturn: OK\n"
-                   "./-dash: OK\n./two  blanks: OK\n./plain.txt: OK\n");
+                   "./-dash: OK\n./two  blanks: OK\n" +
+                       utf8(u8"./誠品.txt: OK\n\\./back\\\\誠品: OK\n") + "./plain.txt: OK\n");
   EXPECT_EQ(sh("$Q md5 --check list").out, r.out);
 
   folder_.write("line\nbreak", "changed");
@@ -116,6 +124,27 @@ TEST_F(Pipes, Md5ReadsAndWritesMd5sumLists) {
 
   folder_.write("nothing", "no digests here\n");
   EXPECT_EQ(sh("$Q md5 -c nothing").status, 1);
+}
+
+// On a terminal that speaks GBK (a Windows console in code page 936) the names written are GBK,
+// and the 5c of 誠 (d5 5c) is still no backslash: only a real one is escaped, and read back.
+TEST_F(Pipes, Md5EscapesWholeCharactersOnAGbkTerminal) {
+  const quillet::test_support::TempFolder locale_folder{"quillet-gbk-locale"};
+  const auto gbk = quillet::test_support::gbk_locale(locale_folder.root());
+  if (!gbk) GTEST_SKIP() << "no GBK locale can be made here";
+  folder_.write(utf8(u8"誠品.txt"), "a");
+  folder_.write(utf8(u8"back\\誠品"), "b");
+  // The names reach the shell in files: unquoted, the 5c of 誠 would escape the byte after it.
+  folder_.write(".a", "./誠品.txt");
+  folder_.write(".b", "./back\\誠品");
+  const std::string q = *gbk + " $Q";
+  ASSERT_EQ(sh(q + " md5 \"$(cat .a)\" \"$(cat .b)\" > list").status, 0);
+  EXPECT_EQ(folder_.read("list"), "0cc175b9c0f1b6a831c399e269772661  ./誠品.txt\n"
+                                  "\\92eb5ffee6ae2fec3ad71c777531578f  ./back\\\\誠品\n");
+  const Outcome r = sh(q + " md5 -c list");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "./誠品.txt: OK\n\\./back\\\\誠品: OK\n");
+  EXPECT_EQ(r.err, "");
 }
 
 // The merge script names the file in double quotes on lines of their own: a name it cannot hold

@@ -66,6 +66,26 @@ TEST_F(ToolCommands, Md5WorksOnTwoFilesAtOnceAndPrintsInTheOrderGiven) {
   EXPECT_EQ(run({"md5", path("abc")}).err, "") << "no times without --verbose";
 }
 
+// md5 -c passes over the lines that are no digest and name (an escape md5sum does not write
+// among them) and says how many there were; --strict makes them fail the check.
+TEST_F(ToolCommands, Md5CheckCountsTheLinesItCannotReadAndStrictFailsOnThem) {
+  folder_.write("abc", "abc");
+  const std::string digest = "900150983cd24fb0d6963f7d28e17f72";
+  folder_.write("good", digest + "  " + path("abc") + "\n");
+  folder_.write("list", digest + "  " + path("abc") + "\nnot a digest line\n\\" + digest + "  " + path("abc") + "\\x\n");
+  const std::string warning = "quillet: WARNING: 2 line(s) are improperly formatted\n";
+  for (const bool strict : {false, true}) {
+    std::vector<std::string> arguments{"md5", "-c", path("list")};
+    if (strict) arguments.insert(arguments.begin() + 1, "--strict");
+    const Outcome r = run(arguments);
+    EXPECT_EQ(r.status, strict ? 1 : 0) << strict;
+    EXPECT_EQ(r.out, path("abc") + ": OK\n") << strict;
+    EXPECT_EQ(r.err, warning) << strict;
+  }
+  EXPECT_EQ(run({"md5", "-c", "--strict", path("good")}).status, 0);
+  EXPECT_EQ(run({"md5", "--strict", path("abc")}).status, 2) << "--strict is for checking";
+}
+
 TEST_F(ToolCommands, SplitWritesPiecesAndScriptBesideTheFileOrInTheFolderGiven) {
   folder_.write("s.bin", std::string(2500, 's'));
   Outcome r = run({"split", "--size", "1", path("s.bin")});

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <bit>
 #include <cerrno>
 
 namespace quillet::platform {
@@ -35,5 +36,11 @@ std::optional<std::string> convert_encoding(const std::string& to, const std::st
 
 std::optional<std::string> gbk_to_utf8(std::string_view gbk) { return convert_encoding("UTF-8", "GBK", gbk); }
 std::optional<std::string> utf8_to_gbk(std::string_view utf8) { return convert_encoding("GBK", "UTF-8", utf8); }
+
+std::optional<std::string> utf16_to_utf8(std::u16string_view utf16) {
+  const std::string from = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+  return convert_encoding("UTF-8", from,
+                          std::string_view(reinterpret_cast<const char*>(utf16.data()), utf16.size() * sizeof(char16_t)));
+}
 
 }  // namespace quillet::platform

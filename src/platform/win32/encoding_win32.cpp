@@ -64,4 +64,8 @@ std::optional<std::string> utf8_to_gbk(std::string_view utf8) {
   return win32::from_utf16(win32::gbk_code_page, *wide);
 }
 
+std::optional<std::string> utf16_to_utf8(std::u16string_view utf16) {
+  return win32::from_utf16(CP_UTF8, std::wstring(utf16.begin(), utf16.end()));
+}
+
 }  // namespace quillet::platform
