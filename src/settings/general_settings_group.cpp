@@ -141,8 +141,8 @@ void GeneralSettingsGroup::load() {
     if (links_.show_page) links_.show_page(remembered_page(general.page, links_.page_count));
   }
 
-  // The box shows digits only: a limit below 1 (never stored by the box) is replaced as a
-  // missing one is.
+  // A stored 0 is replaced as a missing limit is, and so is a negative one, which a box of digits
+  // cannot show.
   if (general.log_limit > 0) {
     limit_box_->set_text(std::to_string(general.log_limit));
   } else {
