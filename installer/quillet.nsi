@@ -1,13 +1,14 @@
 ; The Windows installer of Quillet: per user, without administrator rights, into
 ; %LOCALAPPDATA%\Programs\Quillet. Built by scripts/release.sh:
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=a.b.c.d -DSTAGE=<folder> -DOUTFILE=<setup.exe> -DGUIDE=<name>
-;            -DLICENSES=<licenses.nsh>
+;            -DLICENSES=<licenses.nsh> -DLAUNCHER=<uninstall.exe>
 ;            [-DSIGN_COMMAND=<command that signs the file named by its last argument>] quillet.nsi
 ; STAGE holds ravel.exe, quillet.exe, the user guide (named by GUIDE) and licenses\*.txt;
 ; the file LICENSES deletes each of those by name (Delete "$INSTDIR\licenses\<name>.txt" lines).
+; LAUNCHER is uninstall_launcher.nsi built: what the user starts to uninstall.
 ;
-; The uninstaller lives in the subfolder "uninstall": the program's own reset deletes every file
-; of the program folder but ravel.exe, and leaves the subfolders.
+; The uninstaller and its launcher live in the subfolder "uninstall": the program's own reset
+; deletes every file of the program folder but ravel.exe, and leaves the subfolders.
 
 Unicode true
 Target amd64-unicode
@@ -15,8 +16,8 @@ RequestExecutionLevel user
 SetCompressor /SOLID lzma
 ManifestDPIAware true
 
-!ifndef VERSION | STAGE | OUTFILE | GUIDE | LICENSES
-  !error "VERSION, STAGE, OUTFILE, GUIDE and LICENSES must be defined"
+!ifndef VERSION | STAGE | OUTFILE | GUIDE | LICENSES | LAUNCHER
+  !error "VERSION, STAGE, OUTFILE, GUIDE, LICENSES and LAUNCHER must be defined"
 !endif
 !ifdef SIGN_COMMAND
   !uninstfinalize '${SIGN_COMMAND} "%1"'
@@ -34,7 +35,9 @@ ManifestDPIAware true
 !define DESKTOP_SHORTCUT "$DESKTOP\Quillet工具箱.lnk"
 !define MENU_SHORTCUT "$SMPROGRAMS\Quillet.lnk"
 !define UNINSTALLER_FOLDER "uninstall"
-!define UNINSTALLER "uninstall.exe"
+; The uninstaller is started through its launcher (see uninstall_launcher.nsi).
+!define UNINSTALLER "remove.exe"
+!define UNINSTALL_LAUNCHER "uninstall.exe"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -54,6 +57,7 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
+!include "${__FILEDIR__}\program_running.nsh"
 
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_SMALLDESC
@@ -91,14 +95,13 @@ LangString ProgramRunning ${LANG_SIMPCHINESE} "Quillet 正在运行，请先关�
 LangString AskUserData ${LANG_ENGLISH} "Also remove the settings of Quillet, the remembered password and the activity log?"
 LangString AskUserData ${LANG_SIMPCHINESE} "是否同时删除 Quillet 的设置、记住的密码及操作日志？"
 
-; Every running copy of the program holds this lock: its files cannot be replaced or deleted
-; meanwhile. A silent run ends at once (exit code 2).
+; The program's files cannot be replaced or deleted while it runs. A silent run ends at once
+; (exit code 2).
 !macro PROGRAM_CLOSED_FUNCTION UN
 Function ${UN}WaitForProgramToClose
   retry:
-  System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Local\QuilletSingleInstance") p .r0'
-  ${If} $0 P<> 0
-    System::Call 'kernel32::CloseHandle(p r0)'
+  !insertmacro PROGRAM_RUNNING
+  ${If} $0 = 1
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(ProgramRunning)" /SD IDCANCEL IDRETRY retry
     Abort
   ${EndIf}
@@ -120,7 +123,8 @@ Section "$(SectionProgram)" SecProgram
   File "${STAGE}\${GUIDE}"
   SetOutPath "$INSTDIR\licenses"
   File "${STAGE}\licenses\*.txt"
-  CreateDirectory "$INSTDIR\${UNINSTALLER_FOLDER}"
+  SetOutPath "$INSTDIR\${UNINSTALLER_FOLDER}"
+  File "/oname=${UNINSTALL_LAUNCHER}" "${LAUNCHER}"
   WriteUninstaller "$INSTDIR\${UNINSTALLER_FOLDER}\${UNINSTALLER}"
 
   ; Shortcuts start in the program folder.
@@ -132,8 +136,8 @@ Section "$(SectionProgram)" SecProgram
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\ravel.exe,0"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER_FOLDER}\${UNINSTALLER}"'
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER_FOLDER}\${UNINSTALLER}" /S'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER_FOLDER}\${UNINSTALL_LAUNCHER}"'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER_FOLDER}\${UNINSTALL_LAUNCHER}" /S'
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
@@ -195,7 +199,19 @@ FunctionEnd
   Delete "$INSTDIR\${NAME}"
 !macroend
 
+Var RemoveUserData
+
 Section "Uninstall"
+  ; Asked before anything is gone, so that the answer still has something to keep; No unless the
+  ; user chooses Yes. The user's data stays unless the user asks otherwise (a silent uninstall
+  ; keeps it).
+  StrCpy $RemoveUserData 0
+  ${IfNot} ${Silent}
+    MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 "$(AskUserData)" /SD IDNO IDNO keep_user_data
+    StrCpy $RemoveUserData 1
+    keep_user_data:
+  ${EndIf}
+
   ; The program's files, and those it writes beside itself, by name: nothing else in the folder
   ; is touched.
   !insertmacro DELETE_FILE "ravel.exe"
@@ -228,18 +244,28 @@ Section "Uninstall"
   DeleteRegKey HKCU "Software\Classes\Directory\shell\${VERB}"
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 
-  ; The user's data stays unless the user asks otherwise (a silent uninstall keeps it).
-  ${IfNot} ${Silent}
-    MessageBox MB_YESNO|MB_ICONQUESTION "$(AskUserData)" /SD IDNO IDNO keep_user_data
+  ${If} $RemoveUserData = 1
     DeleteRegKey HKCU "${SETTINGS_KEY}"
     DeleteRegKey /ifempty HKCU "Software\Tessaly"
     !insertmacro DELETE_FILE "remenber.log"
     !insertmacro DELETE_FILE "localset"
-    keep_user_data:
   ${EndIf}
 
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
   Delete "$INSTDIR\${UNINSTALLER_FOLDER}\${UNINSTALLER}"
+  ; The launcher ends as soon as it has handed over: it may take a moment to be gone.
+  StrCpy $0 0
+  ${Do}
+    Delete "$INSTDIR\${UNINSTALLER_FOLDER}\${UNINSTALL_LAUNCHER}"
+    ${IfNot} ${FileExists} "$INSTDIR\${UNINSTALLER_FOLDER}\${UNINSTALL_LAUNCHER}"
+      ${Break}
+    ${EndIf}
+    IntOp $0 $0 + 1
+    ${If} $0 >= 50
+      ${Break}
+    ${EndIf}
+    Sleep 100
+  ${Loop}
   RMDir "$INSTDIR\${UNINSTALLER_FOLDER}"
   ; The folder goes when nothing is left in it.
   RMDir "$INSTDIR"

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Windows release of the commit checked out into dist/:
-#   Quillet-<version>-setup.exe     the installer (installer/quillet.nsi)
+#   Quillet-<version>-setup.exe     the installer (installer/quillet.nsi, with the uninstaller's
+#                                   launcher installer/uninstall_launcher.nsi)
 #   Quillet-<version>-portable.zip  ravel.exe, quillet.exe, the user guide (guide.html) and the
 #                                   licences of the libraries linked into them
 #   SHA256SUMS                      of the two
 # The version is the project's (project() in CMakeLists.txt). The programs are built from a clean
 # copy of the commit (git archive HEAD), so changes not committed are not in the release. With
 # QUILLET_SIGN_PFX (and QUILLET_SIGN_PASSWORD) set, every program is Authenticode-signed:
-# ravel.exe, quillet.exe, the uninstaller and the installer (scripts/sign_exe.sh).
+# ravel.exe, quillet.exe, the uninstaller, its launcher and the installer (scripts/sign_exe.sh).
 # Times come from SOURCE_DATE_EPOCH, by default the commit's time, so the same commit gives
 # byte-identical programs, zip and installer in any folder.
 #
@@ -121,9 +122,12 @@ find "$package" -exec env TZ=UTC touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 rm -f "$work/$portable"
 (cd "$stage" && find "Quillet-$version" -type f | LC_ALL=C sort | TZ=UTC zip -X -D -q -9 "$work/$portable" -@)
 
-rm -f "$work/$setup"
-makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$package" -DGUIDE="$(basename "$guide")" \
-  -DLICENSES="$work/licenses.nsh" -DOUTFILE="$work/$setup" "${signing[@]}" "$root/installer/quillet.nsi" >"$work/makensis.log" 2>&1 ||
+rm -f "$work/$setup" "$work/uninstall.exe"
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DOUTFILE="$work/uninstall.exe" "${signing[@]}" \
+  "$root/installer/uninstall_launcher.nsi" >"$work/makensis.log" 2>&1 &&
+  makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$package" -DGUIDE="$(basename "$guide")" \
+    -DLICENSES="$work/licenses.nsh" -DLAUNCHER="$work/uninstall.exe" -DOUTFILE="$work/$setup" "${signing[@]}" \
+    "$root/installer/quillet.nsi" >>"$work/makensis.log" 2>&1 ||
   { cat "$work/makensis.log" >&2; echo "release: makensis failed" >&2; exit 1; }
 [ -n "${QUILLET_SIGN_PFX:-}" ] && "$root/scripts/sign_exe.sh" "$work/$setup"
 

@@ -64,7 +64,8 @@ constexpr std::array<ui::ControlRow, 8> feedback_controls{{
     {Kind::button, "通过邮件客户端反馈信息", {106, 120, 228, 30}, role::mail_button},
     {Kind::button, "通过网页浏览器反馈信息", {106, 228, 228, 30}, role::web_button},
     {Kind::label, "识 别 码：", {16, 369, 68, 20}},
-    {Kind::edit, "*", {86, 366, 330, 24}, role::code_box, "identification_code"},
+    {.kind = Kind::edit, .caption = "*", .at = {86, 366, 330, 24}, .role = role::code_box,
+     .name = "identification_code", .read_only = true},
 }};
 
 constexpr std::string_view cat_message = "是的，记住这只猫！\r\n";

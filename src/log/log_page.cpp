@@ -117,9 +117,10 @@ void LogPage::view() {
   }
   list_->show_rows(std::move(listing.rows));
 
-  // Every line counts against the limit, whatever the filter lists.
-  const std::int32_t limit = limit_from_text(limit_box_.text());
-  if (static_cast<std::int64_t>(listing.line_count) > limit &&
+  // Every line counts against the limit, whatever the filter lists. A limit box that holds no
+  // number sets no limit: a key pressed there by mistake must not lead to clearing the log.
+  const std::optional<std::int32_t> limit = limit_from_text(limit_box_.text());
+  if (limit && static_cast<std::int64_t>(listing.line_count) > *limit &&
       services_.boxes.show(over_limit_question, over_limit_caption, Icon::information,
                            ui::Buttons::ok_cancel) == ui::Answer::ok) {
     clear_log_file();

@@ -1,7 +1,6 @@
 #include "log/log_view.h"
 
-#include <cmath>
-#include <cstdlib>
+#include <algorithm>
 #include <limits>
 
 namespace quillet::log {
@@ -98,17 +97,14 @@ LogListing LogLister::view(const ActivityLog& log, LogFilter filter) {
   return {lines, std::move(rows)};
 }
 
-std::int32_t limit_from_text(std::string_view text) {
-  const std::string terminated(text);
-  const double value = std::strtod(terminated.c_str(), nullptr);
-  if (std::isnan(value)) return 0;
-  if (value >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
-    return std::numeric_limits<std::int32_t>::max();
+std::optional<std::int32_t> limit_from_text(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  std::int64_t limit = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    limit = std::min<std::int64_t>(limit * 10 + (c - '0'), std::numeric_limits<std::int32_t>::max());
   }
-  if (value <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
-    return std::numeric_limits<std::int32_t>::min();
-  }
-  return static_cast<std::int32_t>(value);
+  return static_cast<std::int32_t>(limit);
 }
 
 std::string export_text(const ui::ReportList& list) {

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,9 +77,9 @@ private:
   std::shared_ptr<LogRows> last_;
 };
 
-// A number typed into a box, read as the C library's atof reads it (leading blanks skipped, a text
-// that does not start with a number gives 0), cut toward zero and held within 32 bits.
-[[nodiscard]] std::int32_t limit_from_text(std::string_view text);
+// The line limit a log-limit box holds: its text when that is nothing but ASCII digits, one at
+// least, held within 32 bits. Any other text (an empty box among them) is no limit.
+[[nodiscard]] std::optional<std::int32_t> limit_from_text(std::string_view text);
 
 // "时间：" date "|内容：" object "|状态：" result "\r\n\r\n" for each row of the list, top to bottom.
 [[nodiscard]] std::string export_text(const ui::ReportList& list);

@@ -40,6 +40,14 @@ void save_general_settings(platform::SettingsStore& settings, const GeneralSetti
   }
 }
 
+std::string limit_digits(std::string_view text) {
+  std::string digits;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  return digits;
+}
+
 int remembered_page(std::string_view text, int page_count) {
   int page = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), page);

@@ -34,6 +34,10 @@ struct GeneralSettings {
 // change.
 void save_general_settings(platform::SettingsStore& settings, const GeneralSettings& general);
 
+// What the log-limit box keeps of a text typed or pasted into it: its ASCII digits, in order. (No
+// byte of a GBK double-byte character is an ASCII digit.)
+[[nodiscard]] std::string limit_digits(std::string_view text);
+
 // The page a remembered page text selects: its number when it is one of the window's pages,
 // page 0 for any other text.
 [[nodiscard]] int remembered_page(std::string_view text, int page_count);

@@ -51,7 +51,8 @@ constexpr std::array<ui::ControlRow, 8> controls{{
     box_row(1, remember_position_caption, remember_position_caption, "remember_position", role::remember_position),
     box_row(2, remember_page_caption, remember_page_caption, "remember_page", role::remember_page),
     {Kind::label, "日志文件最多保存", {16, 146, 110, 20}},
-    {Kind::edit, "500", {128, 142, 56, 24}, role::log_limit, "log_limit"},
+    {.kind = Kind::edit, .caption = "500", .at = {128, 142, 56, 24}, .role = role::log_limit, .name = "log_limit",
+     .digits = true, .stored_as_typed = true},
     {Kind::label, "条记录（推荐500条）", {190, 146, 200, 20}},
     format_option(box_left, 184, "兼容格式（旧版本可以解密）", "compatible_format", role::compatible_format),
     format_option(228, 172, "强加密（AES-256，推荐）", "strong_format", role::strong_format),
@@ -78,9 +79,17 @@ GeneralSettingsGroup::GeneralSettingsGroup(ui::Services& services, log::Activity
   compatible_button_ = made[role::compatible_format];
   strong_button_ = made[role::strong_format];
   show_format(format::EncryptionFormat::compatible);
-  limit_box_->on_change([this] {
-    services_.settings.write_setting(names::log_limit, log::limit_from_text(limit_box_->text()));
-  });
+  limit_box_->on_change([this] { limit_changed(); });
+}
+
+void GeneralSettingsGroup::limit_changed() {
+  const std::string typed = limit_box_->text();
+  const std::string digits = limit_digits(typed);
+  // Whatever else was typed or pasted goes. (A real box announces the new text as a change
+  // again; its digits are then stored a second time.)
+  if (digits != typed) limit_box_->set_text(digits);
+  // An empty box keeps the stored limit.
+  if (const auto limit = log::limit_from_text(digits)) services_.settings.write_setting(names::log_limit, *limit);
 }
 
 void GeneralSettingsGroup::update_check_changed(bool ticked) {
@@ -132,7 +141,9 @@ void GeneralSettingsGroup::load() {
     if (links_.show_page) links_.show_page(remembered_page(general.page, links_.page_count));
   }
 
-  if (general.log_limit != 0) {
+  // A stored 0 is replaced as a missing limit is, and so is a negative one, which a box of digits
+  // cannot show.
+  if (general.log_limit > 0) {
     limit_box_->set_text(std::to_string(general.log_limit));
   } else {
     services_.settings.write_setting(names::log_limit, std::int32_t{default_log_limit});

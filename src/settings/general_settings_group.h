@@ -49,6 +49,8 @@ private:
   void update_check_changed(bool ticked);
   void remember_position_changed(bool ticked);
   void remember_page_changed(bool ticked);
+  // Keeps the digits of the log-limit box and stores the limit they make.
+  void limit_changed();
   void format_chosen(format::EncryptionFormat chosen);
   // Selects the format's option button and puts the format in force.
   void show_format(format::EncryptionFormat shown);

@@ -20,6 +20,9 @@ Control& add_row(Container& page, const ControlRow& row, Handler on_click) {
   }
   ControlSpec spec = control_spec(row.kind, row.caption, row.at, row.name);
   spec.masked = row.masked;
+  spec.read_only = row.read_only;
+  spec.digits = row.digits;
+  spec.stored_as_typed = row.stored_as_typed;
   spec.bold = row.bold;
   spec.centered = row.centered;
   spec.link = row.link;

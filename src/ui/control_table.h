@@ -24,6 +24,9 @@ struct ControlRow {
   int role = no_role;
   std::string_view name = {};
   bool masked = false;  // edit boxes
+  bool read_only = false;        // edit boxes (ControlSpec::read_only)
+  bool digits = false;           // edit boxes (ControlSpec::digits)
+  bool stored_as_typed = false;  // edit boxes (ControlSpec::stored_as_typed)
   // Check boxes and option buttons: where a label of their own carries the caption (see
   // captioned_box.h); the box then keeps box_caption, hidden under it. Empty: no label.
   Rect label = {};

@@ -53,6 +53,13 @@ struct ControlSpec {
   std::string picture;
   Color color = theme::light_text;
   bool masked = false;   // edit boxes
+  // Edit boxes: the text is there to be read and copied; keys do not change it.
+  bool read_only = false;
+  // Edit boxes: typing takes digits only. What is pasted is not checked: the page filters it.
+  bool digits = false;
+  // Edit boxes whose text is stored as it changes, as a setting is. Showing a page never puts the
+  // focus in one, so that a key pressed by mistake after a page switch changes nothing kept.
+  bool stored_as_typed = false;
   bool visible = true;
   bool centered = false;  // labels: centre the text
   bool bold = false;      // labels: emphasised font

@@ -58,7 +58,7 @@ const Started plain{5, "500", false, default_left, default_top};
 INSTANTIATE_TEST_SUITE_P(
     Values, HostileSettings,
     ::testing::Values(
-        Case{"NegativeLogLimit", {{"logmax", std::int32_t{-5}}}, {5, "-5", false, default_left, default_top}},
+        Case{"NegativeLogLimit", {{"logmax", std::int32_t{-5}}}, plain},
         Case{"HugeLogLimit", {{"logmax", std::int32_t{INT_MAX}}}, {5, "2147483647", false, default_left, default_top}},
         Case{"LogLimitAsText", {{"logmax", std::string("lots")}}, plain},
         Case{"PositionFarOffScreen",

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace {
@@ -104,6 +105,64 @@ TEST_F(PageFocus, TypingAfterASwitchNeverReachesAnEditBoxOfAHiddenPage) {
     EXPECT_TRUE(focus == main.hwnd() || shown(focus)) << "the focus is on a control the user sees";
     EXPECT_NE(page_of(main, focus), page_of(main, password.hwnd()));
   }
+  main.click_label("退出");
+  EXPECT_EQ(app.wait_exit(), 0u);
+}
+
+// A page key, then keys pressed by mistake: nothing kept changes. The settings page does not open
+// in its log-limit box, the help page's identification code takes no typing, and Enter twice on the
+// log page leaves the log as it was.
+TEST_F(PageFocus, StrayKeysAfterAPageKeyChangeNothingKept) {
+  auto app = e2e::App::start(RAVEL_EXE);
+  const auto main = app.window(main_caption);
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(e2e::input::bring_to_front(main));
+  const std::string log_path = app.path_in_folder("remenber.log");
+  const std::optional<std::string> log = e2e::read_file(log_path);
+  ASSERT_TRUE(log);
+  // Typed keys reach the window once it has answered after them.
+  const auto stray_keys = [&] {
+    e2e::input::type(L"x7");
+    ASSERT_TRUE(answers(main));
+  };
+
+  e2e::input::press({VK_MENU, 'S'});
+  ASSERT_TRUE(main.button("保存密码"));
+  const e2e::Control limit = main.control({.text = "500", .class_name = "Edit"});
+  ASSERT_TRUE(limit);
+  stray_keys();
+  EXPECT_NE(focus_of(main), limit.hwnd()) << "the page opens in its log-limit box";
+  EXPECT_EQ(limit.text(), "500");
+  EXPECT_EQ(e2e::registry::read_dword(settings_key, "logmax"), 500u);
+
+  e2e::input::press({VK_MENU, '6'});
+  ASSERT_TRUE(main.button("通过邮件客户端反馈信息"));
+  const e2e::Control code = main.control({.class_name = "Edit"});
+  ASSERT_TRUE(code);
+  const std::string shown_code = code.text();
+  ASSERT_EQ(shown_code.size(), 32u);
+  stray_keys();
+  EXPECT_EQ(code.text(), shown_code);
+
+  e2e::input::press({VK_MENU, 'L'});
+  ASSERT_TRUE(main.button("查看日志"));
+  for (int i = 0; i < 2; ++i) {
+    press(VK_RETURN);
+    ASSERT_TRUE(answers(main));
+  }
+  EXPECT_FALSE(app.find_message_box(1000)) << "Enter led to a question";
+  EXPECT_EQ(e2e::read_file(log_path), log);
+
+  // Typed into on purpose, the log-limit box takes digits only.
+  e2e::input::press({VK_MENU, 'S'});
+  ASSERT_TRUE(main.button("保存密码"));
+  click(main, limit);
+  ASSERT_TRUE(e2e::wait_until([&] { return focus_of(main) == limit.hwnd(); }));
+  e2e::input::type(L"x");
+  ASSERT_TRUE(answers(main));
+  EXPECT_EQ(limit.text(), "500");
+  EXPECT_EQ(e2e::registry::read_dword(settings_key, "logmax"), 500u);
+
   main.click_label("退出");
   EXPECT_EQ(app.wait_exit(), 0u);
 }

@@ -91,10 +91,12 @@ TEST_F(HelpPageTest, TheCatSpeaksThroughItsPictureAndTheButtonOverItUnlessKeptOn
   }
 }
 
-TEST_F(HelpPageTest, DoubleClickOnTheCodeBoxCopiesTheCode) {
+TEST_F(HelpPageTest, TheCodeBoxIsReadOnlyAndADoubleClickCopiesTheCode) {
   ui::FakeControl& code = find("identification_code");
   EXPECT_EQ(code.text(), "*");
   page_->show_identification_code("0123456789ABCDEF0123456789ABCDEF");
+  EXPECT_TRUE(code.spec().read_only);
+  code.press_keys("x\b\b");
   code.double_click();
   EXPECT_EQ(clipboard_.content, "0123456789ABCDEF0123456789ABCDEF");
   ASSERT_EQ(boxes_.shown().size(), 1u);

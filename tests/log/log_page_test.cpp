@@ -125,12 +125,24 @@ TEST_F(LogPageTest, MoreLinesThanTheLimitAskWhetherToClear) {
   EXPECT_EQ(list().row_count(), 500);
   EXPECT_TRUE(boxes_.shown().empty()) << "500 lines are within the limit";
 
-  // The limit is the box's text as it stands; a box without a number allows nothing.
-  window().find("log_limit").type("");
-  write_log(lines_of(1));
+  // The limit is the box's text as it stands.
+  window().find("log_limit").type("1");
+  write_log(lines_of(2));
   boxes_.answer_next(Answer::cancel);
   window().find("查看日志").click();
   EXPECT_EQ(boxes_.shown().size(), 1u);
+}
+
+TEST_F(LogPageTest, ALimitBoxWithoutANumberNeverAsksToClear) {
+  // An emptied box, then a stray letter in it; every question would be answered with OK.
+  window().find("log_limit").press_keys("\b\b\bx");
+  ASSERT_EQ(window().find("log_limit").text(), "");
+  write_log(lines_of(600));
+  window().find("查看日志").click();
+  window().find("查看日志").click();
+  EXPECT_TRUE(boxes_.shown().empty());
+  EXPECT_EQ(list().row_count(), 600);
+  EXPECT_EQ(log_file(), lines_of(600));
 }
 
 TEST_F(LogPageTest, AMissingLogIsCreatedAndAnEmptyOneSaysSo) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 namespace quillet::log {
 namespace {
@@ -88,13 +89,12 @@ TEST(ListLog, CellsOutsideTheRowsAreEmpty) {
   EXPECT_EQ(listing.rows->cell(-1, 0), "");
 }
 
-TEST(LimitFromText, ReadsTheNumberTheTextStartsWithAsAtofDoesThenCutsIt) {
+TEST(LimitFromText, TakesAWholeTextOfDigitsOnly) {
   constexpr auto max = std::numeric_limits<std::int32_t>::max();
-  constexpr auto min = std::numeric_limits<std::int32_t>::min();
-  const std::pair<std::string, std::int32_t> cases[] = {
-      {"500", 500},   {"12.9", 12},     {"", 0},     {"abc", 0},          {"  42条", 42},
-      {"-3.7", -3},   {"1e3", 1000},    {"0x10", 16}, {"99999999999", max}, {"-99999999999", min},
-      {"nan", 0},     {"\xA3\xB5", 0},  // a full-width digit is no number
+  const std::pair<std::string, std::optional<std::int32_t>> cases[] = {
+      {"500", 500},       {"0", 0},          {"007", 7},           {"2147483647", max}, {"99999999999", max},
+      {"", std::nullopt}, {"abc", std::nullopt}, {"12.9", std::nullopt}, {" 42", std::nullopt},
+      {"42条", std::nullopt}, {"-3", std::nullopt}, {"\xA3\xB5", std::nullopt},  // a full-width digit is no number
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(limit_from_text(text), expected) << text;
 }

@@ -2,8 +2,10 @@
 # The release, made by scripts/release.sh from a prepared Windows build and signed with a throwaway
 # certificate, checked under Wine: the signatures and checksums; a silent install (files,
 # shortcuts, file types, right-click entry, uninstall entry); the installed program opens its main
-# window; a silent uninstall leaves nothing of the program but the user's settings and log; an
-# install over an installed copy keeps the settings and the log.
+# window, and neither the installer nor the uninstaller runs beside it; a silent uninstall leaves
+# nothing of the program but the user's settings and log; an install over an installed copy keeps
+# the settings and the log; the uninstaller started by hand asks about the settings and the log
+# before it removes anything, and Enter keeps them.
 #   check_installer.sh BUILD_DIR
 set -u
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -83,8 +85,8 @@ quillet_wine_run reg delete "$uninstall_key" /f >/dev/null 2>&1
 
 install() { quillet_wine_run "$dist/$setup" /S || fail "the silent install ended with $?"; }
 
-# The silent uninstaller hands over to a copy of itself and returns at once: wait for the copy to
-# delete the uninstaller.
+# The uninstaller's launcher hands over to the uninstaller, which hands over to a copy of itself,
+# and returns at once: wait for the copy to delete the launcher.
 # It refuses (exit 2) while a copy of the program holds the program's single-instance mark, and a
 # copy just closed may still be ending on a loaded machine, so a refusal is tried again for a while.
 uninstall() {
@@ -104,12 +106,13 @@ uninstall() {
 }
 
 install
-for file in ravel.exe quillet.exe "$guide" uninstall/uninstall.exe licenses/libgcrypt.txt licenses/libgpg-error.txt \
-            licenses/zlib.txt; do
+for file in ravel.exe quillet.exe "$guide" uninstall/uninstall.exe uninstall/remove.exe licenses/libgcrypt.txt \
+            licenses/libgpg-error.txt licenses/zlib.txt; do
   [ -f "$instdir/$file" ] || fail "not installed: $file"
 done
 cmp -s "$instdir/ravel.exe" "$scratch/portable/Quillet-$version/ravel.exe" || fail "the installed ravel.exe is not the released one"
 signed "$instdir/uninstall/uninstall.exe"
+signed "$instdir/uninstall/remove.exe"
 # A shell link holds its target as a path in the ANSI code page.
 target="$instdir_win\\ravel.exe"
 for link in "$menu" "$desktop"; do
@@ -144,10 +147,12 @@ quillet_wine_run reg add "$settings" /v firstrun /d 1 /f >/dev/null
 quillet_wine_run "$instdir/ravel.exe" >/dev/null 2>&1 &
 program=$!
 quillet_wine_wait_window "Hushmark 3" 60 || fail "the installed program shows no main window"
-# While it runs, neither the installer nor the uninstaller (run in place, to see its exit code)
-# touches its files.
+# While it runs, neither the installer nor the uninstaller touches its files, and a silent run says
+# so by its exit code: the launcher's, and the uninstaller's own when it runs in place.
 quillet_wine_run "$dist/$setup" /S >/dev/null 2>&1 && fail "the installer ran beside the running program"
-quillet_wine_run "$instdir/uninstall/uninstall.exe" /S "_?=$instdir_win\\uninstall" >/dev/null 2>&1 &&
+quillet_wine_run "$instdir/uninstall/uninstall.exe" /S >/dev/null 2>&1 &&
+  fail "the silent uninstall ended with 0 beside the running program"
+quillet_wine_run "$instdir/uninstall/remove.exe" /S "_?=$instdir_win\\uninstall" >/dev/null 2>&1 &&
   fail "the uninstaller ran beside the running program"
 [ -f "$instdir/ravel.exe" ] && [ -f "$instdir/uninstall/uninstall.exe" ] && reg_exists "$uninstall_key" ||
   fail "the program lost files while it ran"
@@ -180,7 +185,43 @@ install
 [ "$(md5sum <"$instdir/remenber.log")" = "$log_before" ] || fail "installing again changed the log"
 [ "$(reg_value "$uninstall_key" DisplayVersion)" = "$version" ] || fail "no uninstall entry after installing again"
 
-uninstall
+# Started by hand, the uninstaller asks whether to remove the settings, the remembered password and
+# the log too, before it has removed anything; No is the default, so Enter keeps them.
+# Its windows: the wizard, and the question over it; Enter goes to the one given the focus.
+uninstaller_windows() { xdotool search --onlyvisible --name '^Quillet' 2>/dev/null; }
+press_enter() { xdotool windowfocus --sync "$1" >/dev/null 2>&1 && xdotool key Return; }
+# Waits up to a minute for the command to succeed.
+wait_for() {
+  for _ in $(seq 120); do "$@" && return 0; sleep 0.5; done
+  return 1
+}
+question_shown() { question="$(uninstaller_windows | grep -vx "$wizard" | head -n 1)"; [ -n "$question" ]; }
+question_gone() { ! uninstaller_windows | grep -qx "$question"; }
+wizard_gone() { ! uninstaller_windows | grep -qx "$wizard"; }
+launcher_gone() { [ ! -e "$instdir/uninstall/uninstall.exe" ]; }
+wizard="" question=""
+quillet_wine_run "$instdir/uninstall/uninstall.exe" || fail "the uninstaller's launcher ended with $?"
+if ! wait_for eval 'wizard="$(uninstaller_windows | head -n 1)"; [ -n "$wizard" ]'; then
+  fail "the uninstaller shows no window"
+else
+  press_enter "$wizard"  # its first page's default button: uninstall
+  if ! wait_for question_shown; then
+    fail "the uninstaller asks nothing about the settings and the log"
+  else
+    for file in ravel.exe quillet.exe "$guide" uninstall/remove.exe remenber.log; do
+      [ -f "$instdir/$file" ] || fail "$file was removed before the question about the user's data"
+    done
+    [ -e "$menu" ] && reg_exists "$uninstall_key" || fail "the uninstaller removed things before its question"
+    press_enter "$question"
+    wait_for question_gone || fail "Enter did not answer the question"
+    wait_for launcher_gone || fail "the uninstall did not finish within a minute after the question"
+  fi
+  [ -f "$instdir/remenber.log" ] || fail "Enter at the question removed the log"
+  [ "$(reg_value "$settings" logmax)" = 0x4d ] || fail "Enter at the question removed the settings"
+  [ -f "$instdir/ravel.exe" ] && fail "the uninstaller started by hand left ravel.exe"
+  press_enter "$wizard"  # its last page's default button: close
+  wait_for wizard_gone || fail "the uninstaller's window did not close"
+fi
 rm -rf "$instdir"
 quillet_wine_run reg delete "$settings" /f >/dev/null 2>&1
 

@@ -2,6 +2,8 @@
 #include "app/app_harness.h"
 #include "settings/general_settings.h"
 
+#include <limits>
+
 namespace quillet::settings {
 namespace {
 
@@ -100,21 +102,46 @@ TEST_F(GeneralSettingsTest, ARememberedPageThatIsNoPageShowsPageZero) {
   }
 }
 
-TEST_F(GeneralSettingsTest, AStoredLimitOfZeroIsRepairedTo500) {
-  settings_.write_setting("logmax", std::int32_t{0});
-  main();
-  EXPECT_EQ(box("log_limit").text(), "500");
-  EXPECT_EQ(settings_.read_setting_number("logmax"), 500);
+TEST_F(GeneralSettingsTest, AStoredLimitBelowOneIsRepairedTo500) {
+  for (const std::int32_t stored : {0, -5}) {
+    settings_.write_setting("logmax", stored);
+    main();
+    EXPECT_EQ(box("log_limit").text(), "500") << stored;
+    EXPECT_EQ(settings_.read_setting_number("logmax"), 500) << stored;
+    app_.reset();
+  }
 }
 
-TEST_F(GeneralSettingsTest, TheLimitBoxStoresTheNumberTypedCutToAWholeOne) {
+TEST_F(GeneralSettingsTest, TheLimitBoxKeepsDigitsOnlyAndStoresOnlyANumber) {
   main();
-  const std::pair<std::string, std::int32_t> cases[] = {{"12.9", 12}, {"", 0}, {"abc", 0}, {"1000", 1000}};
-  for (const auto& [typed, stored] : cases) {
-    box("log_limit").type(typed);
-    EXPECT_EQ(settings_.raw("logmax"), platform::FakeSettingsStore::Value(stored)) << typed;
+  EXPECT_TRUE(box("log_limit").spec().digits);
+  EXPECT_TRUE(box("log_limit").spec().stored_as_typed);
+  // What is typed or pasted over the box's whole text: what the box keeps and the limit stored
+  // then (777 is the limit stored before, left as it was).
+  struct Case {
+    std::string typed;
+    std::string kept;
+    std::int32_t stored;
+  };
+  const Case cases[] = {
+      {"1000", "1000", 1000}, {"x", "", 777},       {"", "", 777},        {"12.9", "129", 129},
+      {" 4x2条", "42", 42},   {"\xA3\xB5", "", 777}, {"-3", "3", 3},        {"0", "0", 0},
+      {"99999999999", "99999999999", std::numeric_limits<std::int32_t>::max()},
+  };
+  for (const Case& c : cases) {
+    settings_.write_setting("logmax", std::int32_t{777});
+    box("log_limit").type(c.typed);
+    EXPECT_EQ(box("log_limit").text(), c.kept) << c.typed;
+    EXPECT_EQ(settings_.raw("logmax"), platform::FakeSettingsStore::Value(c.stored)) << c.typed;
   }
-  // An empty box stores 0, which the next start repairs.
+
+  // Key by key, and a paste among them.
+  box("log_limit").type("5");
+  box("log_limit").press_keys("a0\x16", "x0y");
+  EXPECT_EQ(box("log_limit").text(), "500");
+  EXPECT_EQ(settings_.read_setting_number("logmax"), 500);
+
+  // An empty box at exit leaves the limit stored before for the next start.
   box("log_limit").type("");
   app_.reset();
   main();

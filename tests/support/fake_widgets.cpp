@@ -95,7 +95,7 @@ void FakeControl::press_enter() {
 }
 
 void FakeControl::press_keys(std::string_view keys, std::string_view clipboard_text) {
-  if (!enabled() || !visible()) return;
+  if (!enabled() || !visible() || spec_.read_only) return;
   for (std::size_t at = 0; at < keys.size();) {
     const std::size_t length = text::char_length(keys, at);
     const std::string_view key = keys.substr(at, length);
@@ -124,7 +124,7 @@ void FakeControl::click() {
 }
 
 void FakeControl::type(std::string_view text) {
-  if (!enabled()) return;
+  if (!enabled() || spec_.read_only) return;
   set_text(text);
   if (on_change_) on_change_();
 }

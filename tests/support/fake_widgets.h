@@ -44,7 +44,7 @@ public:
   // Whether this is the control that focus() was last called on, in any window.
   [[nodiscard]] bool focused() const;
   [[nodiscard]] const std::vector<std::string>& items() const { return spec_.items; }
-  // What the user does. A disabled control ignores the user.
+  // What the user does. A disabled control ignores the user; a read-only box, the keys.
   void click();
   void double_click();
   void type(std::string_view text);

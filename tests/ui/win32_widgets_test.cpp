@@ -131,7 +131,7 @@ TEST(Win32Widgets, TheFocusLeavesAPageAsItIsHidden) {
   Win32Toolkit toolkit;
   auto window = toolkit.create_window({"换页", 400, 300});
   Control& outside = window->add(control_spec(Kind::button, "外", {300, 10, 60, 24}));
-  PageArea& pages = window->add_page_area({0, 40, 400, 200}, {"a", "b", "c"});
+  PageArea& pages = window->add_page_area({0, 40, 400, 200}, {"a", "b", "c", "d"});
   pages.page(0).add(control_spec(Kind::label, "说明", {10, 10, 100, 20}));
   Control& hidden_first = pages.page(0).add(control_spec(Kind::button, "隐藏", {10, 40, 60, 24}));
   hidden_first.set_visible(false);
@@ -139,6 +139,13 @@ TEST(Win32Widgets, TheFocusLeavesAPageAsItIsHidden) {
   pages.page(0).add(control_spec(Kind::button, "第二", {10, 100, 60, 24}));
   Control& edit = pages.page(1).add(control_spec(Kind::edit, "", {10, 10, 100, 20}));
   pages.page(2).add(control_spec(Kind::label, "无控件", {10, 10, 100, 20}));
+  ControlSpec stored = control_spec(Kind::edit, "500", {10, 10, 100, 20});
+  stored.stored_as_typed = true;
+  stored.digits = true;
+  ControlSpec shown = control_spec(Kind::edit, "识别码", {10, 40, 100, 20});
+  shown.read_only = true;
+  pages.page(3).add(stored);
+  Control& read_only = pages.page(3).add(shown);
   window->show();
   const HWND top = GetAncestor(native(edit), GA_ROOT);
 
@@ -151,6 +158,9 @@ TEST(Win32Widgets, TheFocusLeavesAPageAsItIsHidden) {
   SetFocus(native(outside));
   pages.select(0);
   EXPECT_EQ(GetFocus(), native(first)) << "from anywhere in the window";
+  pages.select(3);
+  EXPECT_EQ(GetFocus(), native(read_only)) << "never a box whose text is stored as it is typed";
+  EXPECT_NE(GetWindowLongW(native(read_only), GWL_STYLE) & ES_READONLY, 0);
 }
 
 // A key posted to a control the user cannot reach is dropped, and the window goes on answering.

@@ -9,6 +9,8 @@ namespace {
 
 // Windows are numbered as they are made, on the user-interface thread.
 constexpr wchar_t order_property[] = L"QuilletKeyboardOrder";
+// Set on edit boxes that the focus does not go to on arrival.
+constexpr wchar_t no_arrival_property[] = L"QuilletNoArrival";
 
 std::intptr_t place_of(HWND hwnd) { return reinterpret_cast<std::intptr_t>(GetPropW(hwnd, order_property)); }
 
@@ -47,6 +49,9 @@ bool takes_typing(HWND hwnd) {
   return lstrcmpiW(name, L"Edit") == 0 || lstrcmpiW(name, L"ComboBox") == 0;
 }
 
+// An input a stray key may land in: its text is not stored as it changes.
+bool arrival_input(HWND hwnd) { return takes_typing(hwnd) && !GetPropW(hwnd, no_arrival_property); }
+
 // The option buttons of option's group, in keyboard order.
 std::vector<HWND> option_group(HWND option) {
   const std::vector<HWND> siblings = ordered_children(GetParent(option));
@@ -72,6 +77,8 @@ void take_keyboard_place(HWND control) {
   SetPropW(control, order_property, reinterpret_cast<HANDLE>(next++));
 }
 
+void keep_focus_out_on_arrival(HWND edit) { SetPropW(edit, no_arrival_property, reinterpret_cast<HANDLE>(1)); }
+
 std::vector<HWND> tab_stops(HWND container) {
   std::vector<HWND> found;
   collect_tab_stops(container, found);
@@ -85,7 +92,7 @@ HWND first_tab_stop(HWND container) {
 
 HWND first_input(HWND container) {
   const std::vector<HWND> stops = tab_stops(container);
-  const auto input = std::find_if(stops.begin(), stops.end(), takes_typing);
+  const auto input = std::find_if(stops.begin(), stops.end(), arrival_input);
   if (input != stops.end()) return *input;
   return stops.empty() ? nullptr : stops.front();
 }

@@ -13,6 +13,9 @@ namespace quillet::ui::win32 {
 // The order in which controls lie over one another (control_layers.h) does not change it.
 void take_keyboard_place(HWND control);
 
+// Marks an edit box that first_input passes over: one whose text is stored as it is typed.
+void keep_focus_out_on_arrival(HWND edit);
+
 // The tab stops the keyboard can reach inside container, in keyboard order: visible, enabled
 // controls with WS_TABSTOP, looked for inside visible, enabled control parents too.
 [[nodiscard]] std::vector<HWND> tab_stops(HWND container);
@@ -20,8 +23,9 @@ void take_keyboard_place(HWND control);
 // The first of tab_stops(container); nullptr when there is none.
 [[nodiscard]] HWND first_tab_stop(HWND container);
 
-// The first tab stop inside container that takes typing (an edit or combo box), else the first
-// tab stop; nullptr when there is none.
+// Where the focus goes as a page is shown or the window is entered afresh: the first tab stop
+// inside container that takes typing (an edit or combo box, a read-only one too) and is not marked
+// by keep_focus_out_on_arrival, else the first tab stop; nullptr when there is none.
 [[nodiscard]] HWND first_input(HWND container);
 
 // The tab stop after from (before it when backwards) in tab_stops(root), round the end; the first

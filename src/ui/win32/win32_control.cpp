@@ -45,7 +45,10 @@ ClassAndStyle class_and_style(const ControlSpec& args) {
     case Kind::check_box: return {L"BUTTON", base | WS_TABSTOP | BS_AUTOCHECKBOX, 0};
     case Kind::option_button: return {L"BUTTON", base | WS_TABSTOP | BS_AUTORADIOBUTTON, 0};
     case Kind::edit:
-      return {L"EDIT", base | WS_TABSTOP | ES_AUTOHSCROLL | (args.masked ? ES_PASSWORD : 0), WS_EX_CLIENTEDGE};
+      return {L"EDIT",
+              base | WS_TABSTOP | ES_AUTOHSCROLL | (args.masked ? ES_PASSWORD : 0) |
+                  (args.read_only ? ES_READONLY : 0) | (args.digits ? ES_NUMBER : 0),
+              WS_EX_CLIENTEDGE};
     case Kind::multiline_edit:
       return {L"EDIT", base | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL,
               WS_EX_CLIENTEDGE};
@@ -117,6 +120,7 @@ Win32Control::Win32Control(const UiThread& ui, const ControlSpec& args, HWND par
     }
     SetPropW(hwnd_, control_property, this);
     take_keyboard_place(hwnd_);
+    if (spec_.stored_as_typed) keep_focus_out_on_arrival(hwnd_);
     if (spec_.kind == Kind::option_button) mark_option_group(hwnd_);
     if (spec_.link) show_focus_of(hwnd_, hwnd_);
     if (spec_.captions) caption_box(static_cast<const Win32Control*>(spec_.captions)->hwnd(), hwnd_);
