@@ -107,8 +107,7 @@ public:
   // The names of the plain files and folders directly in folder ("" for the current folder); none
   // when it cannot be read.
   [[nodiscard]] virtual std::vector<std::string> entry_names(const std::string& folder) const = 0;
-  // Removes the file at path unless another handle has it open (on Linux: holds a lock on it);
-  // false when it stays.
+  // Removes the file at path unless another handle has it open; false when it stays.
   [[nodiscard]] virtual bool remove_if_unused(const std::string& path) = 0;
   // Whether path names an existing file that replace would refuse to replace for being read-only.
   [[nodiscard]] virtual bool is_read_only(const std::string& path) const = 0;

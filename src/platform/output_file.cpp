@@ -27,13 +27,16 @@ constexpr std::string_view second_name_suffix = ".old";
 constexpr std::string_view journal_suffix = ".journal";
 
 // "~" and the start of the target's name (whole characters only), then the process's id and a
-// number that differs between calls, then suffix.
+// number that differs between calls, then suffix. The name goes into the record of the process's
+// own files, the proof a later process needs before it removes such a file as a leftover.
 std::string temporary_name(std::string_view target_name, std::string_view suffix) {
   static std::atomic<unsigned> counter{0};
   std::string name = "~";
   name.append(text::clip(target_name, 24)).append(".");
   name.append(std::to_string(current_process_id())).append("-").append(std::to_string(counter++));
-  return name.append(suffix);
+  name.append(suffix);
+  (void)record_own_file(name);
+  return name;
 }
 
 // The id of the process that made the temporary file (or, with that suffix, the other file of the
@@ -75,8 +78,9 @@ std::string path_beside(const FileSystem& fs, const std::string& target,
 }
 
 // Removes the temporary files and scratch folders that processes which have ended left in the
-// folder of near, with the scratch files in those folders; a folder is looked through at most once
-// a minute.
+// folder of near, with the scratch files in those folders, after finishing or undoing what their
+// placements left; a folder is looked through at most once a minute. Only what the record of the
+// ended process's own files names is touched: a user's file of such a name is left alone.
 void remove_stale_temporaries(FileSystem& fs, const std::string& near) {
   static std::mutex& mutex = *new std::mutex;
   static auto& swept = *new std::map<std::string, std::time_t>;
@@ -91,22 +95,28 @@ void remove_stale_temporaries(FileSystem& fs, const std::string& near) {
   const auto in = [&fs](const std::string& at, const std::string& name) {
     return at.empty() ? name : fs.join(at, name);
   };
+  // The id of the ended process that made the file of that name (and recorded it), if one did.
+  const auto left_by = [](const std::string& name, std::string_view suffix) -> std::optional<std::uint32_t> {
+    const auto owner = temporary_owner(name, suffix);
+    if (!owner || *owner == current_process_id() || process_running(*owner)) return std::nullopt;
+    if (!recorded_own_file(*owner, name)) return std::nullopt;
+    return owner;
+  };
   const auto names = fs.entry_names(folder);
   // Placements cut short come first: they may need files that step aside, which are no leftovers.
   for (const auto& name : names) {
-    const auto owner = temporary_owner(name, journal_suffix);
-    if (owner && *owner != current_process_id() && !process_running(*owner)) undo_placement(fs, in(folder, name));
+    if (left_by(name, journal_suffix)) undo_placement(fs, in(folder, name));
   }
   for (const auto& name : names) {
-    const auto owner = temporary_owner(name);
-    if (!owner || *owner == current_process_id() || process_running(*owner)) continue;
+    const auto owner = left_by(name, temporary_suffix);
+    if (!owner) continue;
     const std::string path = in(folder, name);
     if (!fs.is_directory(path)) {
       (void)fs.remove_if_unused(path);
       continue;
     }
     for (const auto& inside : fs.entry_names(path)) {
-      if (temporary_owner(inside) == owner) (void)fs.remove_if_unused(in(path, inside));
+      if (left_by(inside, temporary_suffix) == owner) (void)fs.remove_if_unused(in(path, inside));
     }
     (void)fs.remove_folder(path);
   }

@@ -1,5 +1,7 @@
+#include "platform/encoding.h"
 #include "platform/linux/linux_file_system.h"
 #include "platform/output_file.h"
+#include "platform/process.h"
 #include "uneven_output.h"
 #include "support/temp_folder.h"
 
@@ -208,11 +210,22 @@ TEST_F(TempFolder, WhatEndedProcessesLeftIsRemovedWhenAnOutputIsMadeBesideIt) {
   const std::u8string_view plan = u8"~计划";  // on disk in UTF-8, seen by the program in GBK
   const std::set<std::string> left = {"~plan.doc." + ended + "-0.part",
                                       std::string(plan.begin(), plan.end()) + "." + ended + "-17.part"};
-  // The user's files and those of processes still running stay, as does one still open.
+  // The user's files and those of processes still running stay, as do files still open, and a file
+  // named like a leftover that the ended process never recorded as its own.
   const std::set<std::string> kept = {
       "~plan.doc." + running + "-0.part", "~plan.doc.12345678.part", "plan.doc." + ended + "-0.part",
       "~plan.doc." + ended + "-0.part.txt", "~plan.doc." + ended + "-x.part", "~." + ended + "-0.part",
-      "~plan.doc." + ended + ".part", "~busy." + ended + "-1.part"};
+      "~plan.doc." + ended + ".part", "~busy." + ended + "-1.part", "~tailed." + ended + "-5.part",
+      "~users." + ended + "-6.part"};
+  // What the ended process recorded as its own.
+  std::ofstream record(own_files_record(static_cast<std::uint32_t>(std::stoul(ended))), std::ios::binary);
+  for (const auto& name : left) record << utf8_to_gbk(name).value() << '\0';  // names as the program has them
+  for (const auto& name : {"~busy." + ended + "-1.part", "~tailed." + ended + "-5.part",
+                           "~unpacking." + ended + "-2.part", "~entry.txt." + ended + "-3.part",
+                           "~held." + ended + "-4.part"}) {
+    record << name << '\0';
+  }
+  record.close();
   for (const auto& name : left) folder_.write(name, "leftover");
   for (const auto& name : kept) folder_.write(name, "kept");
   // A scratch folder goes with its scratch files, but not with a file of anyone else's in it.
@@ -222,9 +235,12 @@ TEST_F(TempFolder, WhatEndedProcessesLeftIsRemovedWhenAnOutputIsMadeBesideIt) {
   folder_.write("~held." + ended + "-4.part/mine.txt", "kept");
   const int busy = ::open(folder_.path("~busy." + ended + "-1.part").c_str(), O_RDONLY);
   ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+  const int tailed = ::open(folder_.path("~tailed." + ended + "-5.part").c_str(), O_RDONLY);  // as tail -f has it
 
   ASSERT_TRUE(write_whole_file(files_, path("new.txt"), "new"));
   ::close(busy);
+  ::close(tailed);
+  fs::remove(own_files_record(static_cast<std::uint32_t>(std::stoul(ended))));
   std::set<std::string> expected = kept;
   expected.insert({"new.txt", "~held." + ended + "-4.part"});
   EXPECT_EQ(folder_.names(), expected);

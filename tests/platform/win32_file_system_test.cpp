@@ -1,4 +1,5 @@
 #include "platform/output_file.h"
+#include "platform/process.h"
 #include "uneven_output.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_file_system.h"
@@ -221,8 +222,17 @@ TEST_F(Win32FilesTest, WhatEndedProcessesLeftIsRemovedWhenAnOutputIsMadeBesideIt
   };
   ASSERT_TRUE(make(in("~a.txt." + ended + "-0.part")));
   ASSERT_TRUE(make(files_.join(unpacking, "~b.txt." + ended + "-2.part")));
+  // What the ended process recorded as its own; a file named like it but not recorded is a user's.
+  std::string record;
+  for (const std::string name : {"~unpacking." + ended + "-1.part", "~a.txt." + ended + "-0.part",
+                                 "~b.txt." + ended + "-2.part", "~held." + ended + "-3.part"}) {
+    record.append(name).push_back('\0');
+  }
+  const std::string record_path = own_files_record(ended_id);
+  ASSERT_TRUE(write_whole_file(files_, record_path, record, Existing::replace));
   const std::vector<std::string> kept = {"~a.txt." + running + "-0.part", "~a.txt.12345678.part",
-                                         "~held." + ended + "-3.part", "a.txt." + ended + "-0.part"};
+                                         "~held." + ended + "-3.part", "a.txt." + ended + "-0.part",
+                                         "~users." + ended + "-4.part"};
   for (const auto& name : kept) ASSERT_TRUE(make(in(name)));
   {
     const auto held = files_.open(in("~held." + ended + "-3.part"), OpenMode::read);
@@ -235,6 +245,7 @@ TEST_F(Win32FilesTest, WhatEndedProcessesLeftIsRemovedWhenAnOutputIsMadeBesideIt
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names, expected);
   for (const auto& name : names) (void)files_.remove(in(name));
+  (void)files_.remove(record_path);
   RemoveDirectoryW(to_wide(unpacking).c_str());
   RemoveDirectoryW(to_wide(folder).c_str());
 }

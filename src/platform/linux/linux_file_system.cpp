@@ -336,11 +336,14 @@ bool LinuxFileSystem::remove_if_unused(const std::string& path) {
   const int fd = ::open(p->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   // The writer of a temporary file holds an exclusive lock on it; the lock taken here is held
-  // until the file is gone.
+  // until the file is gone. A write lease is only granted while no other process has the file
+  // open at all (a reader such as tail -f included); it is given up before the file is closed.
   struct stat held {}, named {};
-  const bool removed = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-                       ::lstat(p->c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+  const bool alone = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                     ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
+  const bool removed = alone && ::lstat(p->c_str(), &named) == 0 && named.st_dev == held.st_dev &&
                        named.st_ino == held.st_ino && ::unlink(p->c_str()) == 0;
+  if (alone) (void)::fcntl(fd, F_SETLEASE, F_UNLCK);
   ::close(fd);
   return removed;
 }
