@@ -249,6 +249,9 @@ Section "Uninstall"
     DeleteRegKey /ifempty HKCU "Software\Tessaly"
     !insertmacro DELETE_FILE "remenber.log"
     !insertmacro DELETE_FILE "localset"
+    ; The records by which a later run knows the leftovers of a run that was killed.
+    RMDir /r "$LOCALAPPDATA\Quillet\own-files"
+    RMDir "$LOCALAPPDATA\Quillet"
   ${EndIf}
 
   DeleteRegKey HKCU "${UNINSTALL_KEY}"

@@ -178,15 +178,18 @@ Files:
   An output replaces its target only when it is complete; until then it has
   no name in its folder where the system allows it (on Windows it is deleted
   when the tool ends), so an interrupted or killed run leaves nothing behind,
-  and temporary files (~NAME.ID-N.part) that an ended run did leave are
-  removed by the next run that writes in their folder. A read-only target is
+  and temporary files (~NAME.ID-N.part) that an ended run did leave (and
+  recorded as its own) are removed by the next run that writes in their
+  folder. A read-only target is
   refused. A file that an output would replace is kept and the file fails,
   unless --force is given: then on Windows the old file goes to the Recycle
   Bin first, and where the bin does not take it, it is kept and the file
-  fails all the same. On Linux an output is readable by its owner only while it is
-  written, then takes the permissions of the file it replaces, or those of
-  any new file; a target that is a symbolic link stays one, and the file it
-  points to is replaced.
+  fails all the same. On Linux an output is readable by its owner only
+  while it is written, then takes the permissions of the file it replaces,
+  or those of any new file; moving a file never changes its permissions.
+  An output named as a symbolic link stays one, and the file it points to
+  is replaced; the files unpacked from a .nez and split pieces replace a
+  link of their name itself and never write where it points.
 
 Messages go to standard error, one line per file: its result, and after a
 failure why it failed. On a terminal, work that takes longer than a second

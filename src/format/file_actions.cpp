@@ -67,10 +67,11 @@ FileActionOutcome encrypt_compressed(const FileActionServices& s, const std::str
   stage(s, FileStage::compressing);
   const platform::ScratchFile archive(s.files, path + ".zip");
   step(s, 0, 2, path);
-  if (!archive.ok() || zip::write_single_file_archive(s.files, path, archive.path(), file_name(s.files, path),
-                                                      s.clock.now()) != zip::WriteResult::ok) {
-    return {FileAction::encrypt, path, ArchiveFailure::not_packed};
-  }
+  const auto packed = archive.ok() ? zip::write_single_file_archive(s.files, path, archive.path(),
+                                                                    file_name(s.files, path), s.clock.now())
+                                    : zip::WriteResult::archive_failed;
+  if (packed == zip::WriteResult::source_changed) return {FileAction::encrypt, path, FileEncryptionFailure::source_changed};
+  if (packed != zip::WriteResult::ok) return {FileAction::encrypt, path, ArchiveFailure::not_packed};
   step(s, 1, 2, archive.path());
   return encrypt(s, archive.path(), path, password, true);
 }

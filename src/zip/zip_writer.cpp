@@ -176,12 +176,13 @@ WriteResult write_single_file_archive(platform::FileSystem& files, const std::st
     return *failure == DeflateFailure::read ? WriteResult::source_unreadable : WriteResult::archive_failed;
   }
   const auto& totals = std::get<DeflateTotals>(deflated);
+  if (totals.size != static_cast<std::uint64_t>(*length) || input->size() != length) return WriteResult::source_changed;
   entry.size = totals.size;
   entry.compressed = totals.compressed;
   entry.crc = totals.crc;
-  // A source that grew past the 32-bit fields while it was read.
+  // Data that deflate grew past the 32-bit fields.
   if (!entry.zip64 && (entry.size >= zip64_marker32 || entry.compressed >= zip64_marker32)) {
-    return WriteResult::source_unreadable;
+    return WriteResult::archive_failed;
   }
 
   const std::uint64_t directory_offset = header.size() + entry.compressed;

@@ -14,6 +14,7 @@ namespace quillet::zip {
 enum class WriteResult {
   ok,
   source_unreadable,  // the file to compress could not be opened or read
+  source_changed,     // its size changed while it was read, so what was read is not the file
   archive_failed,     // the archive could not be written (or could not replace its target)
 };
 

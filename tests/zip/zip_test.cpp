@@ -1,3 +1,4 @@
+#include "platform/forwarding_file_system.h"
 #include "platform/linux/linux_file_system.h"
 #include "support/quota_file_system.h"
 #include "support/temp_folder.h"
@@ -386,6 +387,50 @@ TEST_F(Zip, AMissingSourceOrAnUnwritableArchiveIsReported) {
   EXPECT_EQ(write_single_file_archive(files_, path("a.txt"), path("no/such/folder/a.zip"), "a.txt", when),
             WriteResult::archive_failed);
   EXPECT_EQ(folder_.names(), std::set<std::string>{"a.txt"});
+}
+
+// Files read for the first time just after something appended to them: their size was read before.
+class GrowingFiles final : public platform::ForwardingFileSystem {
+public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode) override {
+    auto file = inner_.open(path, mode);
+    if (!file || mode != platform::OpenMode::read) return file;
+    return std::make_unique<Growing>(std::move(file), path);
+  }
+
+private:
+  class Growing final : public platform::File {
+  public:
+    Growing(std::unique_ptr<platform::File> file, std::string path) : file_(std::move(file)), path_(std::move(path)) {}
+    std::optional<std::size_t> read(std::span<std::uint8_t> buffer) override {
+      if (!grown_) std::ofstream(path_, std::ios::app) << "appended while it was read";
+      grown_ = true;
+      return file_->read(buffer);
+    }
+    bool write(std::span<const std::uint8_t> data) override { return file_->write(data); }
+    std::optional<std::int64_t> seek(std::int64_t offset, platform::SeekFrom from) override {
+      return file_->seek(offset, from);
+    }
+    std::optional<std::int64_t> size() const override { return file_->size(); }
+    bool flush() override { return file_->flush(); }
+
+  private:
+    std::unique_ptr<platform::File> file_;
+    std::string path_;
+    bool grown_ = false;
+  };
+};
+
+TEST_F(Zip, ASourceThatChangesWhileItIsReadIsNotArchived) {
+  write("log.txt", std::string(100000, 'l'));
+  const auto size_before = platform::LinuxFileSystem().file_size(path("log.txt"));
+  GrowingFiles growing(files_);
+  // The size is read as the file is opened; what it holds when read is longer.
+  EXPECT_EQ(write_single_file_archive(growing, path("log.txt"), path("log.zip"), "log.txt", when),
+            WriteResult::source_changed);
+  EXPECT_NE(files_.file_size(path("log.txt")), size_before);
+  EXPECT_EQ(folder_.names(), std::set<std::string>{"log.txt"});
 }
 
 }  // namespace
