@@ -144,7 +144,7 @@ TEST_F(Win32FilesTest, AReplacedFileGoesToTheRecycleBin) {
 TEST_F(Win32FilesTest, OutputsReplacingTogetherBinNothingWhenOneTargetIsHeld) {
   const auto bin = recycle_bin();
   ASSERT_TRUE(bin);
-  const std::string tag = "-" + std::to_string(GetCurrentProcessId()) + ".txt";
+  const std::string tag = std::string("-").append(std::to_string(GetCurrentProcessId())).append(".txt");
   const std::vector<std::string> names = {"one" + tag, "two" + tag, "three" + tag};
   const auto commit_all = [&] {
     std::vector<std::unique_ptr<OutputFile>> outputs;
@@ -224,7 +224,7 @@ TEST_F(Win32FilesTest, WhatEndedProcessesLeftIsRemovedWhenAnOutputIsMadeBesideIt
   ASSERT_TRUE(make(files_.join(unpacking, "~b.txt." + ended + "-2.part")));
   // What the ended process recorded as its own; a file named like it but not recorded is a user's.
   std::string record;
-  for (const std::string name : {"~unpacking." + ended + "-1.part", "~a.txt." + ended + "-0.part",
+  for (const std::string& name : {"~unpacking." + ended + "-1.part", "~a.txt." + ended + "-0.part",
                                  "~b.txt." + ended + "-2.part", "~held." + ended + "-3.part"}) {
     record.append(name).push_back('\0');
   }
