@@ -64,7 +64,7 @@ std::string_view words(FileDecryptionFailure failure) {
 std::string_view words(ArchiveFailure failure) {
   switch (failure) {
     case ArchiveFailure::not_packed: return "the zip archive could not be made";
-    case ArchiveFailure::no_scratch: return "there is no room for the decrypted archive";
+    case ArchiveFailure::no_scratch: return "there is no room for the decrypted archive or its files";
     case ArchiveFailure::damaged: return "the archive inside is damaged or would unpack outside its folder";
     case ArchiveFailure::unsupported: return "the archive inside holds entries that cannot be unpacked here";
     case ArchiveFailure::not_unpacked:

@@ -335,8 +335,11 @@ std::optional<format::FileActionFailure> test_archive(CommandContext& context, p
   if (!folder.ok()) return format::ArchiveFailure::no_scratch;
   const auto unpacked = zip::extract_all(files, archive.path(), folder.path(), {});
   remove_contents(files, folder.path());  // the scratch folder then removes itself
-  if (unpacked != zip::ExtractResult::ok) return format::unpacking_failure(unpacked);
-  return std::nullopt;
+  if (unpacked == zip::ExtractResult::ok) return std::nullopt;
+  // An archive that unpacks whole but for room in the temporary folder is not damaged.
+  const auto failure = format::unpacking_failure(unpacked);
+  const bool no_room = failure == format::ArchiveFailure::no_space || failure == format::ArchiveFailure::not_unpacked;
+  return no_room ? format::ArchiveFailure::no_scratch : failure;
 }
 
 // Why the encrypted input does not decrypt whole under password; nullopt when it does.

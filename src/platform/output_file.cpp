@@ -187,9 +187,14 @@ public:
     std::vector<PlacedFile> places;
     for (std::size_t i = 0; i < moves.size() && !failed; ++i) {
       const std::string& target = moves[i].target;
-      const std::string aside = fs.exists(target) ? fresh_path_beside(fs, target, second_name_suffix) : "";
-      if (fs.exists(target) && aside.empty()) failed.emplace(i, Way::blocked);
-      places.push_back({target, aside});
+      PlacedFile place{target, "", "", ""};
+      if (fs.exists(target)) {
+        place.aside = fresh_path_beside(fs, target, second_name_suffix);
+        place.waiting = fresh_path_beside(fs, target, temporary_suffix);
+        place.spare = fresh_path_beside(fs, target, second_name_suffix);
+        if (place.aside.empty() || place.waiting.empty() || place.spare.empty()) failed.emplace(i, Way::blocked);
+      }
+      places.push_back(std::move(place));
     }
     std::optional<PlacementJournal> journal;
     if (!failed && !moves.empty()) {
@@ -209,11 +214,13 @@ public:
     if (!failed && placed < moves.size()) failed.emplace(placed, Way::blocked);
     // Retiring: when one fails, its old file is back in place, and every other move not settled is
     // undone below. A file that retiring moved away cannot be fetched back from there.
-    std::vector<bool> settled(aside.size(), false);  // retired away, or undone by retire_aside
+    // Retired away, or undone by retire_aside; an old file that retire_aside could not put back
+    // stays aside and is put back below.
+    std::vector<bool> settled(aside.size(), false);
     for (std::size_t i = 0; !failed && i < moves.size(); ++i) {
       const auto& [temporary, target, existing] = moves[i];
       if (aside[i].empty() || existing == Existing::replace || paths_.contains(target)) continue;
-      const Way way = retire_aside(fs, target, aside[i]);
+      const Way way = retire_aside(fs, target, aside[i], places[i]);
       settled[i] = aside[i].empty();
       if (way != Way::clear) failed.emplace(i, way);
     }
@@ -224,7 +231,6 @@ public:
         if (!aside[i].empty()) (void)fs.remove(aside[i]);
         continue;
       }
-      // An old file that failed to retire and could not be put back stays under its second name.
       if (settled[i]) continue;
       const std::string& target = moves[i].target;
       if (i < placed) (void)fs.remove(target);
@@ -309,15 +315,14 @@ private:
   // cleared: that cannot be undone. When retiring left it where it was (a system that only allows
   // replacing), everything goes back as it was before. When it fails, the new file is gone, the old
   // one back at target, and old cleared.
-  static Way retire_aside(FileSystem& fs, const std::string& target, std::string& old) {
-    const std::string waiting = fresh_path_beside(fs, target, temporary_suffix);
-    if (waiting.empty() || !fs.replace(target, waiting)) return undo_placing(fs, target, old, Way::blocked);
+  static Way retire_aside(FileSystem& fs, const std::string& target, std::string& old, const PlacedFile& place) {
+    const std::string& waiting = place.waiting;
+    if (!fs.replace(target, waiting)) return undo_placing(fs, target, old, Way::blocked);
     if (!fs.replace(old, target)) {
       (void)fs.replace(waiting, target);
       return undo_placing(fs, target, old, Way::blocked);
     }
-    const std::string spare = fresh_path_beside(fs, target, second_name_suffix);
-    const Way way = spare.empty() ? Way::blocked : fs.retire(target, spare) ? Way::clear : Way::kept;
+    const Way way = fs.retire(target, place.spare) ? Way::clear : Way::kept;
     if (way == Way::clear && !fs.exists(target)) {
       old.clear();
       if (fs.replace(waiting, target)) return Way::clear;

@@ -7,16 +7,19 @@
 namespace quillet::platform {
 namespace {
 
-// Each target and its aside name, each ended by a zero byte, which no path holds; then an end mark,
-// so that a record cut short is known, and the done mark once every new file is in place.
+// Each target, its aside, waiting and spare names, each ended by a zero byte, which no path holds;
+// then an end mark, so that a record cut short is known, and the done mark (one byte, so that it
+// is there whole or not at all) once every new file is in place.
 constexpr std::string_view end_mark = "end";
-constexpr std::string_view done_mark = "done";
+constexpr std::string_view done_mark = "\x01";
 
 std::string encoded(std::span<const PlacedFile> files) {
   std::string bytes;
   for (const auto& file : files) {
     bytes.append(file.target).push_back('\0');
     bytes.append(file.aside).push_back('\0');
+    bytes.append(file.waiting).push_back('\0');
+    bytes.append(file.spare).push_back('\0');
   }
   return bytes.append(end_mark);
 }
@@ -35,8 +38,10 @@ std::optional<std::vector<PlacedFile>> decoded(std::string_view bytes) {
   while (!bytes.empty()) {
     auto target = take();
     auto aside = take();
-    if (!target || !aside || target->empty()) return std::nullopt;
-    files.push_back({std::move(*target), std::move(*aside)});
+    auto waiting = take();
+    auto spare = take();
+    if (!target || !aside || !waiting || !spare || target->empty()) return std::nullopt;
+    files.push_back({std::move(*target), std::move(*aside), std::move(*waiting), std::move(*spare)});
   }
   return files;
 }
@@ -72,16 +77,26 @@ void undo_placement(FileSystem& fs, const std::string& path) {
   auto bytes = read_whole_file(fs, path);
   const bool done = bytes && bytes->ends_with(done_mark);
   if (done) bytes->resize(bytes->size() - done_mark.size());
-  const auto files = bytes ? decoded(*bytes) : std::nullopt;
-  if (!files) return;
-  for (const auto& [target, aside] : *files) {
+  if (!bytes) return;
+  const auto files = decoded(*bytes);
+  for (const auto& [target, aside, waiting, spare] : files.value_or(std::vector<PlacedFile>{})) {
     if (done) {
       if (!aside.empty()) (void)fs.remove(aside);
-    } else if (aside.empty()) {
-      (void)fs.remove(target);
-    } else if (fs.exists(aside)) {
-      (void)fs.replace(aside, target);
+      continue;
     }
+    if (aside.empty()) {
+      (void)fs.remove(target);
+      continue;
+    }
+    if (fs.exists(aside)) {
+      (void)fs.replace(aside, target);
+    } else if (!fs.exists(target)) {
+      // Retiring was cut short: the old file under its second name, else in the bin whole.
+      if (!(fs.exists(spare) && fs.replace(spare, target)) && fs.exists(waiting)) (void)fs.replace(waiting, target);
+    }
+    // A second name left beside the old file at target is only another name of it.
+    if (fs.exists(spare) && fs.exists(target)) (void)fs.remove(spare);
+    if (fs.exists(waiting)) (void)fs.remove(waiting);
   }
   (void)fs.remove(path);
 }

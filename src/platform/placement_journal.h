@@ -12,7 +12,9 @@ namespace quillet::platform {
 
 struct PlacedFile {
   std::string target;
-  std::string aside;  // where the old file at target steps aside; "" when target is a fresh name
+  std::string aside;    // where the old file at target steps aside; "" when target is a fresh name
+  std::string waiting;  // where the new file waits while the old one is retired from target
+  std::string spare;    // the second name retiring may give the old file for a moment
 };
 
 class PlacementJournal {
@@ -36,9 +38,11 @@ private:
 
 // Finishes or undoes the placement recorded at path by a process that has ended. Undone: every old
 // file still aside goes back to its target, and a new file at a fresh target goes; an old file no
-// longer aside is at its target already, or was retired, and is left alone. Finished (marked
-// done): what is still aside goes. Then the record goes. Nothing happens when the record cannot be
-// read whole.
+// longer aside is at its target already, and the new file waiting beside it goes. Where retiring
+// was cut short with the target empty, the old file comes back from its second name, or, when it
+// went to the bin whole, the new file takes its place: no target is ever left empty. Finished
+// (marked done): what is still aside goes. Then the record goes; a record cut short (its process
+// ended before anything moved) goes at once.
 void undo_placement(FileSystem& fs, const std::string& path);
 
 }  // namespace quillet::platform

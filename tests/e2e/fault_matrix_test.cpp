@@ -1,12 +1,14 @@
 // What becomes of the user's files when a job that replaces them meets trouble, on every path that
 // writes one under Windows: quillet.exe encrypt, decrypt of a .nez (several files placed together)
 // and split, all with --force, and the file page of ravel.exe. Each row meets each fault: a
-// Recycle Bin that refuses the old files, a read-only target, a target another process holds open
-// without delete sharing, a full volume, and the process killed while it writes or while it places
-// several files. Whatever happens, every file the user had is as it was in its folder (or, after a
-// run that replaced it, in the bin with the new file in place), a failed run says so and leaves
-// nothing in the bin, and nothing the program made is left (after the next job in that folder,
-// when the run was killed). The matrix is printed at the end.
+// Recycle Bin that refuses the old files (its folder is a plain file), a folder on another volume
+// than the bin, a read-only target, a target another process holds open without delete sharing, a
+// full volume, and the process killed while it writes, as the record of a placement of several
+// files appears, while those files change places, and once the first old file is in the bin.
+// Whatever happens, every file the user had is as it was in its folder (or, after a run that
+// replaced it, in the bin with the new file in place), a failed run says so and leaves nothing in
+// the bin, and nothing the program made is left (after the next job in that folder, when the run
+// was killed). The matrix is printed at the end.
 #include "driver.h"
 #include "file_size_limit.h"
 #include "ravel_program.h"
@@ -39,11 +41,22 @@ constexpr std::string_view page_finished = "所有操作已经完成，请查看
 constexpr std::string_view page_decrypted = "解密成功";
 
 enum class Row { encrypt, unpack, split, page };
-enum class Fault { bin_refuses, read_only, held_open, full_volume, killed_writing, killed_placing };
+enum class Fault {
+  bin_refuses,
+  other_volume,
+  read_only,
+  held_open,
+  full_volume,
+  killed_writing,
+  killed_recording,
+  killed_placing,
+  killed_binning
+};
 
 constexpr std::array rows{Row::encrypt, Row::unpack, Row::split, Row::page};
-constexpr std::array faults{Fault::bin_refuses, Fault::read_only,      Fault::held_open,
-                            Fault::full_volume, Fault::killed_writing, Fault::killed_placing};
+constexpr std::array faults{Fault::bin_refuses,      Fault::other_volume,   Fault::read_only,
+                            Fault::held_open,        Fault::full_volume,    Fault::killed_writing,
+                            Fault::killed_recording, Fault::killed_placing, Fault::killed_binning};
 
 std::string_view label(Row row) {
   switch (row) {
@@ -58,11 +71,14 @@ std::string_view label(Row row) {
 std::string_view label(Fault fault) {
   switch (fault) {
     case Fault::bin_refuses: return "bin refuses";
+    case Fault::other_volume: return "other volume";
     case Fault::read_only: return "read-only";
     case Fault::held_open: return "held open";
     case Fault::full_volume: return "full volume";
     case Fault::killed_writing: return "killed writing";
+    case Fault::killed_recording: return "killed record";
     case Fault::killed_placing: return "killed placing";
+    case Fault::killed_binning: return "killed binning";
   }
   return {};
 }
@@ -73,15 +89,20 @@ std::string_view tag(Row row) {
   return tags[static_cast<std::size_t>(row)];
 }
 std::string_view tag(Fault fault) {
-  constexpr std::array tags{"bin", "ro", "held", "full", "killw", "killp"};
+  constexpr std::array tags{"bin", "shm", "ro", "held", "full", "killw", "killr", "killp", "killb"};
   return tags[static_cast<std::size_t>(fault)];
 }
 
 // Whether the fault makes a run fail wherever it runs. A file held open without delete sharing
-// cannot be moved on Windows, but Wine's Recycle Bin may take it all the same; a killed run may
-// have ended first.
+// cannot be moved on Windows, but Wine's Recycle Bin might take it all the same; a file on another
+// volume is binned as a copy by Wine's; a killed run may have ended first.
 bool must_fail(Fault fault) {
   return fault == Fault::bin_refuses || fault == Fault::read_only || fault == Fault::full_volume;
+}
+
+// Whether the fault needs a placement of several files (a record of it on the disk).
+bool needs_several(Fault fault) {
+  return fault == Fault::killed_recording || fault == Fault::killed_placing || fault == Fault::killed_binning;
 }
 
 // --- files -----------------------------------------------------------------------------------
@@ -170,17 +191,47 @@ private:
   std::string path_;
 };
 
+// The names of files with their sizes, for a message.
+std::string listed(const Files& files) {
+  std::string text;
+  for (const auto& [name, bytes] : files) {
+    text += (text.empty() ? "" : ", ") + name + " (" + std::to_string(bytes.size()) + " bytes)";
+  }
+  return text;
+}
+
+// GBK text as UTF-8, for the test's output.
+std::string utf8(std::string_view gbk) {
+  const std::wstring wide = e2e::to_wide(gbk);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size, nullptr, nullptr);
+  return text;
+}
+
 // --- the Recycle Bin: $XDG_DATA_HOME/Trash under Wine ------------------------------------------
 
+// A bin of the run's own, in a data folder below the session's, so that what other tests bin
+// meanwhile is never taken for this run's; the programs the run starts inherit it.
 class RecycleBin {
 public:
   RecycleBin() {
     wchar_t data_home[MAX_PATH] = {};
-    if (GetEnvironmentVariableW(L"XDG_DATA_HOME", data_home, MAX_PATH) != 0) {
-      root_ = wine_path(e2e::to_gbk(data_home)) + "\\Trash";
-    }
+    if (GetEnvironmentVariableW(L"XDG_DATA_HOME", data_home, MAX_PATH) == 0) return;
+    session_home_ = data_home;
+    data_home_ = e2e::to_gbk(data_home) + "/fault-matrix-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryW(e2e::to_wide(wine_path(data_home_)).c_str(), nullptr);
+    SetEnvironmentVariableW(L"XDG_DATA_HOME", e2e::to_wide(data_home_).c_str());
+    root_ = wine_path(data_home_) + "\\Trash";
   }
+  ~RecycleBin() {
+    if (!session_home_.empty()) SetEnvironmentVariableW(L"XDG_DATA_HOME", session_home_.c_str());
+  }
+  RecycleBin(const RecycleBin&) = delete;
+  RecycleBin& operator=(const RecycleBin&) = delete;
   bool known() const { return !root_.empty(); }
+  const std::string& data_home() const { return data_home_; }  // its Linux path
   std::set<std::string> names() const { return names_in(root_ + "\\files"); }
   // What came into the bin since `before`, with the contents; those entries are taken out again.
   Files take_new(const std::set<std::string>& before) const {
@@ -195,6 +246,8 @@ public:
   }
 
 private:
+  std::wstring session_home_;
+  std::string data_home_;
   std::string root_;
 };
 
@@ -266,9 +319,10 @@ class QuilletRun {
 public:
   QuilletRun(const std::string& arguments, const std::string& error_file) {
     SetEnvironmentVariableW(L"PW", L"pw");
-    SECURITY_ATTRIBUTES inherit{.nLength = sizeof(SECURITY_ATTRIBUTES), .lpSecurityDescriptor = nullptr, .bInheritHandle = TRUE};
-    error_ = CreateFileW(e2e::to_wide(error_file).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                         &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    SECURITY_ATTRIBUTES inherit{
+        .nLength = sizeof(SECURITY_ATTRIBUTES), .lpSecurityDescriptor = nullptr, .bInheritHandle = TRUE};
+    error_ = CreateFileW(e2e::to_wide(error_file).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, &inherit,
+                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     std::wstring command = L"\"" + e2e::to_wide(e2e::windows_path(QUILLET_EXE)) + L"\" " + e2e::to_wide(arguments);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
@@ -322,32 +376,72 @@ struct Outcome {
   std::string said;        // the exit code and message, or the row's status and boxes
 };
 
-// When to kill a run: never, once an unfinished output of its holds data, or while a placement of
-// several files is under way (its record is on the disk).
-enum class KillWhen { never, writing, placing };
+// When to kill a run: never; once an unfinished output of its holds data; as soon as the record of
+// a placement of several files appears, before it is written; once an old file has stepped aside
+// for its new one; or once the first old file has gone to the Recycle Bin, before the others.
+enum class KillWhen { never, writing, recording, placing, binning };
 
 KillWhen kill_when(Fault fault) {
   if (fault == Fault::killed_writing) return KillWhen::writing;
+  if (fault == Fault::killed_recording) return KillWhen::recording;
   if (fault == Fault::killed_placing) return KillWhen::placing;
+  if (fault == Fault::killed_binning) return KillWhen::binning;
   return KillWhen::never;
 }
 
-bool time_to_kill(KillWhen when, const std::string& folder) {
-  if (when == KillWhen::placing) return any_entry(folder + "\\~*.journal");
-  for (const auto& [name, size] : entries_of(folder)) {
+// What a kill watches: the folder of the run and the Recycle Bin.
+struct Watch {
+  KillWhen when = KillWhen::never;
+  std::string folder;
+  const RecycleBin* bin = nullptr;
+  std::set<std::string> binned_before;
+};
+
+bool is_record(const std::string& name) { return name.starts_with("~") && name.ends_with(".journal"); }
+bool is_aside(const std::string& name) { return name.starts_with("~") && name.ends_with(".old"); }
+
+bool binned_some(const Watch& watch) {
+  const auto names = watch.bin->names();
+  return std::any_of(names.begin(), names.end(), [&](const auto& name) { return !watch.binned_before.contains(name); });
+}
+
+bool time_to_kill(const Watch& watch) {
+  switch (watch.when) {
+    case KillWhen::never: return false;
+    case KillWhen::recording: return any_entry(watch.folder + "\\~*.journal");
+    case KillWhen::placing: return any_entry(watch.folder + "\\~*.old");
+    case KillWhen::binning: return binned_some(watch);
+    case KillWhen::writing: break;
+  }
+  for (const auto& [name, size] : entries_of(watch.folder)) {
     if (name.starts_with("~") && size > 0) return true;
   }
   return false;
 }
 
-// Polls until it is time to kill or `running` says the run ended. Placing is short: polled
-// without a pause.
-bool wait_to_kill(KillWhen when, const std::string& folder, const std::function<bool()>& running) {
+// Whether a kill landed where it was aimed, after what it left in the folder: a record not yet
+// written, a placement under way, or one that binned some old files and not yet all.
+bool kill_landed(const Watch& watch, const std::map<std::string, std::uint64_t>& left) {
+  const auto record = std::find_if(left.begin(), left.end(), [](const auto& entry) { return is_record(entry.first); });
+  const bool aside = std::any_of(left.begin(), left.end(), [](const auto& entry) { return is_aside(entry.first); });
+  switch (watch.when) {
+    case KillWhen::recording: return record != left.end() && record->second == 0;
+    case KillWhen::placing: return record != left.end() && aside;
+    case KillWhen::binning: return record != left.end() && binned_some(watch);
+    case KillWhen::never:
+    case KillWhen::writing: break;
+  }
+  return true;
+}
+
+// Polls until it is time to kill or `running` says the run ended. A placement takes moments: it
+// is polled without a pause.
+bool wait_to_kill(const Watch& watch, const std::function<bool()>& running) {
   const ULONGLONG deadline = GetTickCount64() + 60'000;
   while (GetTickCount64() < deadline) {
-    if (time_to_kill(when, folder)) return true;
+    if (time_to_kill(watch)) return true;
     if (!running()) return false;
-    if (when == KillWhen::writing) Sleep(5);
+    if (watch.when == KillWhen::writing) Sleep(5);
   }
   return false;
 }
@@ -430,8 +524,8 @@ Files reference(Row row, const std::string& base, std::size_t unit) {
 }
 
 // Runs quillet.exe, killing it when told.
-Outcome run_tool(const std::string& arguments, KillWhen when, const std::string& folder,
-                 const std::string& error_file, std::optional<std::uint64_t> file_limit) {
+Outcome run_tool(const std::string& arguments, const Watch& watch, const std::string& error_file,
+                 std::optional<std::uint64_t> file_limit) {
   Outcome outcome;
   std::optional<e2e::FileSizeLimit> limit;
   if (file_limit) limit.emplace(*file_limit);
@@ -439,7 +533,7 @@ Outcome run_tool(const std::string& arguments, KillWhen when, const std::string&
   limit.reset();
   outcome.started = run.started();
   if (!outcome.started) return outcome;
-  if (when != KillWhen::never && wait_to_kill(when, folder, [&] { return run.running(); })) {
+  if (watch.when != KillWhen::never && wait_to_kill(watch, [&] { return run.running(); })) {
     outcome.cut_short = run.kill();
   }
   const DWORD code = run.wait();
@@ -449,8 +543,7 @@ Outcome run_tool(const std::string& arguments, KillWhen when, const std::string&
 }
 
 // Decrypts the .nef on the file page of ravel.exe, killing it when told.
-Outcome run_page(const std::string& nef, KillWhen when, const std::string& folder,
-                 std::optional<std::uint64_t> file_limit) {
+Outcome run_page(const std::string& nef, const Watch& watch, std::optional<std::uint64_t> file_limit) {
   Outcome outcome;
   auto app = e2e::App::start(
       {.program = RAVEL_EXE, .arguments = "\"" + nef + "\"", .file_size_limit = file_limit.value_or(0)});
@@ -462,7 +555,8 @@ Outcome run_page(const std::string& nef, KillWhen when, const std::string& folde
   main.edit(0).set_text("pw");
   main.edit(1).set_text("pw");
   main.click_button("开始加解密");
-  if (when != KillWhen::never && wait_to_kill(when, folder, [&] { return app.running() && !app.find_message_box(0); })) {
+  const auto running = [&] { return app.running() && !app.find_message_box(0); };
+  if (watch.when != KillWhen::never && wait_to_kill(watch, running)) {
     outcome.cut_short = app.running();
     app.terminate();
     outcome.said = "killed";
@@ -509,7 +603,7 @@ public:
 
   Cell run(int attempt) {
     Cell cell;
-    if (fault_ == Fault::killed_placing && (row_ == Row::encrypt || row_ == Row::page)) {
+    if (needs_several(fault_) && (row_ == Row::encrypt || row_ == Row::page)) {
       cell.applies = false;  // one file: nothing is placed together
       return cell;
     }
@@ -518,7 +612,7 @@ public:
     std::unique_ptr<Folder> folder;
     std::optional<e2e::TempFolder> temp;
     std::string path;
-    if (fault_ == Fault::bin_refuses) {
+    if (fault_ == Fault::other_volume) {
       folder = std::make_unique<Folder>(wine_path("/dev/shm/" + base));
       path = folder->path();
     } else if (fault_ == Fault::full_volume && volume_.mounted()) {
@@ -555,14 +649,29 @@ public:
       if (volume_.mounted()) {
         if (!volume_.leave_room(room + extra)) cell.problems.push_back("could not fill the volume");
       } else {
-        file_limit = room;
+        file_limit = unit / 2;  // less than any output, a split piece included
       }
     }
 
-    const KillWhen when = kill_when(fault_);
-    const Outcome outcome = row_ == Row::page
-                                ? run_page(scene.arguments, when, path, file_limit)
-                                : run_tool(scene.arguments, when, path, scratch_ / "stderr.txt", file_limit);
+    // A Recycle Bin that takes nothing: the runs see a data folder whose Trash is a plain file.
+    std::optional<Folder> data_home;
+    if (fault_ == Fault::bin_refuses) {
+      const std::string unix_path = "/tmp/quillet-nobin-" + std::to_string(GetCurrentProcessId());
+      data_home.emplace(wine_path(unix_path));
+      e2e::write_file(*data_home / "Trash", "a file where the Recycle Bin's folder belongs");
+      SetEnvironmentVariableW(L"XDG_DATA_HOME", e2e::to_wide(unix_path).c_str());
+    }
+
+    const Watch watch{.when = kill_when(fault_), .folder = path, .bin = &bin_, .binned_before = bin_before};
+    const Outcome outcome = row_ == Row::page ? run_page(scene.arguments, watch, file_limit)
+                                              : run_tool(scene.arguments, watch, scratch_ / "stderr.txt", file_limit);
+    if (data_home) {
+      SetEnvironmentVariableW(L"XDG_DATA_HOME", e2e::to_wide(bin_.data_home()).c_str());
+      if (e2e::read_file(*data_home / "Trash") != "a file where the Recycle Bin's folder belongs" ||
+          names_in(data_home->path()) != std::set<std::string>{"Trash"}) {
+        cell.problems.push_back("the refusing Recycle Bin changed");
+      }
+    }
     if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
     if (fault_ == Fault::full_volume) volume_.empty_filler();
     std::string said = outcome.said;
@@ -571,11 +680,12 @@ public:
       std::replace(error.begin(), error.end(), '\n', ' ');
       said += ": " + error;
     }
-    killed_ = outcome.cut_short;
-    if (when != KillWhen::never && !outcome.cut_short) cell.note = "ended before the kill; ";
-
     // After a killed run, the next job in the folder finishes or undoes what it left.
-    const std::set<std::string> left_by_kill = names_in(path);
+    const auto left_by_kill = entries_of(path);
+    landed_ = outcome.cut_short && kill_landed(watch, left_by_kill);
+    if (watch.when != KillWhen::never && !landed_) {
+      cell.note = outcome.cut_short ? "the kill came too late; " : "ended before the kill; ";
+    }
     if (outcome.cut_short) {
       e2e::write_file(path + "\\next.txt", "the next job");
       if (run_quillet("encrypt --pass env:PW \"" + path + "\\next.txt\"") != 0) {
@@ -607,6 +717,7 @@ public:
     std::optional<Files> made;
     for (const auto& target : scene.targets) {
       const auto bytes = e2e::read_file(path + "\\" + target);
+      if (!bytes) continue;  // gone from the folder, said above
       if (bytes == old[target]) {
         ++kept;
         continue;
@@ -623,8 +734,21 @@ public:
     for (const auto& entry : binned) binned_bytes.insert(entry.second);
     if (kept == scene.targets.size()) {
       if (outcome.succeeded) problem("the run said it succeeded, yet every old file is still there");
-      if (!binned.empty()) problem(std::to_string(binned.size()) + " file(s) of a failed run in the Recycle Bin");
+      // Wine's bin takes a file of another volume as a copy, and deletes the original outright,
+      // which the program notices and undoes; Windows has a bin on each volume, or none. And a
+      // process ended just as an old file went to the bin leaves it there as well as back in place
+      // (the next job puts it back from its second name rather than leave the folder half new).
+      bool only_copies = true;
+      for (const auto& entry : binned) {
+        only_copies = only_copies && std::any_of(old.begin(), old.end(), [&](const auto& o) {
+          return o.second == entry.second;
+        });
+      }
+      const bool copies_allowed =
+          fault_ == Fault::other_volume || (fault_ == Fault::killed_binning && outcome.cut_short && only_copies);
+      if (!binned.empty() && !copies_allowed) problem("the Recycle Bin holds " + listed(binned) + " of a failed run");
       cell.note += outcome.cut_short ? "all old" : "kept, failed";
+      if (!binned.empty() && copies_allowed) cell.note += "; the bin holds a copy of " + listed(binned);
     } else if (replaced == scene.targets.size()) {
       if (!outcome.succeeded && !outcome.cut_short) problem("the run said it failed, yet it replaced the files");
       if (must_fail(fault_)) problem("replaced in spite of the fault");
@@ -635,15 +759,24 @@ public:
                 std::to_string(olds.size()) + " old files");
       }
       cell.note += outcome.cut_short ? "all new, old ones binned" : "replaced, old ones binned";
-    } else if (kept + replaced == scene.targets.size()) {
-      problem("half old, half new: " + std::to_string(kept) + " old, " + std::to_string(replaced) + " new, " +
-              std::to_string(binned.size()) + " in the bin");
+    } else {
+      problem("not all old nor all new: " + std::to_string(kept) + " old, " + std::to_string(replaced) + " new of " +
+              std::to_string(scene.targets.size()) + ", the Recycle Bin holding " +
+              (binned.empty() ? std::string("nothing") : listed(binned)));
     }
-    if (outcome.cut_short && left_by_kill != names_before) cell.note += "; next job cleaned up";
+    std::string left;
+    for (const auto& [name, size] : left_by_kill) {
+      if (!names_before.contains(name)) left += " " + name + " (" + std::to_string(size) + " bytes)";
+    }
+    if (outcome.cut_short && !left.empty()) cell.note += "; the next job cleaned up";
+    if (!cell.problems.empty() && outcome.cut_short) {
+      problem("after the kill, before the next job:" + left);
+    }
     return cell;
   }
 
-  bool killed() const { return killed_; }
+  // Whether the last run was killed where its fault aims.
+  bool landed() const { return landed_; }
 
 private:
   Row row_;
@@ -651,7 +784,7 @@ private:
   const RecycleBin& bin_;
   const FullVolume& volume_;
   const e2e::TempFolder& scratch_;
-  bool killed_ = false;
+  bool landed_ = false;
 };
 
 std::string cell_text(const Cell& cell) {
@@ -710,13 +843,15 @@ TEST_F(FaultMatrix, EveryWindowsPathKeepsTheUsersFilesWhateverGoesWrong) {
     for (const Fault fault : faults) {
       CellRun cell_run(row, fault, bin, volume, scratch);
       Cell cell = cell_run.run(0);
-      // A placement takes moments: another try when the run ended before it was caught.
-      for (int attempt = 1; attempt < 5 && fault == Fault::killed_placing && cell.applies && !cell_run.killed() &&
-                            cell.problems.empty();
+      // A placement takes moments: another try when the kill missed it.
+      for (int attempt = 1;
+           attempt < 8 && needs_several(fault) && cell.applies && !cell_run.landed() && cell.problems.empty();
            ++attempt) {
         cell = cell_run.run(attempt);
       }
-      for (const auto& problem : cell.problems) ADD_FAILURE() << label(row) << " x " << label(fault) << ": " << problem;
+      for (const auto& problem : cell.problems) {
+        ADD_FAILURE() << label(row) << " x " << label(fault) << ": " << utf8(problem);
+      }
       cells[{row, fault}] = std::move(cell);
       if (row == Row::page) {
         e2e::registry::delete_key(settings_key);
@@ -724,7 +859,7 @@ TEST_F(FaultMatrix, EveryWindowsPathKeepsTheUsersFilesWhateverGoesWrong) {
       }
     }
   }
-  std::cout << table(cells, volume) << std::flush;
+  std::cout << utf8(table(cells, volume)) << std::flush;
 }
 
 }  // namespace

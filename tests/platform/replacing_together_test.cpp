@@ -205,5 +205,50 @@ TEST_F(ReplacingTogether, APlacementCutShortIsFinishedOrUndoneByTheNextJobInItsF
   EXPECT_TRUE(finished_once) << "the steps ran out";
 }
 
+// With a Recycle Bin that takes the old files, a process ended while they go to the bin may leave
+// some targets new (their old files in the bin) and the rest old, but never a target without a
+// file, and nothing of its own beside them.
+TEST_F(ReplacingTogether, APlacementCutShortWhileBinningLeavesNoTargetEmpty) {
+  test_support::TempFolder bin_folder("quillet-together-bin");
+  bool finished_once = false;
+  for (int n = 1; n <= 60 && !finished_once; ++n) {
+    const std::string folder = "run" + std::to_string(n);
+    fs::create_directory(folder_.file(folder));
+    for (const char* name : {"a", "b"}) folder_.write(folder + "/" + name, std::string("old ") + name);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      EndingFiles ending(files_, n);
+      test_support::RecycleBinFiles bin(ending, bin_folder.path(folder));
+      std::vector<std::unique_ptr<ScratchFile>> scratch;
+      std::vector<std::pair<ScratchFile*, std::string>> moves;
+      for (const char* name : {"a", "b"}) {
+        const std::string target = folder_.path(folder + "/" + name);
+        scratch.push_back(std::make_unique<ScratchFile>(bin, target));
+        if (!write_whole_file(files_, scratch.back()->path(), std::string("new ") + name)) ::_exit(2);
+        moves.emplace_back(scratch.back().get(), target);
+      }
+      ::_exit(move_together(moves) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 2);
+    finished_once = WEXITSTATUS(status) == 0;
+    ASSERT_TRUE(write_whole_file(files_, folder_.path(folder + "/next"), "a later job"));
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_.file(folder))) names.insert(entry.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{"a", "b", "next"})) << n;
+    for (const std::string name : {"a", "b"}) {
+      const std::string now = folder_.read(folder + "/" + name);
+      if (now == "new " + name) {
+        EXPECT_EQ(bin_folder.read(folder + "/" + name), "old " + name) << n << ": replaced, so binned";
+      } else {
+        EXPECT_EQ(now, "old " + name) << n;
+      }
+    }
+  }
+  EXPECT_TRUE(finished_once) << "the steps ran out";
+}
+
 }  // namespace
 }  // namespace quillet::platform

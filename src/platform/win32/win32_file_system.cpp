@@ -245,7 +245,14 @@ bool Win32FileSystem::retire(const std::string& path, const std::string& spare) 
   // off), the shell deletes it for good without a word. A second name keeps the file meanwhile,
   // and tells afterwards which of the two happened: binned, the file keeps all its names (the
   // bin's takes the place of the old one); deleted, it has lost one.
-  if (path.empty() || spare.empty() || !CreateHardLinkW(second.c_str(), name.c_str(), nullptr)) return false;
+  if (path.empty() || spare.empty()) return false;
+  // A file that another program holds without letting it be deleted cannot go to the bin, and its
+  // second name could not be removed again either.
+  HANDLE probe = CreateFileW(name.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(probe);
+  if (!CreateHardLinkW(second.c_str(), name.c_str(), nullptr)) return false;
   const auto names_before = link_count(second);
   std::wstring list = name;
   list.push_back(L'\0');  // a list of one path, ended by an empty one
