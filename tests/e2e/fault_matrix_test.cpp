@@ -596,6 +596,13 @@ std::size_t unit_for(Fault fault) {
   return 64u << 10;
 }
 
+// Whether every file in the bin holds the bytes of one of the old files.
+bool binned_is_old(const Files& binned, const Files& old) {
+  return std::all_of(binned.begin(), binned.end(), [&](const auto& entry) {
+    return std::any_of(old.begin(), old.end(), [&](const auto& o) { return o.second == entry.second; });
+  });
+}
+
 class CellRun {
 public:
   CellRun(Row row, Fault fault, const RecycleBin& bin, const FullVolume& volume, const e2e::TempFolder& scratch)
@@ -738,14 +745,8 @@ public:
       // which the program notices and undoes; Windows has a bin on each volume, or none. And a
       // process ended just as an old file went to the bin leaves it there as well as back in place
       // (the next job puts it back from its second name rather than leave the folder half new).
-      bool only_copies = true;
-      for (const auto& entry : binned) {
-        only_copies = only_copies && std::any_of(old.begin(), old.end(), [&](const auto& o) {
-          return o.second == entry.second;
-        });
-      }
-      const bool copies_allowed =
-          fault_ == Fault::other_volume || (fault_ == Fault::killed_binning && outcome.cut_short && only_copies);
+      const bool copies_allowed = fault_ == Fault::other_volume ||
+                                  (fault_ == Fault::killed_binning && outcome.cut_short && binned_is_old(binned, old));
       if (!binned.empty() && !copies_allowed) problem("the Recycle Bin holds " + listed(binned) + " of a failed run");
       cell.note += outcome.cut_short ? "all old" : "kept, failed";
       if (!binned.empty() && copies_allowed) cell.note += "; the bin holds a copy of " + listed(binned);
@@ -759,6 +760,12 @@ public:
                 std::to_string(olds.size()) + " old files");
       }
       cell.note += outcome.cut_short ? "all new, old ones binned" : "replaced, old ones binned";
+    } else if (fault_ == Fault::killed_binning && outcome.cut_short && kept + replaced == scene.targets.size() &&
+               binned.size() >= replaced && binned_is_old(binned, old)) {
+      // The known limit: an old file in the bin cannot be fetched back, so a process ended while the
+      // old files go to the bin one by one leaves those binned replaced and the rest old.
+      cell.note += "mixed after the kill: " + std::to_string(replaced) + " new, their old files in the bin, " +
+                   std::to_string(kept) + " old";
     } else {
       problem("not all old nor all new: " + std::to_string(kept) + " old, " + std::to_string(replaced) + " new of " +
               std::to_string(scene.targets.size()) + ", the Recycle Bin holding " +

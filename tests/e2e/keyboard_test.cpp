@@ -210,6 +210,34 @@ TEST_F(Keyboard, EnterStartsTheJobAndTheFocusComesBackAfterItsBox) {
       << "the focus is back on 添加文件, not on " << e2e::Control(focus_of(main)).describe();
 }
 
+// A job's button is disabled while the job runs: the focus it had waits in the window and comes
+// back to it afterwards, so that Tab and the other keys go on working without the mouse.
+TEST_F(Keyboard, TheFocusComesBackToTheButtonThatStartedAJob) {
+  const auto main = start();
+  press({VK_MENU, '1'});
+  ASSERT_TRUE(page_shown(main, 0));
+  const e2e::Control editor = main.edit(0);
+  editor.set_text("a text to encrypt");
+  main.edit(1).set_text("pw");
+  main.edit(2).set_text("pw");
+  const e2e::Control button = main.button("开始文本加密");
+  for (int i = 0; i < 20 && focus_of(main) != button.hwnd(); ++i) {
+    press({VK_TAB});
+    focus_moved(main, focus_of(main));
+  }
+  ASSERT_EQ(focus_of(main), button.hwnd());
+
+  press({VK_RETURN});
+  ASSERT_TRUE(e2e::wait_until([&] { return editor.text() != "a text to encrypt" && button.enabled(); }))
+      << "Enter on the focused button starts the job";
+  EXPECT_TRUE(e2e::wait_until([&] { return focus_of(main) == button.hwnd(); }, 3000))
+      << "the focus is back on the button, not on " << e2e::Control(focus_of(main)).describe();
+  press({VK_TAB});
+  const HWND next = focus_moved(main, button.hwnd());
+  EXPECT_NE(next, button.hwnd()) << "Tab moves on";
+  EXPECT_NE(next, nullptr);
+}
+
 TEST_F(Keyboard, TheEditorLetsTabGoAndCtrlASelectsAll) {
   const auto main = start();
   press({VK_MENU, 'T'});

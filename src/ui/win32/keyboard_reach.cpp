@@ -11,6 +11,8 @@ namespace {
 constexpr wchar_t order_property[] = L"QuilletKeyboardOrder";
 // Set on edit boxes that the focus does not go to on arrival.
 constexpr wchar_t no_arrival_property[] = L"QuilletNoArrival";
+// Set on a top-level window that holds the focus for a disabled control: that control.
+constexpr wchar_t parked_focus_property[] = L"QuilletParkedFocus";
 
 std::intptr_t place_of(HWND hwnd) { return reinterpret_cast<std::intptr_t>(GetPropW(hwnd, order_property)); }
 
@@ -141,6 +143,21 @@ bool reachable(HWND control, HWND root) {
     if (!IsWindowEnabled(w)) return false;
   }
   return true;
+}
+
+void park_focus(HWND control) {
+  if (GetFocus() != control) return;
+  const HWND root = GetAncestor(control, GA_ROOT);
+  if (!root || root == control) return;
+  SetPropW(root, parked_focus_property, control);
+  SetFocus(root);
+}
+
+void take_back_focus(HWND control) {
+  const HWND root = GetAncestor(control, GA_ROOT);
+  if (!root || GetPropW(root, parked_focus_property) != control) return;
+  RemovePropW(root, parked_focus_property);
+  if (GetFocus() == root && reachable(control, root)) SetFocus(control);
 }
 
 }  // namespace quillet::ui::win32

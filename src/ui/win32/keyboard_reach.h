@@ -40,6 +40,12 @@ void mark_option_group(HWND option);
 // when it is alone.
 [[nodiscard]] HWND next_in_option_group(HWND option, bool backwards);
 
+// A control that has the focus when it is disabled (a job's button, while the job runs) hands it to
+// its top-level window, whose keys then go on working; enabled again, it takes the focus back,
+// unless the user has put it elsewhere meanwhile or the window is not the active one.
+void park_focus(HWND control);
+void take_back_focus(HWND control);
+
 // Whether the user can see and use the control: it is shown, and neither it nor any window
 // between it and its top-level window root is disabled.
 [[nodiscard]] bool reachable(HWND control, HWND root);

@@ -173,7 +173,13 @@ void Win32Control::set_text(std::string_view text) {
 }
 
 bool Win32Control::enabled() const { return ui_.get<bool>([&] { return IsWindowEnabled(hwnd_) != 0; }); }
-void Win32Control::set_enabled(bool enabled) { ui_.run([&] { EnableWindow(hwnd_, enabled); }); }
+void Win32Control::set_enabled(bool enabled) {
+  ui_.run([&] {
+    if (!enabled) park_focus(hwnd_);
+    EnableWindow(hwnd_, enabled);
+    if (enabled) take_back_focus(hwnd_);
+  });
+}
 
 bool Win32Control::visible() const {
   return ui_.get<bool>([&] { return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; });
