@@ -596,6 +596,12 @@ std::size_t unit_for(Fault fault) {
   return 64u << 10;
 }
 
+// Whether the fault ends the process during a placement of several files, where a kill that comes
+// a moment late finds old files going to the bin already.
+bool killed_in_placement(Fault fault) {
+  return fault == Fault::killed_recording || fault == Fault::killed_placing || fault == Fault::killed_binning;
+}
+
 // Whether every file in the bin holds the bytes of one of the old files.
 bool binned_is_old(const Files& binned, const Files& old) {
   return std::all_of(binned.begin(), binned.end(), [&](const auto& entry) {
@@ -746,7 +752,7 @@ public:
       // process ended just as an old file went to the bin leaves it there as well as back in place
       // (the next job puts it back from its second name rather than leave the folder half new).
       const bool copies_allowed = fault_ == Fault::other_volume ||
-                                  (fault_ == Fault::killed_binning && outcome.cut_short && binned_is_old(binned, old));
+                                  (killed_in_placement(fault_) && outcome.cut_short && binned_is_old(binned, old));
       if (!binned.empty() && !copies_allowed) problem("the Recycle Bin holds " + listed(binned) + " of a failed run");
       cell.note += outcome.cut_short ? "all old" : "kept, failed";
       if (!binned.empty() && copies_allowed) cell.note += "; the bin holds a copy of " + listed(binned);
@@ -760,7 +766,7 @@ public:
                 std::to_string(olds.size()) + " old files");
       }
       cell.note += outcome.cut_short ? "all new, old ones binned" : "replaced, old ones binned";
-    } else if (fault_ == Fault::killed_binning && outcome.cut_short && kept + replaced == scene.targets.size() &&
+    } else if (killed_in_placement(fault_) && outcome.cut_short && kept + replaced == scene.targets.size() &&
                binned.size() >= replaced && binned_is_old(binned, old)) {
       // The known limit: an old file in the bin cannot be fetched back, so a process ended while the
       // old files go to the bin one by one leaves those binned replaced and the rest old.
