@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -161,6 +162,42 @@ private:
   int count_ = 0;
 };
 
+// Places new files onto the old ones of the same names in a folder of root, in a child process that
+// ends, as if killed, at its nth rename or removal (through a Recycle Bin that moves files into
+// bin_folder, when one is given); then a later job writes in the folder. Whether the child finished
+// the placement, and the names in the folder afterwards.
+struct CutShort {
+  bool finished = false;
+  std::set<std::string> names;
+};
+CutShort cut_short_placement(const test_support::TempFolder& root, FileSystem& files, const std::string& folder,
+                             int n, const std::vector<std::string>& names, const std::string& bin_folder = "") {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    EndingFiles ending(files, n);
+    std::optional<test_support::RecycleBinFiles> bin;
+    if (!bin_folder.empty()) bin.emplace(ending, bin_folder);
+    FileSystem& placing = bin ? static_cast<FileSystem&>(*bin) : ending;
+    std::vector<std::unique_ptr<ScratchFile>> scratch;
+    std::vector<std::pair<ScratchFile*, std::string>> moves;
+    for (const auto& name : names) {
+      const std::string target = root.path(folder + "/" + name);
+      scratch.push_back(std::make_unique<ScratchFile>(placing, target));
+      if (!write_whole_file(files, scratch.back()->path(), "new " + name)) ::_exit(2);
+      moves.emplace_back(scratch.back().get(), target);
+    }
+    ::_exit(move_together(moves) ? 1 : 0);
+  }
+  int status = 0;
+  CutShort result;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2);
+  result.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  EXPECT_TRUE(write_whole_file(files, root.path(folder + "/next"), "a later job"));
+  for (const auto& entry : fs::directory_iterator(root.file(folder))) result.names.insert(entry.path().filename());
+  return result;
+}
+
 // A process ended at any step of a placement leaves it to the next output made in the folder, which
 // finishes or undoes it: never old and new files side by side, and no second name left.
 TEST_F(ReplacingTogether, APlacementCutShortIsFinishedOrUndoneByTheNextJobInItsFolder) {
@@ -170,36 +207,17 @@ TEST_F(ReplacingTogether, APlacementCutShortIsFinishedOrUndoneByTheNextJobInItsF
     fs::create_directory(folder_.file(folder));
     folder_.write(folder + "/a", "old a");
     folder_.write(folder + "/b", "old b");
-    const pid_t child = ::fork();
-    if (child == 0) {
-      EndingFiles ending(files_, n);
-      std::vector<std::unique_ptr<ScratchFile>> scratch;
-      std::vector<std::pair<ScratchFile*, std::string>> moves;
-      for (const char* name : {"a", "b", "c"}) {
-        const std::string target = folder_.path(folder + "/" + name);
-        scratch.push_back(std::make_unique<ScratchFile>(ending, target));
-        if (!write_whole_file(files_, scratch.back()->path(), std::string("new ") + name)) ::_exit(2);
-        moves.emplace_back(scratch.back().get(), target);
-      }
-      ::_exit(move_together(moves) ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 2);
-    finished_once = WEXITSTATUS(status) == 0;
-    ASSERT_TRUE(write_whole_file(files_, folder_.path(folder + "/next"), "a later job"));
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_.file(folder))) names.insert(entry.path().filename());
+    const CutShort run = cut_short_placement(folder_, files_, folder, n, {"a", "b", "c"});
+    finished_once = run.finished;
     const auto content = [&](const char* name) { return folder_.read(folder + "/" + name); };
     if (content("a") == "new a") {
       EXPECT_EQ(content("b"), "new b") << n;
       EXPECT_EQ(content("c"), "new c") << n;
-      EXPECT_EQ(names, (std::set<std::string>{"a", "b", "c", "next"})) << n;
+      EXPECT_EQ(run.names, (std::set<std::string>{"a", "b", "c", "next"})) << n;
     } else {
       EXPECT_EQ(content("a"), "old a") << n;
       EXPECT_EQ(content("b"), "old b") << n;
-      EXPECT_EQ(names, (std::set<std::string>{"a", "b", "next"})) << n;
+      EXPECT_EQ(run.names, (std::set<std::string>{"a", "b", "next"})) << n;
     }
   }
   EXPECT_TRUE(finished_once) << "the steps ran out";
@@ -215,29 +233,9 @@ TEST_F(ReplacingTogether, APlacementCutShortWhileBinningLeavesNoTargetEmpty) {
     const std::string folder = "run" + std::to_string(n);
     fs::create_directory(folder_.file(folder));
     for (const char* name : {"a", "b"}) folder_.write(folder + "/" + name, std::string("old ") + name);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      EndingFiles ending(files_, n);
-      test_support::RecycleBinFiles bin(ending, bin_folder.path(folder));
-      std::vector<std::unique_ptr<ScratchFile>> scratch;
-      std::vector<std::pair<ScratchFile*, std::string>> moves;
-      for (const char* name : {"a", "b"}) {
-        const std::string target = folder_.path(folder + "/" + name);
-        scratch.push_back(std::make_unique<ScratchFile>(bin, target));
-        if (!write_whole_file(files_, scratch.back()->path(), std::string("new ") + name)) ::_exit(2);
-        moves.emplace_back(scratch.back().get(), target);
-      }
-      ::_exit(move_together(moves) ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 2);
-    finished_once = WEXITSTATUS(status) == 0;
-    ASSERT_TRUE(write_whole_file(files_, folder_.path(folder + "/next"), "a later job"));
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_.file(folder))) names.insert(entry.path().filename());
-    EXPECT_EQ(names, (std::set<std::string>{"a", "b", "next"})) << n;
+    const CutShort run = cut_short_placement(folder_, files_, folder, n, {"a", "b"}, bin_folder.path(folder));
+    finished_once = run.finished;
+    EXPECT_EQ(run.names, (std::set<std::string>{"a", "b", "next"})) << n;
     for (const std::string name : {"a", "b"}) {
       const std::string now = folder_.read(folder + "/" + name);
       if (now == "new " + name) {
