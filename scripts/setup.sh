@@ -9,6 +9,8 @@ packages=(
   zip unzip python3
   # the second implementation of the strong format that its tests check against (scripts/strong_format.py)
   python3-cryptography python3-argon2
+  # the character maps localedef needs for the GBK and Chinese locales of the terminal tests
+  locales
   # references the benchmarks time against (md5sum is in coreutils)
   openssl pigz
   # fuzz targets (libFuzzer and the sanitizer runtimes are in libclang-rt)
